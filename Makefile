@@ -1,0 +1,24 @@
+# Drives CMake in build/. Output stays quiet unless something fails.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+ifeq ($(CI),true)
+CMAKE_FLAGS += -DPARVOLIN_WERROR=ON
+endif
+
+.PHONY: deps configure build test clean
+
+deps:
+	@scripts/install-deps.sh
+
+configure: deps
+	@scripts/quiet.sh cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+build: configure
+	@scripts/quiet.sh cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD)
