@@ -1,0 +1,145 @@
+#include "app/HelpWindow.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <iterator>
+
+#include "res/CheckKinds.h"
+
+namespace {
+
+constexpr const char* kTitle = "Parvolin 帮助";
+
+constexpr const char* kIntroAndSendText = R"html(
+<h2>Parvolin 帮助</h2>
+<p>Parvolin 用于在串口 (serial line)
+上测试设备：选择串口和线路参数，输入报文，单次或按间隔发送，回复以十六进制 (hex dump)
+显示。</p>
+
+<h3>发送文本的写法 (send-text syntax)</h3>
+<p>发送框中的文字按其 GBK 字节原样发送，另有两种转义 (escape)：</p>
+<ul>
+<li><code>\</code> 加两个十六进制数字 (hex digits) 表示任意一个字节，大小写均可；</li>
+<li><code>\\</code> 表示一个反斜杠 (backslash)。</li>
+</ul>
+<table border="1" cellpadding="4" cellspacing="0">
+<tr><th>发送文本</th><th>发送的字节 (hex)</th></tr>
+<tr><td><code>\41\42</code></td><td>41 42</td></tr>
+<tr><td><code>AB</code></td><td>41 42</td></tr>
+<tr><td><code>\0d\0A</code></td><td>0D 0A</td></tr>
+<tr><td><code>\\</code></td><td>5C</td></tr>
+<tr><td><code>中</code>（一个汉字）</td><td>D6 D0，即它的两个 GBK 字节</td></tr>
+<tr><td>文本中的换行 (Ctrl+Enter)</td><td>0D 0A</td></tr>
+<tr><td><code>\G1</code></td><td>01：不是十六进制数字的字符按 0 计</td></tr>
+</table>
+<p>反斜杠在文本末尾，或其后只剩一个字符（且不是反斜杠），是被截断的转义 (cut-off escape)，例如
+<code>\4</code>、<code>abc\</code>、<code>\41\</code>：此时<b>什么也不发送</b>，也不提示，发送计数不变。</p>
+<p>Enter 或 “发送” 按钮发送一次；“连续发送” 按输入的间隔 (ms)
+反复发送，编辑发送文本即停止。</p>
+
+<h3>校验值与数值编码 (check values)</h3>
+<p>在列表中选择一种，需要时在旁边的数值框中输入数值，按 “添加”
+(Alt+A)：结果按上面的写法插入发送文本的光标处（光标在开头时追加到末尾），发送时才变成字节。校验值 (check value)
+按整个发送文本转换后的字节计算。</p>
+<table border="1" cellpadding="4" cellspacing="0">
+<tr><th>#</th><th>种类</th><th>计算对象</th><th>例子</th><th>插入的文本</th></tr>
+)html";
+
+constexpr const char* kProfileAndPorts = R"html(
+</table>
+
+<h3>配置文件 (profile)</h3>
+<p>配置文件是 <code>$XDG_CONFIG_HOME/parvolin.INI</code>；没有设置 <code>XDG_CONFIG_HOME</code>
+时是 <code>~/.config/parvolin.INI</code>。节 <code>[COMMUNICATION]</code> 保存八个端口参数
+(<code>PORT</code>, <code>BAUDRATE</code>, <code>BYTESIZE</code>, <code>PARITY</code>,
+<code>STOPBITS</code>, <code>DTRDSR</code>, <code>RTSCTS</code>,
+<code>XONXOFF</code>)；每次启动时的端口设置窗口从 COM1、1200
+波特、8 数据位、无校验、1 停止位开始。</p>
+
+<h3>串口映射 [PORTS]</h3>
+<p>COM1 到 COM16 在同一文件的节 <code>[PORTS]</code> 中对应到设备文件 (device path)，例如：</p>
+<pre>[PORTS]
+COM1=/dev/ttyUSB0
+COM2=/dev/ttyACM0</pre>
+<p>没有写出的端口使用默认值：COM1 =
+<code>/dev/ttyS0</code>，COM2 = <code>/dev/ttyS1</code>，…，COM16 = <code>/dev/ttyS15</code>。</p>
+
+<h3>串口权限 (permission)</h3>
+<p>打开串口需要属于 <code>dialout</code> 组。执行</p>
+<pre>sudo usermod -aG dialout $USER</pre>
+<p>然后注销并重新登录 (log out and in)。端口无法打开时（不存在、无权限或被其他程序占用），标题栏显示
+“COM口初始化失败”。</p>
+)html";
+
+struct CheckKindHelp {
+    const char* input;
+    const char* example;
+    const char* result;
+};
+
+// One row per entry of the check-kind list, in its order.
+constexpr CheckKindHelp kCheckKindHelp[] = {
+    {"发送文本的全部字节", R"(\01\03\00\00\00\01)", R"(\84\0A)"},
+    {"数值框，整数的低 8 位", "99", R"(\63)"},
+    {"数值框，整数的低 16 位，高字节在前", "4660", R"(\12\34)"},
+    {"数值框，整数的低 16 位，低字节在前", "4660", R"(\34\12)"},
+    {"数值框，单精度浮点数 (IEEE 754)，高字节在前", "1.5", R"(\3F\C0\00\00)"},
+    {"发送文本的字节（到第一个 00 字节为止）的异或 (XOR)", "@00RD00000001", R"(57*\0D)"},
+    {"发送文本全部字节之和，两个 ASCII 字符", "abc", "26"},
+    {"发送文本从第二个字节起之和，两个 ASCII 字符", "abc", "C5"},
+    {"发送文本全部字节之和，一个字节", "abc", R"(\26)"},
+    {"发送文本从第二个字节起之和，一个字节", "abc", R"(\C5)"},
+};
+static_assert(std::size(kCheckKindHelp) == std::size(res::kCheckKindTexts));
+
+QString Cell(const char* utf8, bool bCode = false)
+{
+    const QString text = QString::fromUtf8(utf8).toHtmlEscaped();
+    return bCode ? "<td><code>" + text + "</code></td>" : "<td>" + text + "</td>";
+}
+
+QString CheckKindRows()
+{
+    QString rows;
+    for (size_t i = 0; i < std::size(kCheckKindHelp); ++i) {
+        const CheckKindHelp& h = kCheckKindHelp[i];
+        rows += "<tr><td>" + QString::number(i) + "</td>" + Cell(res::kCheckKindTexts[i]) +
+                Cell(h.input) + Cell(h.example, true) + Cell(h.result, true) + "</tr>\n";
+    }
+    return rows;
+}
+
+QDialog* CreateHelpWindow(QWidget* pParent)
+{
+    auto* pWindow = new QDialog(pParent);
+    pWindow->setAttribute(Qt::WA_DeleteOnClose);
+    pWindow->setWindowTitle(QString::fromUtf8(kTitle));
+    pWindow->setSizeGripEnabled(true);
+    auto* pText = new QTextBrowser(pWindow);
+    pText->document()->setDocumentMargin(12);
+    pText->setHtml(QString::fromUtf8(kIntroAndSendText) + CheckKindRows() +
+                   QString::fromUtf8(kProfileAndPorts));
+    auto* pLayout = new QVBoxLayout(pWindow);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->addWidget(pText);
+    pWindow->resize(720, 640);
+    return pWindow;
+}
+
+// The one help window while it is open; closing deletes it and clears this.
+QPointer<QDialog> s_pHelpWindow;
+
+}  // namespace
+
+void ShowHelpWindow(QWidget* pParent)
+{
+    if (!s_pHelpWindow)
+        s_pHelpWindow = CreateHelpWindow(pParent);
+    else if (s_pHelpWindow->parentWidget() != pParent)
+        s_pHelpWindow->setParent(pParent, s_pHelpWindow->windowFlags());
+    s_pHelpWindow->show();
+    s_pHelpWindow->raise();
+    s_pHelpWindow->activateWindow();
+}
