@@ -1,0 +1,49 @@
+#pragma once
+// The serial port: the settings record, Open, and the two transfers. Single-threaded; the
+// object owns its descriptor from a successful open until the next Open or its destruction.
+//
+// States: no port (before the first Open, or after an open that failed) - Read and Write
+// return 0; open and configured (Open returned 1); open but not configured (Open returned 0
+// because the device refused the settings or the purge) - the descriptor is kept and Read and
+// Write go on using it with whatever settings the device has, until the next Open.
+#include "serial/LineSettings.h"
+
+#include <functional>
+#include <string>
+
+class CSerialPort : public CPortSettings {
+public:
+    // /dev/ttyS0 for index 0 (COM1) and so on; no device for a negative index.
+    static std::string DefaultDevicePath(int index);
+
+    // `devicePath` turns a port index (m_nPort) into the device to open.
+    explicit CSerialPort(std::function<std::string(int)> devicePath = DefaultDevicePath);
+    ~CSerialPort();
+    CSerialPort(const CSerialPort&) = delete;
+    CSerialPort& operator=(const CSerialPort&) = delete;
+
+    // Releases the earlier port, opens the device of m_nPort for exclusive use (a device held
+    // by another program, or by root, cannot be opened), applies the settings and empties both
+    // queues, so nothing that arrived before survives. 1 when open and configured, else 0.
+    int Open();
+
+    // At most `count` of the bytes already received; never waits. 0 when nothing is queued,
+    // on failure and without a port.
+    unsigned Read(void* buffer, unsigned count);
+
+    // 1 once the device holds all `count` bytes (and, when it took them at once, has sent
+    // them); 0 on failure, without a port, or when the line did not take them within
+    // 10000 ms + 1 ms per byte. Has finished with `buffer` when it returns.
+    int Write(const void* buffer, unsigned count);
+
+    bool IsOpen() const;
+    std::string DevicePath() const;
+
+private:
+    void Release();
+    bool Configure();
+
+    std::function<std::string(int)> m_fnDevicePath;
+    int m_nFd = -1;
+    serial::CLineConfig m_lineConfig{};  // the rules of a configured port; defaults otherwise
+};

@@ -1,0 +1,48 @@
+#pragma once
+// A pseudo-terminal pair as a test line: the master is the peer at the far end, the slave is
+// the device a CSerialPort opens. The slave stays open here as well, so the device survives
+// ports coming and going and its queues can be looked at.
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<unsigned char>;
+
+class CPtyPair {
+public:
+    CPtyPair();
+    ~CPtyPair();
+    CPtyPair(const CPtyPair&) = delete;
+    CPtyPair& operator=(const CPtyPair&) = delete;
+
+    bool IsValid() const { return m_nMaster >= 0 && m_nSlave >= 0; }
+    int Master() const { return m_nMaster; }
+    int Slave() const { return m_nSlave; }
+    const std::string& SlaveName() const { return m_strSlaveName; }
+
+    // Maps port index 0 to the slave and every other index to a path that does not exist.
+    std::function<std::string(int)> DevicePaths() const;
+
+    // The peer sends; returns once the slave's input queue holds all of it.
+    bool PeerSend(const Bytes& bytes);
+    // What the peer receives within `timeout`, stopping early at `count` bytes.
+    Bytes PeerReceive(size_t count, std::chrono::milliseconds timeout);
+    // The peer hangs up, as a pulled adapter would.
+    void CloseMaster();
+
+    int QueuedAtDevice() const;
+
+private:
+    int m_nMaster = -1;
+    int m_nSlave = -1;
+    std::string m_strSlaveName;
+};
+
+class CSerialPort;
+
+// Reads the port in requests of 255, as the receive tick does, until `count` bytes or the
+// timeout.
+Bytes DrainPort(CSerialPort& port, size_t count, std::chrono::milliseconds timeout);
+
+Bytes AllByteValues();
