@@ -105,7 +105,7 @@ void SetSoftwareFlow(termios& t, bool on)
     if (on) t.c_iflag |= IXON | IXOFF;
 }
 
-// The original driver's DTR and RTS control modes, as levels at open and rules for transfers.
+// DTR and RTS: a level each at open, and the rules the transfers follow for flow control.
 void SetModemRules(CLineConfig& config, const CPortSettings& settings)
 {
     config.m_bDtrHigh = settings.m_bDtrDsr || settings.m_bDTR;

@@ -13,9 +13,9 @@
 
 #include <optional>
 
-// The ten settings the user edits; the indices are the codes of the original line-settings
-// record (parity 0 none, 1 odd, 2 even; stop bits 0 one, 1 one and a half, 2 two). Only the low
-// 8 bits of m_nByteSize, m_nParity and m_nStopBits count, as in that record's byte fields.
+// The ten settings the user edits, by code: parity 0 none, 1 odd, 2 even; stop bits 0 one,
+// 1 one and a half, 2 two. Only the low 8 bits of m_nByteSize, m_nParity and m_nStopBits
+// count: they are byte-sized codes, so 264 data bits are 8.
 struct CPortSettings {
     int m_bDTR = 1;         // DTR level while DTR/DSR flow control is off
     int m_bRTS = 1;         // RTS level while RTS/CTS flow control is off
