@@ -1,0 +1,267 @@
+// Runs the simulated controller as a program and talks to it through the device end of its
+// line, as a serial tool would.
+#include "tools/HostLink.h"
+#include "tools/ModbusRtu.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+namespace fs = std::filesystem;
+
+Bytes Ascii(const std::string& text) { return Bytes(text.begin(), text.end()); }
+std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Up to `count` bytes, as many as arrive within `timeout`; EOF ends the wait early.
+Bytes ReadFor(int fd, std::size_t count, std::chrono::milliseconds timeout)
+{
+    Bytes bytes;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (bytes.size() < count) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd pfd{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&pfd, 1, int(left.count())) <= 0)
+            break;
+        std::uint8_t byte;
+        if (read(fd, &byte, 1) != 1)
+            break;
+        bytes.push_back(byte);
+    }
+    return bytes;
+}
+
+// True when the writing end of `fd` closes within `timeout`.
+bool ClosesWithin(int fd, std::chrono::milliseconds timeout)
+{
+    pollfd pfd{fd, POLLIN, 0};
+    std::uint8_t byte;
+    return poll(&pfd, 1, int(timeout.count())) == 1 && read(fd, &byte, 1) == 0;
+}
+
+// The first line the program prints, without its line feed.
+std::string ReadLine(int fd)
+{
+    std::string line;
+    for (Bytes byte; (byte = ReadFor(fd, 1, 5s)).size() == 1 && byte[0] != '\n';)
+        line += char(byte[0]);
+    return line;
+}
+
+// Starts the controller with its standard output on `outFd` and the stop signals at their
+// defaults, whatever the test runner left them at.
+pid_t SpawnController(const std::string& link, int outFd)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t signals;
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attr, &signals);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&signals, signal);
+    posix_spawnattr_setsigdefault(&attr, &signals);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    std::string program = SIMCONTROLLER_PATH;
+    std::string option = "--link";
+    std::string path = link;
+    char* argv[] = {program.data(), option.data(), path.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, &attr, argv, environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    return pid;
+}
+
+int OpenRaw(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    termios tio{};
+    if (fd >= 0 && tcgetattr(fd, &tio) == 0) {
+        cfmakeraw(&tio);
+        tcsetattr(fd, TCSANOW, &tio);
+    }
+    return fd;
+}
+
+class SimControllerRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char dir[] = "/tmp/parvolin-sim-test.XXXXXX";
+        ASSERT_TRUE(mkdtemp(dir));
+        m_dir = dir;
+        m_link = m_dir / "com1";
+        int fds[2];
+        ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+        m_out = fds[0];
+        m_pid = SpawnController(m_link, fds[1]);
+        close(fds[1]);
+        ASSERT_GT(m_pid, 0);
+        m_slavePath = ReadLine(m_out);
+        ASSERT_FALSE(m_slavePath.empty());
+        ASSERT_EQ(fs::read_symlink(m_link), m_slavePath);
+        m_line = OpenRaw(m_link);
+        ASSERT_GE(m_line, 0);
+    }
+
+    void TearDown() override
+    {
+        if (m_line >= 0)
+            close(m_line);
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            ExpectCleanExit();
+        }
+        close(m_out);
+        fs::remove_all(m_dir);
+    }
+
+    // Waits at most 2 s for the controller to end, and ends it the hard way after that.
+    void ExpectCleanExit()
+    {
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + 2s;
+        pid_t ended = 0;
+        while ((ended = waitpid(m_pid, &status, WNOHANG)) == 0
+               && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        if (ended != m_pid) {
+            ADD_FAILURE() << "the controller did not end";
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &status, 0);
+        }
+        m_pid = -1;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_FALSE(fs::is_symlink(m_link));
+    }
+
+    void Send(const Bytes& bytes) { ASSERT_EQ(write(m_line, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+
+    Bytes Transact(const Bytes& request, std::size_t replyLength)
+    {
+        Send(request);
+        return ReadFor(m_line, replyLength, 1s);
+    }
+
+    fs::path m_dir;
+    fs::path m_link;
+    int m_out = -1;
+    pid_t m_pid = -1;
+    std::string m_slavePath;
+    int m_line = -1;
+};
+
+TEST_F(SimControllerRun, AnswersReadHoldingRegisters)
+{
+    const Bytes reply = Transact({0x01, 0x03, 0x00, 0x00, 0x00, 0x02, 0xC4, 0x0B}, 9);
+    ASSERT_EQ(reply.size(), 9u);
+    EXPECT_EQ(reply[0], 0x01);  // slave
+    EXPECT_EQ(reply[1], 0x03);  // function
+    EXPECT_EQ(reply[2], 4);     // byte count: two registers
+    EXPECT_TRUE(sim::HasValidCrc(reply));
+    EXPECT_LE(reply[3] << 8 | reply[4], 5) << "seconds since the start";
+}
+
+TEST_F(SimControllerRun, StaysSilentOnFramesNotForIt)
+{
+    const Bytes ignored[] = {
+        {0x01, 0x03, 0x00, 0x00, 0x00, 0x02, 0xC4, 0x0C},  // wrong CRC
+        {0x02, 0x03, 0x00, 0x00, 0x00, 0x02, 0xC4, 0x38},  // slave 2
+        {0x01, 0x03, 0x00, 0x00, 0x00, 0x02},              // no CRC
+        Ascii("@00RD0000000156*\r"),                        // wrong FCS
+        Ascii("@01RD0000000156*\r"),                        // unit 01
+        Ascii("hello\r\n"),
+    };
+    for (const Bytes& frame : ignored) {
+        Send(frame);
+        std::this_thread::sleep_for(50ms);  // a silence between frames
+    }
+    EXPECT_TRUE(ReadFor(m_line, 1, 300ms).empty());
+    EXPECT_EQ(Transact({0x01, 0x03, 0x00, 0x00, 0x00, 0x02, 0xC4, 0x0B}, 9).size(), 9u);
+}
+
+TEST_F(SimControllerRun, AnswersHostLinkRead)
+{
+    const std::string reply = Text(Transact(Ascii("@00RD0000000157*\r"), 15));
+    ASSERT_EQ(reply.size(), 15u) << reply;
+    EXPECT_TRUE(reply.starts_with("@00RD00")) << reply;
+    EXPECT_TRUE(reply.ends_with("*\r")) << reply;
+    char fcs[3];
+    std::snprintf(fcs, sizeof fcs, "%02X", sim::HostLinkFcs(reply.substr(0, 11)));
+    EXPECT_EQ(reply.substr(11, 2), fcs) << reply;
+}
+
+TEST_F(SimControllerRun, CarriesOutBroadcastWriteWithoutReply)
+{
+    Send({0x00, 0x06, 0x00, 0x03, 0x12, 0x34, 0x75, 0x6C});  // register 3 = 1234
+    EXPECT_TRUE(ReadFor(m_line, 1, 300ms).empty());
+    const Bytes reply = Transact({0x01, 0x03, 0x00, 0x03, 0x00, 0x01, 0x74, 0x0A}, 7);
+    EXPECT_EQ(reply, (Bytes{0x01, 0x03, 0x02, 0x12, 0x34, 0xB5, 0x33}));
+    // The Host Link DM area is the same memory.
+    EXPECT_EQ(Text(Transact(Ascii("@00RD0003000154*\r"), 15)), "@00RD00123452*\r");
+}
+
+TEST_F(SimControllerRun, EndsCleanlyOnInterrupt)
+{
+    kill(m_pid, SIGINT);
+    ExpectCleanExit();
+}
+
+TEST(SimControllerParent, EndsWhenItsParentDies)
+{
+    char dir[] = "/tmp/parvolin-sim-test.XXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    const fs::path link = fs::path(dir) / "com1";
+    int out[2], pids[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(pids, O_CLOEXEC), 0);
+    const pid_t parent = fork();
+    ASSERT_GE(parent, 0);
+    if (parent == 0) {
+        const pid_t controller = SpawnController(link, out[1]);
+        if (controller > 0 && write(pids[1], &controller, sizeof controller) > 0)
+            pause();
+        _exit(1);
+    }
+    close(out[1]);
+    close(pids[1]);
+    pid_t controller = -1;
+    ASSERT_EQ(read(pids[0], &controller, sizeof controller), ssize_t(sizeof controller));
+    EXPECT_FALSE(ReadLine(out[0]).empty());
+    EXPECT_TRUE(fs::is_symlink(link));
+    kill(parent, SIGKILL);
+    waitpid(parent, nullptr, 0);
+    // Its standard output closes as it exits.
+    const bool ended = ClosesWithin(out[0], 2s);
+    EXPECT_TRUE(ended);
+    if (!ended)
+        kill(controller, SIGKILL);
+    EXPECT_FALSE(fs::is_symlink(link));
+    close(out[0]);
+    close(pids[0]);
+    fs::remove_all(dir);
+}
+
+}  // namespace
