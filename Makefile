@@ -6,7 +6,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DPARVOLIN_WERROR=ON
 endif
 
-.PHONY: deps configure build test clean
+.PHONY: deps configure build test run clean
 
 deps:
 	@scripts/install-deps.sh
@@ -19,6 +19,10 @@ build: configure
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Starts Parvolin with COM1 on the simulated controller; both end when the window closes.
+run: build
+	@scripts/run.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
