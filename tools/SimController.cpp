@@ -27,7 +27,7 @@ CSimController::~CSimController()
 std::unique_ptr<CSimController> CSimController::Create(int lineFd, std::string& strError)
 {
     std::unique_ptr<CSimController> controller(new CSimController(lineFd));
-    // The line settings are the program's under test; libmodbus only builds and sends
+    // The line settings belong to the program under test; libmodbus only builds and sends
     // replies here and never configures the descriptor.
     controller->m_ctx = modbus_new_rtu("virtual line", 9600, 'N', 8, 1);
     controller->m_mapping = NewMapping();

@@ -71,10 +71,12 @@ int main(int argc, char** argv)
         return Fail("cannot watch for stop signals, or the parent has gone");
     std::string error;
     sim::CVirtualLine line;
-    if (!line.Open(error) || (!options->m_strLink.empty() && !line.Publish(options->m_strLink, error)))
+    if (!line.Open(error))
         return Fail(error);
     const auto controller = sim::CSimController::Create(line.MasterFd(), error);
     if (!controller)
+        return Fail(error);
+    if (!options->m_strLink.empty() && !line.Publish(options->m_strLink, error))
         return Fail(error);
     std::printf("%s\n", line.SlavePath().c_str());
     std::fflush(stdout);

@@ -157,7 +157,10 @@ protected:
         EXPECT_FALSE(fs::is_symlink(m_link));
     }
 
-    void Send(const Bytes& bytes) { ASSERT_EQ(write(m_line, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void Send(const Bytes& bytes)
+    {
+        ASSERT_EQ(write(m_line, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
 
     Bytes Transact(const Bytes& request, std::size_t replyLength)
     {
