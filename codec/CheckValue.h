@@ -27,6 +27,8 @@ enum CheckKind {
 };
 
 // The text that the Add button inserts for `kind`, or no result for a kind outside 0-9.
+// A send text that gives no bytes (an escape cut off, or too long for the send buffer) gives
+// kinds 0 and 6-9 no result either, so that nothing is inserted; kind 5 then counts no bytes.
 std::optional<std::string> MakeCheckText(int kind, const std::string& sendText,
                                          const std::string& valueText);
 

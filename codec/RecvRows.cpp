@@ -8,25 +8,22 @@ namespace codec {
 
 std::string AddressText(std::uint32_t address)
 {
-    std::string text;
-    text.reserve(9);
-    for (int shift = 24; shift >= 0; shift -= 8)
-        AppendHexByte(text, static_cast<unsigned char>(address >> shift));
-    text += ' ';
+    std::string text(9, ' ');
+    for (int i = 7; i >= 0; --i, address >>= 4)
+        text[static_cast<std::size_t>(i)] = kHexDigits[address & 0xF];
     return text;
 }
 
 std::string HexText(const unsigned char* bytes, int count)
 {
-    std::string text;
-    text.reserve(3 * kRowBytes);
-    for (int i = 0; i < count; ++i) {
-        text += ' ';
-        AppendHexByte(text, bytes[i]);
-    }
+    const auto n = static_cast<std::size_t>(std::max(count, 0));
     // One space per missing byte, not three: a short row's hex text is narrower than a full one.
-    if (count < kRowBytes)
-        text.append(static_cast<std::size_t>(kRowBytes - std::max(count, 0)), ' ');
+    const std::size_t fill = n < kRowBytes ? kRowBytes - n : 0;
+    std::string text(3 * n + fill, ' ');
+    for (std::size_t i = 0; i < n; ++i) {
+        text[3 * i + 1] = kHexDigits[bytes[i] >> 4];
+        text[3 * i + 2] = kHexDigits[bytes[i] & 0x0F];
+    }
     return text;
 }
 

@@ -43,10 +43,12 @@ char RowChar(unsigned char byte);
 
 // Shows the current row: appended when bNewRow (and the address counter advances by 16),
 // else written over the view's last row. Drops first rows while the view holds kMaxRows.
+// The hex text shows the first m_nRowLen bytes of pBytes, never more than kRowBytes.
 void AddRow(RecvRowState& state, IRowView& view, const std::string& strChars,
             const unsigned char* pBytes, bool bNewRow);
 
-// Cuts one batch into rows; the current row, full or not, is shown at the end.
+// Cuts one batch into rows; the current row, full or not, is shown at the end. A batch of no
+// bytes changes nothing.
 void AssembleRows(RecvRowState& state, IRowView& view, const unsigned char* batch, int count);
 
 // Empties the view and returns the state to its start values.

@@ -96,26 +96,40 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"LetterThenLead", "\\a\xD6", {0xA0}}),
     [](const auto& info) { return std::string(info.param.m_strName); });
 
-class ParseSendTextFails : public testing::TestWithParam<std::string> {};
+struct FailCase {
+    const char* m_strName;
+    std::string m_strText;
+};
+
+class ParseSendTextFails : public testing::TestWithParam<FailCase> {};
 
 TEST_P(ParseSendTextFails, ReturnsNullAndLeavesCount)
 {
     GuardedBuf buf;
     int count = kUntouched;
-    EXPECT_EQ(ParseSendText(GetParam(), buf.Data(), &count), nullptr);
+    EXPECT_EQ(ParseSendText(GetParam().m_strText, buf.Data(), &count), nullptr);
     EXPECT_EQ(count, kUntouched);
     EXPECT_TRUE(buf.GuardIntact());
 }
 
-INSTANTIATE_TEST_SUITE_P(CutOffEscape, ParseSendTextFails,
-                         testing::Values("\\4", "abc\\", "\\41\\", "\\\\\\", "\\",
-                                         "\\41\\4"));
+INSTANTIATE_TEST_SUITE_P(
+    CutOffEscape, ParseSendTextFails,
+    testing::Values(FailCase{"OneDigit", "\\4"},
+                    FailCase{"LastByte", "abc\\"},
+                    FailCase{"AfterEscape", "\\41\\"},
+                    FailCase{"AfterBackslashPair", "\\\\\\"},
+                    FailCase{"Alone", "\\"},
+                    FailCase{"OneDigitAfterEscape", "\\41\\4"}),
+    [](const auto& info) { return std::string(info.param.m_strName); });
 
-// Results that need more than kSendBufSize - 1 bytes, and one past the buffer far away.
-INSTANTIATE_TEST_SUITE_P(TooLong, ParseSendTextFails,
-                         testing::Values(std::string(1024, 'a'), Repeat("\\41", 1024),
-                                         std::string(1023, 'a') + "\\\\",
-                                         std::string(1'000'000, 'x')));
+// Results that need more than kSendBufSize - 1 bytes, also far more.
+INSTANTIATE_TEST_SUITE_P(
+    TooLong, ParseSendTextFails,
+    testing::Values(FailCase{"Plain1024", std::string(1024, 'a')},
+                    FailCase{"Escapes1024", Repeat("\\41", 1024)},
+                    FailCase{"BackslashPairAt1024", std::string(1023, 'a') + "\\\\"},
+                    FailCase{"Plain1000000", std::string(1'000'000, 'x')}),
+    [](const auto& info) { return std::string(info.param.m_strName); });
 
 TEST(ParseSendTextBound, FullBufferHoldsResultAndZero)
 {
