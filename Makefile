@@ -2,11 +2,12 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 60
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DPARVOLIN_WERROR=ON
 endif
 
-.PHONY: deps configure build test run clean
+.PHONY: deps configure build test run clean fuzz
 
 deps:
 	@scripts/install-deps.sh
@@ -23,6 +24,11 @@ test: build
 # Starts Parvolin with COM1 on the simulated controller; both end when the window closes.
 run: build
 	@scripts/run.sh $(BUILD)
+
+# Runs each fuzz target for FUZZ_SECONDS; the fuzzing compiler is installed only when asked for.
+fuzz: deps
+	@scripts/install-deps.sh clang-14 libclang-rt-14-dev
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh
 
 clean:
 	rm -rf $(BUILD)
