@@ -1,0 +1,55 @@
+#include "app/TerminalApp.h"
+
+#include <QKeySequence>
+#include <QShortcut>
+
+#include "app/HelpWindow.h"
+#include "app/PortMap.h"
+#include "app/TerminalDlg.h"
+
+namespace {
+
+constexpr const char* kSection = "COMMUNICATION";
+
+}  // namespace
+
+CTerminalApp::CTerminalApp(CProfile profile) : m_profile(std::move(profile)) {}
+
+bool CTerminalApp::InitInstance()
+{
+    LoadSettings();
+    {
+        const CProfile& profile = m_profile;
+        CTerminalDlg dlg([&profile](int nPort) { return MappedDevicePath(profile, nPort); });
+        dlg.m_onHelp = [&dlg] { ShowHelpWindow(&dlg); };
+        auto* pHelpKey = new QShortcut(QKeySequence::HelpContents, &dlg);
+        QObject::connect(pHelpKey, &QShortcut::activated, &dlg, [&dlg] { dlg.m_onHelp(); });
+        dlg.DoModal();
+    }
+    SaveSettings();
+    return false;
+}
+
+void CTerminalApp::LoadSettings()
+{
+    m_nStoredPort = m_profile.GetProfileInt(kSection, "PORT", 0);
+    m_nStoredBaudRate = m_profile.GetProfileInt(kSection, "BAUDRATE", 9600);
+    m_nStoredByteSize = static_cast<std::uint8_t>(m_profile.GetProfileInt(kSection, "BYTESIZE", 8));
+    m_nStoredParity = static_cast<std::uint8_t>(m_profile.GetProfileInt(kSection, "PARITY", 0));
+    m_nStoredStopBits = static_cast<std::uint8_t>(m_profile.GetProfileInt(kSection, "STOPBITS", 0));
+    m_bStoredDtrDsr = m_profile.GetProfileInt(kSection, "DTRDSR", 0);
+    m_bStoredRtsCts = m_profile.GetProfileInt(kSection, "RTSCTS", 0);
+    m_bStoredXonXoff = m_profile.GetProfileInt(kSection, "XONXOFF", 0);
+}
+
+void CTerminalApp::SaveSettings()
+{
+    m_profile.WriteProfileInt(kSection, "PORT", m_nStoredPort);
+    m_profile.WriteProfileInt(kSection, "BAUDRATE", m_nStoredBaudRate);
+    m_profile.WriteProfileInt(kSection, "BYTESIZE", m_nStoredByteSize);
+    m_profile.WriteProfileInt(kSection, "PARITY", m_nStoredParity);
+    m_profile.WriteProfileInt(kSection, "STOPBITS", m_nStoredStopBits);
+    m_profile.WriteProfileInt(kSection, "DTRDSR", m_bStoredDtrDsr);
+    m_profile.WriteProfileInt(kSection, "RTSCTS", m_bStoredRtsCts);
+    m_profile.WriteProfileInt(kSection, "XONXOFF", m_bStoredXonXoff);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The application: reads the stored port values, runs the main window, writes them back.
+#include <cstdint>
+
+#include "framework/Profile.h"
+
+class CTerminalApp {
+public:
+    explicit CTerminalApp(CProfile profile);
+
+    // Runs the whole program; returns when the main window has closed.
+    bool InitInstance();
+    void LoadSettings();
+    void SaveSettings();
+
+    int m_nStoredPort = 0;
+    int m_nStoredBaudRate = 9600;
+    std::uint8_t m_nStoredByteSize = 8;
+    std::uint8_t m_nStoredParity = 0;
+    std::uint8_t m_nStoredStopBits = 0;
+    int m_bStoredDtrDsr = 0;
+    int m_bStoredRtsCts = 0;
+    int m_bStoredXonXoff = 0;
+
+private:
+    CProfile m_profile;
+};

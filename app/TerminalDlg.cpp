@@ -1,0 +1,144 @@
+#include "app/TerminalDlg.h"
+
+#include <algorithm>
+
+#include <QComboBox>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "app/AppTexts.h"
+#include "app/RecvView.h"
+#include "framework/ReportList.h"
+#include "res/CheckKinds.h"
+#include "res/ResourceIds.h"
+
+using namespace res;
+
+namespace {
+
+const MessageEntry<CTerminalDlg> kMessageMap[] = {
+    {Notify::Clicked, ID_COM_SETUP, &CTerminalDlg::OnComSetup},
+    {Notify::Clicked, IDC_SEND, &CTerminalDlg::OnSend},
+    {Notify::Clicked, IDC_PAUSE, &CTerminalDlg::OnPause},
+    {Notify::Clicked, IDC_CONTINUE, &CTerminalDlg::OnContinue},
+    {Notify::Clicked, IDC_CONTINUOUS, &CTerminalDlg::OnContinuousSend},
+    {Notify::EditChange, IDC_EDIT_SEND, &CTerminalDlg::OnChangeSendText},
+    {Notify::Clicked, IDC_ADD_CHECK, &CTerminalDlg::OnAddCheckValue},
+    {Notify::Clicked, IDC_SAVE, &CTerminalDlg::OnSave},
+    {Notify::Clicked, IDC_CLEAR, &CTerminalDlg::OnClear},
+    {Notify::SelEndOk, IDC_HISTORY, &CTerminalDlg::OnSelectHistory},
+};
+
+// The buttons that keep to the right edge, in the order they are moved.
+constexpr int kRightButtons[] = {ID_COM_SETUP, IDC_SEND,  IDC_CONTINUOUS, IDC_PAUSE,
+                                 IDC_CONTINUE, IDC_ADD_CHECK, IDC_SAVE, IDC_CLEAR};
+
+}  // namespace
+
+CTerminalDlg::CTerminalDlg(std::function<std::string(int)> devicePath, QWidget* pParent)
+    : CDialog(IDD_TERMINAL_DIALOG, pParent), m_port(devicePath), m_devicePath(std::move(devicePath))
+{
+    setWindowIcon(QIcon(QStringLiteral(":/icons/parvolin.svg")));
+    ConnectMessageMap<CTerminalDlg>(kMessageMap);
+}
+
+CTerminalDlg::~CTerminalDlg() = default;
+
+void CTerminalDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_CHANNEL, m_cboChannel);
+    DDX_Control(pDX, IDC_RECV_COUNT, m_editRecvCount);
+    DDX_Control(pDX, IDC_HISTORY, m_cboHistory);
+    DDX_Control(pDX, IDC_EDIT_SEND, m_editSend);
+    DDX_Control(pDX, IDC_CHECK_KIND, m_cboCheck);
+    DDX_Control(pDX, IDC_LIST_RECV, m_listRecv);
+    DDX_Control(pDX, IDC_CONTINUOUS, m_btnContinuous);
+    DDX_Control(pDX, IDC_CONTINUE, m_btnContinue);
+    DDX_Control(pDX, IDC_PAUSE, m_btnPause);
+    DDX_Text(pDX, IDC_EDIT_SEND, m_strSend);
+    DDV_MaxChars(pDX, m_strSend, kMaxSendChars);
+    DDX_Text(pDX, IDC_SEND_COUNT, m_nSendCount);
+    DDX_Text(pDX, IDC_VALUE, m_strValue);
+    DDX_Check(pDX, IDC_SHOW_SEND, m_bShowSend);
+}
+
+bool CTerminalDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    OnComSetup();
+    SetTimer(kRecvTimer, kRecvPeriodMs);
+    m_btnContinue->setEnabled(false);
+    m_rows.m_nAddress = 0;
+    InsertColumns();
+    for (const char* kind : kCheckKindTexts)
+        m_cboCheck->addItem(QString::fromUtf8(kind));
+    m_cboCheck->setCurrentIndex(-1);
+    m_bInitDone = true;
+    m_cboChannel->setCurrentIndex(0);
+    return true;
+}
+
+void CTerminalDlg::InsertColumns()
+{
+    using namespace texts;
+    // Each column is as wide as its sample in the font it shows, so a full row is never cut.
+    m_listRecv->SetFixedPitchColumns({codec::kColHex, codec::kColChars});
+    const struct {
+        const char* heading;
+        const char* sample;
+    } kColumns[] = {{kColAddress, kSampleAddress}, {kColData, kSampleData}, {kColChars, kSampleChars}};
+    for (int nCol = 0; nCol < 3; ++nCol) {
+        const std::string sample = Gbk(kColumns[nCol].sample);
+        m_listRecv->InsertColumn(nCol, Gbk(kColumns[nCol].heading),
+                                 m_listRecv->GetStringWidth(sample, nCol));
+    }
+    m_pRecvView = std::make_unique<CRecvView>(*m_listRecv);
+}
+
+void CTerminalDlg::OnTimer(int nIDEvent)
+{
+    if (nIDEvent == kRecvTimer)
+        ReceiveTick();
+    else if (nIDEvent == kSendTimer && !m_bInSend)
+        OnSend();
+    CDialog::OnTimer(nIDEvent);
+}
+
+void CTerminalDlg::OnSize(int nType, int cx, int cy)
+{
+    CDialog::OnSize(nType, cx, cy);
+    if (!m_bInitDone)
+        return;
+    int nButtonWidth = 0;
+    for (int id : kRightButtons) {
+        QWidget* pButton = GetDlgItem(id);
+        const QRect r = pButton->geometry();
+        pButton->move(cx - 1 - r.width(), r.top());
+        pButton->raise();
+        nButtonWidth = r.width();
+    }
+    for (int id : {IDC_EDIT_SEND, IDC_LIST_RECV, IDC_HISTORY}) {
+        QWidget* pControl = GetDlgItem(id);
+        const QRect r = pControl->geometry();
+        const int nWidth = cx - 2 * r.left() - nButtonWidth;
+        const int nHeight = cy - r.top() - r.left();
+        if (id == IDC_LIST_RECV)
+            pControl->resize(nWidth, nHeight);
+        else
+            pControl->resize(nWidth, r.height());
+        if (id == IDC_HISTORY)
+            FitDropDownList(m_cboHistory, nHeight);
+        pControl->raise();
+    }
+}
+
+// A combo's height in the layout is that of the box with its list: the box keeps its own
+// height and the list may show as many items as reach down to that bottom.
+void CTerminalDlg::FitDropDownList(QComboBox* pCombo, int nHeight)
+{
+    const int nItemHeight = pCombo->fontMetrics().height() + 4;
+    pCombo->setMaxVisibleItems(std::max(1, (nHeight - pCombo->height()) / nItemHeight));
+}

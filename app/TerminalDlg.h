@@ -1,0 +1,98 @@
+#pragma once
+// The main window: the send text and its history, the check-value tools, the receive view with
+// its counters, and the port it all runs on. Everything happens in handlers on the UI thread.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "codec/RecvRows.h"
+#include "codec/SendText.h"
+#include "framework/Dialog.h"
+#include "serial/SerialPort.h"
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class CListCtrl;
+class CRecvView;
+
+class CTerminalDlg : public CDialog {
+public:
+    // `devicePath` turns a port index (0 = COM1) into the device the port opens.
+    explicit CTerminalDlg(std::function<std::string(int)> devicePath, QWidget* pParent = nullptr);
+    ~CTerminalDlg() override;
+
+    static constexpr int kRecvTimer = 1;
+    static constexpr int kSendTimer = 2;
+    static constexpr unsigned kRecvPeriodMs = 100;
+    // A drain that stopped at its bound while bytes still wait is followed this soon.
+    static constexpr unsigned kCatchUpMs = 5;
+    static constexpr int kDrainChunk = 255;
+    static constexpr int kDrainStop = 512;
+    static constexpr int kMaxSendChars = 256;
+    static constexpr int kSendCountModulo = 10000;
+    // Room for the echo of the longest text the send buffer holds plus one full drain.
+    static constexpr int kRecvBufSize = codec::kSendBufSize + kDrainStop + kDrainChunk;
+
+    CSerialPort m_port;
+    bool m_bInitDone = false;
+    int m_nRecvCount = 0;
+    codec::RecvRowState m_rows;
+    int m_nRecvLen = 0;
+    unsigned char m_sendBuf[codec::kSendBufSize] = {};
+    unsigned char m_recvBuf[kRecvBufSize] = {};
+
+    QComboBox* m_cboChannel = nullptr;
+    QLineEdit* m_editRecvCount = nullptr;
+    QComboBox* m_cboHistory = nullptr;
+    QPlainTextEdit* m_editSend = nullptr;
+    QComboBox* m_cboCheck = nullptr;
+    CListCtrl* m_listRecv = nullptr;
+    QPushButton* m_btnContinuous = nullptr;
+    QPushButton* m_btnContinue = nullptr;
+    QPushButton* m_btnPause = nullptr;
+
+    std::string m_strSend;
+    int m_nSendCount = 0;
+    std::string m_strValue;
+    int m_bShowSend = 0;
+
+    // Message-table handlers.
+    void OnComSetup();
+    void OnSend();
+    void OnPause();
+    void OnContinue();
+    void OnContinuousSend();
+    void OnChangeSendText();
+    void OnAddCheckValue();
+    void OnSave();
+    void OnClear();
+    void OnSelectHistory();
+
+    bool DrainPort();
+    unsigned char* ParseSendText(int* pCount);
+    bool IsContinuousSending() const;
+
+    // Called when the user asks for help (F1, the sheet's Help button).
+    std::function<void()> m_onHelp;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    bool OnInitDialog() override;
+    void OnTimer(int nIDEvent) override;
+    void OnSize(int nType, int cx, int cy) override;
+
+private:
+    void InsertColumns();
+    void ReceiveTick();
+    void AddToHistory();
+    void StopContinuousSend();
+    void ScheduleNextReceiveTick(bool bCatchUp);
+    static void FitDropDownList(QComboBox* pCombo, int nHeight);
+
+    std::function<std::string(int)> m_devicePath;
+    std::unique_ptr<CRecvView> m_pRecvView;
+    bool m_bInSend = false;
+    bool m_bCatchingUp = false;
+};

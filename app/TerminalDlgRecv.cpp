@@ -1,0 +1,87 @@
+// The receive side of the main window: the tick that drains the port into the view, Pause,
+// Continue, Clear and Save.
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/RecvView.h"
+#include "app/TerminalDlg.h"
+#include "framework/FileDialog.h"
+#include "framework/ReportList.h"
+#include "framework/TextFile.h"
+
+bool CTerminalDlg::DrainPort()
+{
+    unsigned char chunk[kDrainChunk + 1];
+    do {
+        const unsigned nRead = m_port.Read(chunk, kDrainChunk);
+        if (nRead == 0)
+            break;
+        std::copy(chunk, chunk + nRead, m_recvBuf + m_nRecvLen);
+        m_nRecvLen += static_cast<int>(nRead);
+    } while (m_nRecvLen < kDrainStop);
+    return true;
+}
+
+void CTerminalDlg::ReceiveTick()
+{
+    DrainPort();
+    // A drain that stopped at its bound may have left bytes in the port: fetch them soon
+    // rather than a whole period later, so a fast stream never backs up in the driver.
+    ScheduleNextReceiveTick(m_nRecvLen >= kDrainStop);
+    if (m_nRecvLen == 0)
+        return;
+    m_nRecvCount += m_nRecvLen;
+    m_editRecvCount->setText(QString::number(m_nRecvCount));
+    codec::AssembleRows(m_rows, *m_pRecvView, m_recvBuf, m_nRecvLen);
+    m_nRecvLen = 0;
+}
+
+void CTerminalDlg::ScheduleNextReceiveTick(bool bCatchUp)
+{
+    if (bCatchUp == m_bCatchingUp)
+        return;
+    m_bCatchingUp = bCatchUp;
+    SetTimer(kRecvTimer, bCatchUp ? kCatchUpMs : kRecvPeriodMs);
+}
+
+void CTerminalDlg::OnPause()
+{
+    KillTimer(kRecvTimer);
+    m_bCatchingUp = false;
+    m_btnContinue->setEnabled(true);
+    m_btnPause->setEnabled(false);
+}
+
+void CTerminalDlg::OnContinue()
+{
+    SetTimer(kRecvTimer, kRecvPeriodMs);
+    m_btnContinue->setEnabled(false);
+    m_btnPause->setEnabled(true);
+}
+
+void CTerminalDlg::OnClear()
+{
+    m_nRecvCount = 0;
+    m_nRecvLen = 0;
+    codec::ResetRows(m_rows, *m_pRecvView);
+}
+
+void CTerminalDlg::OnSave()
+{
+    const std::optional<QString> path = GetSaveFileName(this, QStringLiteral("TXT"));
+    if (!path)
+        return;
+    CStdioFile file;
+    FileError error = file.Open(*path);
+    const int nRows = m_listRecv->GetItemCount();
+    for (int i = 0; i < nRows && error == FileError::None; ++i) {
+        error = file.WriteString(m_listRecv->GetItemText(i, codec::kColAddress) +
+                                 m_listRecv->GetItemText(i, codec::kColHex) + "  " +
+                                 m_listRecv->GetItemText(i, codec::kColChars) + "\n");
+    }
+    const FileError closeError = file.Close();
+    if (error == FileError::None)
+        error = closeError;
+    if (error != FileError::None)
+        ReportFileError(error, *path);
+}

@@ -1,0 +1,110 @@
+// The send side of the main window: the send action, continuous sending, the history of sent
+// texts and the insertion of check values into the send text.
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "app/AppTexts.h"
+#include "app/TerminalDlg.h"
+#include "app/pages/IntervalDlg.h"
+#include "codec/CheckValue.h"
+#include "framework/MessageBox.h"
+
+namespace {
+
+// Appending stops where the send buffer would no longer hold the text.
+constexpr std::size_t kMaxAppendedText = codec::kSendBufSize - 1;
+
+}  // namespace
+
+unsigned char* CTerminalDlg::ParseSendText(int* pCount)
+{
+    return codec::ParseSendText(m_strSend, m_sendBuf, pCount);
+}
+
+void CTerminalDlg::OnSend()
+{
+    m_bInSend = true;
+    m_nRecvCount = 0;
+    // An over-long text raises the framework's prompt; ticks that come meanwhile are dropped
+    // (OnTimer), and continuous sending stops so that the prompt does not come back at once.
+    if (!UpdateData(true) && IsContinuousSending())
+        StopContinuousSend();
+    int nCount = 0;
+    if (ParseSendText(&nCount) != nullptr) {
+        m_nRecvLen = 0;
+        m_port.Write(m_sendBuf, static_cast<unsigned>(nCount));
+        m_nSendCount = (m_nSendCount + 1) % kSendCountModulo;
+        UpdateData(false);
+        if (m_bShowSend) {
+            std::copy(m_sendBuf, m_sendBuf + nCount, m_recvBuf + m_nRecvLen);
+            m_nRecvLen += nCount;
+        }
+    }
+    AddToHistory();
+    m_bInSend = false;
+}
+
+void CTerminalDlg::AddToHistory()
+{
+    if (ComboFindStringExact(m_cboHistory, 0, m_strSend) < 0)
+        ComboAddString(m_cboHistory, m_strSend);
+}
+
+bool CTerminalDlg::IsContinuousSending() const
+{
+    return IsTimerRunning(kSendTimer);
+}
+
+void CTerminalDlg::OnContinuousSend()
+{
+    if (::GetWindowText(m_btnContinuous) != texts::Gbk(texts::kContinuousSend)) {
+        StopContinuousSend();
+        return;
+    }
+    CIntervalDlg dlg(this);
+    if (dlg.DoModal() == IDCANCEL)
+        return;
+    SetTimer(kSendTimer, static_cast<unsigned>(dlg.m_nInterval), true);
+    ::SetWindowText(m_btnContinuous, texts::Gbk(texts::kStopSending));
+}
+
+void CTerminalDlg::StopContinuousSend()
+{
+    KillTimer(kSendTimer);
+    ::SetWindowText(m_btnContinuous, texts::Gbk(texts::kContinuousSend));
+}
+
+void CTerminalDlg::OnChangeSendText()
+{
+    StopContinuousSend();
+}
+
+void CTerminalDlg::OnSelectHistory()
+{
+    const int nIndex = m_cboHistory->currentIndex();
+    if (nIndex >= 0)
+        ::SetWindowText(m_editSend, ComboGetLBText(m_cboHistory, nIndex));
+}
+
+void CTerminalDlg::OnAddCheckValue()
+{
+    UpdateData(true);
+    const auto nKind = static_cast<unsigned>(m_cboCheck->currentIndex());
+    if (nKind >= codec::kCheckKindCount)
+        return;
+    const std::optional<std::string> text =
+        codec::MakeCheckText(static_cast<int>(nKind), m_strSend, m_strValue);
+    if (!text)
+        return;
+    if (GetSel(m_editSend) != 0) {
+        ReplaceSel(m_editSend, *text, true);
+        return;
+    }
+    if (m_strSend.size() + text->size() > kMaxAppendedText) {
+        AfxMessageBox(QString::fromUtf8("发送文本最长 %1 字节，无法再追加。").arg(kMaxAppendedText));
+        return;
+    }
+    m_strSend += *text;
+    ::SetWindowText(m_editSend, m_strSend);
+}

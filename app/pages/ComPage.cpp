@@ -1,0 +1,73 @@
+#include "app/pages/ComPage.h"
+
+#include <QComboBox>
+
+#include "framework/CodePage.h"
+#include "res/ResourceIds.h"
+#include "serial/SerialPort.h"
+
+using namespace res;
+
+CComPage::CComPage(std::function<std::string(int)> devicePath)
+    : CPropertyPage(IDD_COM_PAGE), m_devicePath(std::move(devicePath))
+{
+}
+
+void CComPage::DoDataExchange(CDataExchange* pDX)
+{
+    CPropertyPage::DoDataExchange(pDX);
+    DDX_CBIndex(pDX, IDC_PORT, m_nPort);
+    DDX_CBIndex(pDX, IDC_STOPBITS, m_nStopBits);
+    DDX_Check(pDX, IDC_DTRDSR, m_bDtrDsr);
+    DDX_CBIndex(pDX, IDC_PARITY, m_nParity);
+    DDX_Check(pDX, IDC_RTSCTS, m_bRtsCts);
+    DDX_Check(pDX, IDC_XONXOFF, m_bXonXoff);
+    DDX_Check(pDX, IDC_DTR, m_bDTR);
+    DDX_Check(pDX, IDC_RTS, m_bRTS);
+    DDX_Text(pDX, IDC_BYTESIZE, m_nByteSize);
+    DDX_Text(pDX, IDC_BAUDRATE, m_nBaudRate);
+}
+
+bool CComPage::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    m_nPort = m_pPort->m_nPort;
+    m_nStopBits = m_pPort->m_nStopBits;
+    m_bDtrDsr = m_pPort->m_bDtrDsr;
+    m_nParity = m_pPort->m_nParity;
+    m_bRtsCts = m_pPort->m_bRtsCts;
+    m_bXonXoff = m_pPort->m_bXonXoff;
+    m_bDTR = m_pPort->m_bDTR;
+    m_bRTS = m_pPort->m_bRTS;
+    m_nByteSize = m_pPort->m_nByteSize;
+    m_nBaudRate = m_pPort->m_nBaudRate;
+    UpdateData(false);
+    if (auto* pPortList = qobject_cast<QComboBox*>(GetDlgItem(IDC_PORT))) {
+        connect(pPortList, &QComboBox::currentIndexChanged, this, &CComPage::ShowDeviceTip);
+        ShowDeviceTip(m_nPort);
+    }
+    return true;
+}
+
+void CComPage::ShowDeviceTip(int nPort)
+{
+    if (m_devicePath && nPort >= 0)
+        GetDlgItem(IDC_PORT)->setToolTip(FromCodePage(m_devicePath(nPort)));
+}
+
+void CComPage::OnOK()
+{
+    if (!UpdateData(true))
+        return;
+    m_pPort->m_nPort = m_nPort;
+    m_pPort->m_nStopBits = m_nStopBits;
+    m_pPort->m_bDtrDsr = m_bDtrDsr;
+    m_pPort->m_nParity = m_nParity;
+    m_pPort->m_bRtsCts = m_bRtsCts;
+    m_pPort->m_bXonXoff = m_bXonXoff;
+    m_pPort->m_bDTR = m_bDTR;
+    m_pPort->m_bRTS = m_bRTS;
+    m_pPort->m_nByteSize = m_nByteSize;
+    m_pPort->m_nBaudRate = m_nBaudRate;
+    CPropertyPage::OnOK();
+}
