@@ -37,9 +37,16 @@ constexpr int kRightButtons[] = {ID_COM_SETUP, IDC_SEND,  IDC_CONTINUOUS, IDC_PA
 
 }  // namespace
 
+// The icon is compiled into this library; a static library's resources must be registered.
+static void InitIconResource()
+{
+    Q_INIT_RESOURCE(icon);
+}
+
 CTerminalDlg::CTerminalDlg(std::function<std::string(int)> devicePath, QWidget* pParent)
     : CDialog(IDD_TERMINAL_DIALOG, pParent), m_port(devicePath), m_devicePath(std::move(devicePath))
 {
+    InitIconResource();
     setWindowIcon(QIcon(QStringLiteral(":/icons/parvolin.svg")));
     ConnectMessageMap<CTerminalDlg>(kMessageMap);
 }
