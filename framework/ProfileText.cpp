@@ -1,0 +1,218 @@
+#include "framework/ProfileText.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t";
+
+std::string_view Trim(std::string_view s)
+{
+    const std::size_t first = s.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+}
+
+bool IsLeadByte(unsigned char b)
+{
+    return b >= 0x81 && b <= 0xFE;
+}
+
+unsigned char FoldAscii(unsigned char b)
+{
+    return (b >= 'a' && b <= 'z') ? static_cast<unsigned char>(b - 'a' + 'A') : b;
+}
+
+// Names compare ignoring the case of ASCII letters; the second byte of a double-byte
+// character is compared as it is, since folding it would make two different characters equal.
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto ca = static_cast<unsigned char>(a[i]);
+        const auto cb = static_cast<unsigned char>(b[i]);
+        if (FoldAscii(ca) != FoldAscii(cb))
+            return false;
+        if (IsLeadByte(ca) && i + 1 < a.size()) {
+            ++i;
+            if (a[i] != b[i])
+                return false;
+        }
+    }
+    return true;
+}
+
+enum class LineKind { Blank, Comment, Section, Key, Other };
+
+struct Line {
+    std::size_t begin = 0;  // offset of the line in the file
+    std::size_t end = 0;    // offset after its text, before its line break
+    std::size_t next = 0;   // offset of the next line
+    LineKind kind = LineKind::Other;
+    std::string_view name;   // section name or key, trimmed
+    std::string_view value;  // key value, trimmed
+};
+
+void Classify(std::string_view text, Line& line)
+{
+    const std::string_view t = Trim(text);
+    if (t.empty()) {
+        line.kind = LineKind::Blank;
+    } else if (t.front() == ';') {
+        line.kind = LineKind::Comment;
+    } else if (t.front() == '[') {
+        const std::size_t close = t.find(']');
+        if (close != std::string_view::npos) {
+            line.kind = LineKind::Section;
+            line.name = Trim(t.substr(1, close - 1));
+        }
+    } else if (const std::size_t eq = t.find('='); eq != std::string_view::npos) {
+        line.kind = LineKind::Key;
+        line.name = Trim(t.substr(0, eq));
+        line.value = Trim(t.substr(eq + 1));
+    }
+}
+
+std::vector<Line> SplitLines(std::string_view file)
+{
+    std::vector<Line> lines;
+    std::size_t begin = 0;
+    while (begin < file.size()) {
+        std::size_t next = file.find('\n', begin);
+        next = (next == std::string_view::npos) ? file.size() : next + 1;
+        Line line;
+        line.begin = begin;
+        line.end = next;
+        line.next = next;
+        if (line.end > begin && file[line.end - 1] == '\n')
+            --line.end;
+        if (line.end > begin && file[line.end - 1] == '\r')
+            --line.end;
+        Classify(file.substr(begin, line.end - begin), line);
+        lines.push_back(line);
+        begin = next;
+    }
+    return lines;
+}
+
+// Where a key stands, or would go, in a file.
+struct Place {
+    bool bSection = false;      // the section exists
+    std::optional<std::size_t> keyLine;
+    std::size_t lastEntryLine = 0;  // the section's last key line, else its header
+};
+
+Place Locate(const std::vector<Line>& lines, std::string_view section, std::string_view key)
+{
+    Place place;
+    bool bInside = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        if (line.kind == LineKind::Section) {
+            if (bInside)
+                break;
+            bInside = SameName(line.name, section);
+            place.bSection = bInside;
+            place.lastEntryLine = i;
+            continue;
+        }
+        if (!bInside || line.kind != LineKind::Key)
+            continue;
+        place.lastEntryLine = i;
+        if (SameName(line.name, key)) {
+            place.keyLine = i;
+            break;
+        }
+    }
+    return place;
+}
+
+bool HasLineBreak(std::string_view s)
+{
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+bool IsWritableName(std::string_view name)
+{
+    return !name.empty() && Trim(name).size() == name.size() && !HasLineBreak(name);
+}
+
+bool IsWritableEntry(std::string_view section, std::string_view key, std::string_view value)
+{
+    return IsWritableName(section) && section.find(']') == std::string_view::npos &&
+           IsWritableName(key) && key.find('=') == std::string_view::npos && key.front() != '[' &&
+           key.front() != ';' && !HasLineBreak(value);
+}
+
+// Added lines take the line break of the line they follow, so that they match their
+// neighbours; a last line without one gives that of the file's first line.
+std::string_view LineBreakOf(std::string_view file, const Line* pLine)
+{
+    std::size_t lf = file.find('\n');
+    if (pLine && file.substr(pLine->end, pLine->next - pLine->end).find('\n') != std::string_view::npos)
+        lf = pLine->next - 1;
+    return (lf != std::string_view::npos && lf > 0 && file[lf - 1] == '\r') ? "\r\n" : "\n";
+}
+
+}  // namespace
+
+std::optional<std::string> FindProfileValue(std::string_view fileBytes, std::string_view section,
+                                            std::string_view key)
+{
+    const std::vector<Line> lines = SplitLines(fileBytes);
+    const Place place = Locate(lines, section, key);
+    if (!place.keyLine)
+        return std::nullopt;
+    return std::string(lines[*place.keyLine].value);
+}
+
+std::optional<std::string> SetProfileValue(std::string_view fileBytes, std::string_view section,
+                                           std::string_view key, std::string_view value)
+{
+    if (!IsWritableEntry(section, key, value))
+        return std::nullopt;
+    const std::vector<Line> lines = SplitLines(fileBytes);
+    const Place place = Locate(lines, section, key);
+    const Line* pAfter = place.bSection ? &lines[place.lastEntryLine] : (lines.empty() ? nullptr : &lines.back());
+    const std::string_view lineBreak = LineBreakOf(fileBytes, pAfter);
+    std::string result(fileBytes);
+    if (place.keyLine) {
+        const Line& line = lines[*place.keyLine];
+        // The key keeps its spelling; only what follows it changes.
+        const std::size_t keyEnd = std::size_t(line.name.data() - fileBytes.data()) + line.name.size();
+        result.replace(keyEnd, line.end - keyEnd, "=" + std::string(value));
+    } else if (place.bSection) {
+        const Line& last = lines[place.lastEntryLine];
+        const std::string entry = std::string(key) + "=" + std::string(value);
+        if (fileBytes[last.next - 1] == '\n')
+            result.insert(last.next, entry + std::string(lineBreak));
+        else
+            result.insert(last.next, std::string(lineBreak) + entry);
+    } else {
+        if (!result.empty() && result.back() != '\n')
+            result += lineBreak;
+        result += "[" + std::string(section) + "]" + std::string(lineBreak);
+        result += std::string(key) + "=" + std::string(value) + std::string(lineBreak);
+    }
+    return result;
+}
+
+int ParseProfileInt(std::string_view value)
+{
+    std::string_view s = value.substr(std::min(value.size(), value.find_first_not_of(kBlanks)));
+    bool bNegative = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        bNegative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    std::uint32_t n = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9')
+            break;
+        n = n * 10u + std::uint32_t(c - '0');
+    }
+    return static_cast<int>(bNegative ? 0u - n : n);
+}

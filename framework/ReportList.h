@@ -1,0 +1,40 @@
+#pragma once
+// The report-style list view: columns with headings and widths, rows of cell texts in the
+// system's code page. Cells keep the exact bytes they were given; only the display decodes.
+#include <initializer_list>
+#include <set>
+#include <string>
+
+#include <QTreeView>
+
+class CReportModel;
+
+class CListCtrl : public QTreeView {
+    Q_OBJECT
+public:
+    explicit CListCtrl(QWidget* pParent = nullptr);
+
+    // Left-aligned; returns the column's index, -1 on failure.
+    int InsertColumn(int nCol, const std::string& heading, int nWidth);
+    int GetItemCount() const;
+    bool DeleteItem(int nItem);
+    bool DeleteAllItems();
+    // A row with `text` in column 0, at `nItem` or at the end; its index, -1 on failure.
+    int InsertItem(int nItem, const std::string& text);
+    bool SetItemText(int nItem, int nSubItem, const std::string& text);
+    std::string GetItemText(int nItem, int nSubItem) const;
+    // Scrolls vertically until the row is in view; with `bPartialOK` a partly visible row
+    // counts as in view.
+    bool EnsureVisible(int nItem, bool bPartialOK);
+    // Pixels, in the list's font; with a column, in that column's font.
+    int GetStringWidth(const std::string& text) const;
+    int GetStringWidth(const std::string& text, int nCol) const;
+    // These columns show in the system's fixed-pitch font, at the list's size, so rows align.
+    void SetFixedPitchColumns(std::initializer_list<int> columns);
+
+private:
+    QFont FixedPitchFont() const;
+
+    CReportModel* m_pModel = nullptr;
+    std::set<int> m_fixedPitch;
+};

@@ -1,0 +1,56 @@
+#include "framework/TextFile.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
+
+CStdioFile::~CStdioFile()
+{
+    Close();
+}
+
+FileError CStdioFile::Open(const QString& path)
+{
+    Close();
+    const QByteArray name = QFile::encodeName(path);
+    m_fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return m_fd < 0 ? FileErrorFromErrno(errno) : FileError::None;
+}
+
+FileError CStdioFile::WriteString(const std::string& bytes)
+{
+    if (m_fd < 0)
+        return FileError::Generic;
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 16);
+    for (char c : bytes) {
+        if (c == '\n')
+            text += '\r';
+        text += c;
+    }
+    std::size_t nDone = 0;
+    while (nDone < text.size()) {
+        const ssize_t n = ::write(m_fd, text.data() + nDone, text.size() - nDone);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return FileErrorFromErrno(errno);
+        nDone += std::size_t(n);
+    }
+    return FileError::None;
+}
+
+FileError CStdioFile::Close()
+{
+    if (m_fd < 0)
+        return FileError::None;
+    const int nResult = ::close(m_fd);
+    m_fd = -1;
+    // After EINTR the descriptor is closed all the same on Linux.
+    if (nResult < 0 && errno != EINTR)
+        return FileErrorFromErrno(errno);
+    return FileError::None;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// What the window tests share: a way to act on a modal window (a message box, a dialog) once
+// its loop runs.
+#include <functional>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include "framework/Dialog.h"
+
+// Runs `action` once on the first visible top-level W, as soon as one is shown.
+template <class W>
+void WhenShown(std::function<void(W*)> action)
+{
+    auto* pTimer = new QTimer;
+    pTimer->setInterval(5);
+    QObject::connect(pTimer, &QTimer::timeout, [pTimer, action = std::move(action)] {
+        for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+            auto* pFound = qobject_cast<W*>(pWidget);
+            if (pFound && pFound->isVisible()) {
+                pTimer->stop();
+                pTimer->deleteLater();
+                action(pFound);
+                return;
+            }
+        }
+    });
+    pTimer->start();
+}
+
+struct SeenBox {
+    bool bSeen = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::TextFormat format = Qt::AutoText;
+    QWidget* pParent = nullptr;
+};
+
+// Records the next message box and presses its OK button.
+inline void CloseNextMessageBox(SeenBox* pSeen)
+{
+    WhenShown<QMessageBox>([pSeen](QMessageBox* pBox) {
+        pSeen->bSeen = true;
+        pSeen->title = pBox->windowTitle();
+        pSeen->text = pBox->text();
+        pSeen->icon = pBox->icon();
+        pSeen->format = pBox->textFormat();
+        pSeen->pParent = pBox->parentWidget();
+        pBox->button(QMessageBox::Ok)->click();
+    });
+}
+
+// Waits until `pWindow` is the active window again, as the window manager makes it once a
+// message box over it has closed.
+inline bool Reactivate(QWidget* pWindow)
+{
+    pWindow->activateWindow();
+    return QTest::qWaitForWindowActive(pWindow);
+}
+
+// Runs the dialog modally, does `action` inside its loop once the dialog is active, and
+// returns DoModal's result; a dialog that the action left open ends with -2.
+inline int RunModal(CDialog& dlg, std::function<void(CDialog*)> action)
+{
+    WhenShown<CDialog>([action = std::move(action)](CDialog* pDlg) {
+        if (Reactivate(pDlg))
+            action(pDlg);
+        if (pDlg->isVisible())
+            pDlg->EndDialog(-2);
+    });
+    return dlg.DoModal();
+}
