@@ -7,7 +7,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DPARVOLIN_WERROR=ON
 endif
 
-.PHONY: deps configure build test run clean fuzz
+.PHONY: deps configure build test run clean fuzz package
 
 deps:
 	@scripts/install-deps.sh
@@ -22,13 +22,21 @@ test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # Starts Parvolin with COM1 on the simulated controller; both end when the window closes.
-run: build
+run: configure
+	@scripts/quiet.sh cmake --build $(BUILD) -j $(JOBS) --target parvolin parvolin-simcontroller
 	@scripts/run.sh $(BUILD)
 
 # Runs each fuzz target for FUZZ_SECONDS; the fuzzing compiler is installed only when asked for.
 fuzz: deps
 	@scripts/install-deps.sh clang-14 libclang-rt-14-dev
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh
+
+# The Debian package, parvolin_<version>_<arch>.deb in the top folder.
+package: configure
+	@scripts/install-deps.sh dpkg-dev file
+	@scripts/quiet.sh cmake --build $(BUILD) -j $(JOBS) --target parvolin parvolin-simcontroller
+	@cd $(BUILD) && $(CURDIR)/scripts/quiet.sh cpack -G DEB -B $(CURDIR)/$(BUILD)/package
+	@cp $(BUILD)/package/parvolin_*.deb . && ls parvolin_*.deb
 
 clean:
 	rm -rf $(BUILD)

@@ -13,6 +13,7 @@ set(CPACK_PACKAGE_CONTACT "Parvolin developers <parvolin@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Serial line test tool: send messages, watch replies as a hex dump")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so shlibdeps cannot see them: the window platform, the SVG icon, the CJK font.
