@@ -19,7 +19,7 @@ build: configure
 	@scripts/quiet.sh cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@scripts/run-tests.sh $(BUILD) -j $(JOBS)
 
 # Starts Parvolin with COM1 on the simulated controller; both end when the window closes.
 run: configure
