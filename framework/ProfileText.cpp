@@ -157,6 +157,13 @@ std::string_view LineBreakOf(std::string_view file, const Line* pLine)
     return (lf != std::string_view::npos && lf > 0 && file[lf - 1] == '\r') ? "\r\n" : "\n";
 }
 
+// What ends a last line that has no line feed: a final CR is read as the first half of a
+// CR LF, so only the LF is added; a whole break after it would put the CR into the line.
+std::string_view BreakToEnd(std::string_view file, std::string_view lineBreak)
+{
+    return (!file.empty() && file.back() == '\r') ? "\n" : lineBreak;
+}
+
 }  // namespace
 
 std::optional<std::string> FindProfileValue(std::string_view fileBytes, std::string_view section,
@@ -190,10 +197,10 @@ std::optional<std::string> SetProfileValue(std::string_view fileBytes, std::stri
         if (fileBytes[last.next - 1] == '\n')
             result.insert(last.next, entry + std::string(lineBreak));
         else
-            result.insert(last.next, std::string(lineBreak) + entry);
+            result.insert(last.next, std::string(BreakToEnd(fileBytes, lineBreak)) + entry);
     } else {
         if (!result.empty() && result.back() != '\n')
-            result += lineBreak;
+            result += BreakToEnd(result, lineBreak);
         result += "[" + std::string(section) + "]" + std::string(lineBreak);
         result += std::string(key) + "=" + std::string(value) + std::string(lineBreak);
     }

@@ -1,7 +1,8 @@
 #!/bin/sh
-# Builds every fuzz/*_fuzz.cpp against the codec sources with libFuzzer and the address and
-# undefined-behaviour sanitizers, runs each for FUZZ_SECONDS (default 60) from its seeds in
-# fuzz/corpus/<name>/, and prints one line per target. Exits nonzero if any target fails.
+# Builds every fuzz/*_fuzz.cpp against its sources (the codec's; the profile text's for the
+# profile target) with libFuzzer and the address and undefined-behaviour sanitizers, runs each
+# for FUZZ_SECONDS (default 60) from its seeds in fuzz/corpus/<name>/, and prints one line per
+# target. Exits nonzero if any target fails.
 set -u
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-60}"
@@ -14,8 +15,12 @@ for src in fuzz/*_fuzz.cpp; do
     name=$(basename "$src" _fuzz.cpp)
     work="$out/$name"
     mkdir -p "$work/corpus" "$work/artifacts"
+    case "$name" in
+        profile) sources="framework/ProfileText.cpp" ;;
+        *) sources="codec/*.cpp" ;;
+    esac
     # shellcheck disable=SC2086
-    if ! "$cxx" $flags "$src" codec/*.cpp -o "$work/fuzzer" 2>"$work/build.log"; then
+    if ! "$cxx" $flags "$src" $sources -o "$work/fuzzer" 2>"$work/build.log"; then
         echo "$name: build failed"; cat "$work/build.log"; status=1; continue
     fi
     seeds="fuzz/corpus/$name"
