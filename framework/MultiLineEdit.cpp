@@ -59,8 +59,12 @@ void CMultiLineEdit::keyPressEvent(QKeyEvent* pEvent)
         pEvent->ignore();
         return;
     }
+    // Ctrl with a letter is a command (Ctrl+Z undoes); with Alt it is AltGr, which types.
+    const Qt::KeyboardModifiers modifiers = pEvent->modifiers();
+    const bool bCommand = (modifiers & Qt::MetaModifier) ||
+                          ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier));
     const QString text = pEvent->text();
-    const bool bTyping = !text.isEmpty() && text.front().isPrint() && !isReadOnly();
+    const bool bTyping = !bCommand && !text.isEmpty() && text.front().isPrint() && !isReadOnly();
     if (bTyping && Fit(text) != text) {
         ReplaceSelection(text);
         return;

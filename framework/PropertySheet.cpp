@@ -71,12 +71,24 @@ void CPropertySheet::AddPage(CPropertyPage* pPage)
 
 int CPropertySheet::DoModal()
 {
+    DropGonePages();
     if (m_pages.empty())
         return -1;
     if (!parentWidget() && QApplication::activeWindow())
         setParent(QApplication::activeWindow(), windowFlags());
     Activate(0);
     return exec();
+}
+
+// A page its owner has destroyed has left its tab already; it leaves the sheet too.
+void CPropertySheet::DropGonePages()
+{
+    for (std::size_t i = m_pages.size(); i-- > 0;) {
+        if (!m_pages[i]) {
+            m_pages.erase(m_pages.begin() + std::ptrdiff_t(i));
+            m_shown.erase(m_shown.begin() + std::ptrdiff_t(i));
+        }
+    }
 }
 
 void CPropertySheet::SetHelpHandler(std::function<void()> onHelp)

@@ -48,6 +48,7 @@ protected:
     void reject() override;
 
 private:
+    void DropGonePages();
     void Activate(int nPage);
     void OnTabChanged(int nPage);
     void ShowTab(int nPage);

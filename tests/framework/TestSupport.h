@@ -6,14 +6,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
 #include "framework/Dialog.h"
 
-// Runs `action` once on the first visible top-level W, as soon as one is shown.
+// Runs `action` once on the first visible top-level W, as soon as one is shown; returns the
+// watching timer, which deletes itself once it has acted.
 template <class W>
-void WhenShown(std::function<void(W*)> action)
+QTimer* WhenShown(std::function<void(W*)> action)
 {
     auto* pTimer = new QTimer;
     pTimer->setInterval(5);
@@ -29,6 +31,7 @@ void WhenShown(std::function<void(W*)> action)
         }
     });
     pTimer->start();
+    return pTimer;
 }
 
 struct SeenBox {
@@ -38,12 +41,15 @@ struct SeenBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     Qt::TextFormat format = Qt::AutoText;
     QWidget* pParent = nullptr;
+    // A box that never came must not be recorded into a later test's stack.
+    QPointer<QTimer> pWatch;
+    ~SeenBox() { delete pWatch; }
 };
 
 // Records the next message box and presses its OK button.
 inline void CloseNextMessageBox(SeenBox* pSeen)
 {
-    WhenShown<QMessageBox>([pSeen](QMessageBox* pBox) {
+    pSeen->pWatch = WhenShown<QMessageBox>([pSeen](QMessageBox* pBox) {
         pSeen->bSeen = true;
         pSeen->title = pBox->windowTitle();
         pSeen->text = pBox->text();

@@ -1,0 +1,188 @@
+// The text file on real files and devices, and the save-as dialog.
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "TestSupport.h"
+#include "framework/FileDialog.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Answers the save dialog with `name`, typed into its name field.
+void AnswerSaveDialog(const QString& name, bool bAccept = true)
+{
+    WhenShown<QFileDialog>([name, bAccept](QFileDialog* pDialog) {
+        QVERIFY(pDialog->testOption(QFileDialog::DontUseNativeDialog));
+        QCOMPARE(pDialog->acceptMode(), QFileDialog::AcceptSave);
+        if (!bAccept) {
+            pDialog->reject();
+            return;
+        }
+        auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        pName->setText(name);
+        QTest::keyClick(pName, Qt::Key_Return);
+    });
+}
+
+}  // namespace
+
+class CFileTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QCoreApplication::setApplicationName(QStringLiteral("parvolin")); }
+    void LineFeedsBecomeCrLfAndOtherBytesStay();
+    void OpenErrors_data();
+    void OpenErrors();
+    void AccessDenied();
+    void DiskFullOnWrite();
+    void NothingOpen();
+    void SaveDialogAppendsTheDefaultExtension_data();
+    void SaveDialogAppendsTheDefaultExtension();
+    void SaveDialogCancelled();
+    void SaveDialogAsksBeforeOverwriting();
+    void ReportedErrorsUseTheStopIcon();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void CFileTest::LineFeedsBecomeCrLfAndOtherBytesStay()
+{
+    const QString path = m_dir.filePath(QStringLiteral("rows.TXT"));
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("a much longer old content that must go");
+    old.close();
+    CStdioFile file;
+    QCOMPARE(file.Open(path), FileError::None);
+    QCOMPARE(file.WriteString("00000000  41 0D 0A  A\r\n\n"s), FileError::None);
+    QCOMPARE(file.WriteString("\0\xFF\xD6\xD0\n"s), FileError::None);
+    QCOMPARE(file.WriteString(std::string()), FileError::None);
+    QCOMPARE(file.Close(), FileError::None);
+    QCOMPARE(ReadAll(path), QByteArray::fromStdString("00000000  41 0D 0A  A\r\r\n\r\n\0\xFF\xD6\xD0\r\n"s));
+}
+
+void CFileTest::OpenErrors_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<FileError>("error");
+    QTest::newRow("missing directory") << m_dir.filePath(QStringLiteral("missing/a.TXT")) << FileError::BadPath;
+    QTest::newRow("a directory") << m_dir.path() << FileError::BadPath;
+    QTest::newRow("empty name") << QString() << FileError::BadPath;
+    QTest::newRow("name too long") << m_dir.filePath(QString(300, u'x')) << FileError::BadPath;
+}
+
+void CFileTest::OpenErrors()
+{
+    QFETCH(QString, path);
+    QFETCH(FileError, error);
+    CStdioFile file;
+    QCOMPARE(file.Open(path), error);
+    QCOMPARE(file.Close(), FileError::None);
+}
+
+// Root passes permission bits, so the denial comes from sysfs, which lets nobody create files.
+void CFileTest::AccessDenied()
+{
+    QString path;
+    if (geteuid() == 0) {
+        if (!QFileInfo(QStringLiteral("/sys/kernel")).isDir())
+            QSKIP("needs sysfs at /sys to be denied access as root");
+        path = QStringLiteral("/sys/parvolin-test.TXT");
+    } else {
+        const QString locked = m_dir.filePath(QStringLiteral("locked"));
+        QVERIFY(QDir().mkdir(locked));
+        QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+        path = locked + QStringLiteral("/a.TXT");
+    }
+    CStdioFile file;
+    QCOMPARE(file.Open(path), FileError::AccessDenied);
+}
+
+void CFileTest::DiskFullOnWrite()
+{
+    CStdioFile file;
+    QCOMPARE(file.Open(QStringLiteral("/dev/full")), FileError::None);
+    QCOMPARE(file.WriteString("row\n"), FileError::DiskFull);
+    QCOMPARE(file.Close(), FileError::None);
+}
+
+void CFileTest::NothingOpen()
+{
+    CStdioFile file;
+    QCOMPARE(file.WriteString("x"), FileError::Generic);
+    QCOMPARE(file.Close(), FileError::None);
+}
+
+void CFileTest::SaveDialogAppendsTheDefaultExtension_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("no extension") << "view" << "view.TXT";
+    QTest::newRow("own extension") << "view.log" << "view.log";
+}
+
+void CFileTest::SaveDialogAppendsTheDefaultExtension()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    AnswerSaveDialog(m_dir.filePath(typed));
+    const std::optional<QString> path = GetSaveFileName(nullptr, QStringLiteral("TXT"));
+    QVERIFY(path);
+    QCOMPARE(*path, m_dir.filePath(chosen));
+}
+
+void CFileTest::SaveDialogCancelled()
+{
+    AnswerSaveDialog(QString(), false);
+    QCOMPARE(GetSaveFileName(nullptr, QStringLiteral("TXT")), std::nullopt);
+}
+
+void CFileTest::SaveDialogAsksBeforeOverwriting()
+{
+    const QString existing = m_dir.filePath(QStringLiteral("existing.TXT"));
+    QFile file(existing);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    bool bAsked = false;
+    WhenShown<QFileDialog>([&](QFileDialog* pDialog) {
+        WhenShown<QMessageBox>([&](QMessageBox* pBox) {
+            bAsked = true;
+            pBox->button(QMessageBox::Yes)->click();
+        });
+        pDialog->setDirectory(m_dir.path());
+        auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        pName->setText(QStringLiteral("existing"));
+        QTest::keyClick(pName, Qt::Key_Return);
+    });
+    const std::optional<QString> path = GetSaveFileName(nullptr, QStringLiteral("TXT"));
+    QVERIFY(bAsked);
+    QCOMPARE(path, std::optional<QString>(existing));
+}
+
+void CFileTest::ReportedErrorsUseTheStopIcon()
+{
+    SeenBox seen;
+    CloseNextMessageBox(&seen);
+    ReportFileError(FileError::DiskFull, QStringLiteral("/tmp/a.TXT"));
+    QVERIFY(seen.bSeen);
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.title, QStringLiteral("parvolin"));
+    QCOMPARE(seen.text, QStringLiteral("Disk full while accessing /tmp/a.TXT."));
+}
+
+QTEST_MAIN(CFileTest)
+#include "FileTest.moc"

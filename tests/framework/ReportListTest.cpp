@@ -1,0 +1,158 @@
+// The report list: rows and columns of exact bytes, display, scrolling and fonts.
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTest>
+
+#include "framework/ReportList.h"
+
+namespace {
+
+// A list of three columns, shown, with room for a few rows only.
+struct ShownList {
+    ShownList()
+    {
+        list.resize(400, 120);
+        list.InsertColumn(0, "\xB5\xD8\xD6\xB7", 80);  // 地址
+        list.InsertColumn(1, "data", 200);
+        list.InsertColumn(2, "chars", 100);
+        list.show();
+    }
+    CListCtrl list;
+};
+
+QString Cell(const CListCtrl& list, int row, int column, int role = Qt::DisplayRole)
+{
+    return list.model()->index(row, column).data(role).toString();
+}
+
+}  // namespace
+
+class CReportListTest : public QObject {
+    Q_OBJECT
+private slots:
+    void ColumnsAndRows();
+    void CellsKeepTheirExactBytes();
+    void OutOfRangeIsRefused();
+    void EnsureVisibleScrollsOnlyWhenNeeded();
+    void FixedPitchColumns();
+    void ThousandRowsStayCheap();
+};
+
+void CReportListTest::ColumnsAndRows()
+{
+    ShownList shown;
+    CListCtrl& list = shown.list;
+    QCOMPARE(list.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("地址"));
+    QCOMPARE(list.header()->sectionSize(1), 200);
+    QCOMPARE(list.model()->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+             Qt::AlignLeft);
+    QCOMPARE(list.InsertItem(0, "00000000"), 0);
+    QCOMPARE(list.InsertItem(list.GetItemCount(), "00000010"), 1);
+    QCOMPARE(list.InsertItem(99, "00000020"), 2);
+    QCOMPARE(list.InsertItem(0, "first"), 0);
+    QVERIFY(list.SetItemText(1, 1, "41 42"));
+    QCOMPARE(list.GetItemCount(), 4);
+    QCOMPARE(list.GetItemText(1, 0), std::string("00000000"));
+    QCOMPARE(list.GetItemText(1, 1), std::string("41 42"));
+    QCOMPARE(list.GetItemText(1, 2), std::string());
+    QVERIFY(list.DeleteItem(0));
+    QCOMPARE(list.GetItemText(0, 0), std::string("00000000"));
+    QCOMPARE(Cell(list, 0, 1), QStringLiteral("41 42"));
+    QVERIFY(list.DeleteAllItems());
+    QCOMPARE(list.GetItemCount(), 0);
+}
+
+// The character column holds received bytes, which need not be text at all.
+void CReportListTest::CellsKeepTheirExactBytes()
+{
+    ShownList shown;
+    std::string bytes;
+    for (int b = 0; b < 256; ++b)
+        bytes += char(b);
+    const std::string halfCharacter = "ab\xD6";
+    shown.list.InsertItem(0, bytes);
+    shown.list.SetItemText(0, 2, halfCharacter);
+    QCOMPARE(shown.list.GetItemText(0, 0), bytes);
+    QCOMPARE(shown.list.GetItemText(0, 2), halfCharacter);
+    QCOMPARE(Cell(shown.list, 0, 2), QStringLiteral("ab") + QChar(QChar::ReplacementCharacter));
+}
+
+void CReportListTest::OutOfRangeIsRefused()
+{
+    CListCtrl list;
+    QCOMPARE(list.InsertItem(0, "no columns yet"), -1);
+    QCOMPARE(list.InsertColumn(-1, "x", 10), -1);
+    list.InsertColumn(0, "a", 10);
+    list.InsertItem(0, "row");
+    QVERIFY(!list.SetItemText(1, 0, "x"));
+    QVERIFY(!list.SetItemText(0, 1, "x"));
+    QVERIFY(!list.DeleteItem(1));
+    QVERIFY(!list.DeleteItem(-1));
+    QVERIFY(!list.EnsureVisible(5, false));
+    QCOMPARE(list.GetItemText(3, 0), std::string());
+    QCOMPARE(list.GetItemText(0, -1), std::string());
+}
+
+void CReportListTest::EnsureVisibleScrollsOnlyWhenNeeded()
+{
+    ShownList shown;
+    CListCtrl& list = shown.list;
+    for (int i = 0; i < 100; ++i)
+        list.InsertItem(i, std::to_string(i));
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    list.horizontalScrollBar()->setValue(list.horizontalScrollBar()->maximum());
+    const int nColumnsAt = list.horizontalScrollBar()->value();
+    QVERIFY(list.EnsureVisible(99, false));
+    const QRect view = list.viewport()->rect();
+    QVERIFY(view.contains(list.visualRect(list.model()->index(99, 0))));
+    QCOMPARE(list.verticalScrollBar()->value(), list.verticalScrollBar()->maximum());
+    QCOMPARE(list.horizontalScrollBar()->value(), nColumnsAt);
+    // A row that shows already moves nothing.
+    const int nRowsAt = list.verticalScrollBar()->value();
+    QVERIFY(list.EnsureVisible(98, false));
+    QCOMPARE(list.verticalScrollBar()->value(), nRowsAt);
+    QVERIFY(list.EnsureVisible(0, false));
+    QCOMPARE(list.verticalScrollBar()->value(), 0);
+}
+
+void CReportListTest::FixedPitchColumns()
+{
+    ShownList shown;
+    CListCtrl& list = shown.list;
+    list.InsertItem(0, "00000000");
+    list.SetFixedPitchColumns({1, 2});
+    const QFont fixed = list.model()->index(0, 1).data(Qt::FontRole).value<QFont>();
+    QVERIFY(QFontInfo(fixed).fixedPitch());
+    QVERIFY(!list.model()->index(0, 0).data(Qt::FontRole).isValid());
+    QCOMPARE(QFontInfo(fixed).pixelSize(), QFontInfo(list.font()).pixelSize());
+    const QFontMetrics metrics(fixed);
+    QCOMPARE(list.GetStringWidth("FF 01 ", 1), metrics.horizontalAdvance(QStringLiteral("FF 01 ")));
+    QCOMPARE(list.GetStringWidth("iiii", 0), list.fontMetrics().horizontalAdvance(QStringLiteral("iiii")));
+    QCOMPARE(list.GetStringWidth("\xA3\xB0"), list.fontMetrics().horizontalAdvance(QStringLiteral("０")));
+}
+
+// The receive view adds a row at the end and drops the first once it holds 1000.
+void CReportListTest::ThousandRowsStayCheap()
+{
+    ShownList shown;
+    CListCtrl& list = shown.list;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int i = 0; i < 3000; ++i) {
+        if (list.GetItemCount() == 1000)
+            list.DeleteItem(0);
+        const int row = list.InsertItem(list.GetItemCount(), std::to_string(i));
+        list.SetItemText(row, 1, "41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50");
+        list.EnsureVisible(row, false);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(list.GetItemCount(), 1000);
+    QCOMPARE(list.GetItemText(0, 0), std::string("2000"));
+    QVERIFY2(elapsed.elapsed() < 3000, qPrintable(QString::number(elapsed.elapsed())));
+}
+
+QTEST_MAIN(CReportListTest)
+#include "ReportListTest.moc"
