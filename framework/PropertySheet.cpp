@@ -1,6 +1,5 @@
 #include "framework/PropertySheet.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -74,8 +73,6 @@ int CPropertySheet::DoModal()
     DropGonePages();
     if (m_pages.empty())
         return -1;
-    if (!parentWidget() && QApplication::activeWindow())
-        setParent(QApplication::activeWindow(), windowFlags());
     Activate(0);
     return exec();
 }
