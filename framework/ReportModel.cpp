@@ -2,6 +2,21 @@
 
 #include "framework/CodePage.h"
 
+namespace {
+
+// A report row is one line on screen: control characters (a received CR LF, a tab, a bell)
+// show as '.', as hex dumps show them. The cell itself keeps the bytes.
+QString OneLine(QString text)
+{
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('.');
+    }
+    return text;
+}
+
+}  // namespace
+
 int CReportModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -18,7 +33,7 @@ QVariant CReportModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return FromCodePage(m_rows[std::size_t(index.row())][std::size_t(index.column())]);
+        return OneLine(FromCodePage(m_rows[std::size_t(index.row())][std::size_t(index.column())]));
     case Qt::FontRole:
         return m_fixedPitch.count(index.column()) ? QVariant(m_fixedFont) : QVariant();
     case Qt::TextAlignmentRole:

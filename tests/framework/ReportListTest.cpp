@@ -34,6 +34,7 @@ class CReportListTest : public QObject {
 private slots:
     void ColumnsAndRows();
     void CellsKeepTheirExactBytes();
+    void ControlCharactersShowOnOneLine();
     void OutOfRangeIsRefused();
     void EnsureVisibleScrollsOnlyWhenNeeded();
     void FixedPitchColumns();
@@ -77,6 +78,17 @@ void CReportListTest::CellsKeepTheirExactBytes()
     QCOMPARE(shown.list.GetItemText(0, 0), bytes);
     QCOMPARE(shown.list.GetItemText(0, 2), halfCharacter);
     QCOMPARE(Cell(shown.list, 0, 2), QStringLiteral("ab") + QChar(QChar::ReplacementCharacter));
+}
+
+// A received CR LF must not break a row into two lines on screen; the cell keeps both bytes.
+void CReportListTest::ControlCharactersShowOnOneLine()
+{
+    ShownList shown;
+    const std::string chars = "ok\r\n\t\x07\x7F.";
+    shown.list.InsertItem(0, "00000000 ");
+    shown.list.SetItemText(0, 2, chars);
+    QCOMPARE(shown.list.GetItemText(0, 2), chars);
+    QCOMPARE(Cell(shown.list, 0, 2), QStringLiteral("ok......"));
 }
 
 void CReportListTest::OutOfRangeIsRefused()
