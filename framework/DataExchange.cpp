@@ -36,6 +36,14 @@ QWidget* DlgItem(CDataExchange* pDX, int id)
     return pDX->m_pDlgWnd->GetDlgItem(id);
 }
 
+// A control that already shows the text is left alone, so its caret, selection and undo
+// survive an exchange that only shows the members again.
+static void ShowText(QWidget* pControl, const std::string& text)
+{
+    if (GetWindowText(pControl) != text)
+        SetWindowText(pControl, text);
+}
+
 void DDX_Text(CDataExchange* pDX, int id, std::string& value)
 {
     if (pDX->Failed())
@@ -46,7 +54,7 @@ void DDX_Text(CDataExchange* pDX, int id, std::string& value)
     if (pDX->m_bSaveAndValidate)
         value = GetWindowText(pControl);
     else
-        SetWindowText(pControl, value);
+        ShowText(pControl, value);
 }
 
 void DDX_Text(CDataExchange* pDX, int id, int& value)
@@ -57,7 +65,7 @@ void DDX_Text(CDataExchange* pDX, int id, int& value)
     if (!pControl)
         return;
     if (!pDX->m_bSaveAndValidate) {
-        SetWindowText(pControl, std::to_string(value));
+        ShowText(pControl, std::to_string(value));
         return;
     }
     const std::optional<int> parsed = ParseIntegerText(GetWindowText(pControl));

@@ -63,7 +63,25 @@ private slots:
     void MaxCharsLimitsWhenShowingAndPromptsWhenTaking();
     void FaultsOfTheDialogFailWithoutPrompt();
     void OkStaysOpenUntilTheValuesAreValid();
+    void ShowingAnUnchangedTextKeepsCaretAndUndo();
 };
+
+// A send shows the members again; the text the user is editing must not jump or forget.
+void CDataExchangeTest::ShowingAnUnchangedTextKeepsCaretAndUndo()
+{
+    CExchangeDlg dlg;
+    QVERIFY(dlg.UpdateData(false));
+    dlg.m_pMulti->setFocus();
+    QTest::keyClicks(dlg.m_pMulti, QStringLiteral("abcd"));
+    SetSel(dlg.m_pMulti, 2, 2);
+    QVERIFY(dlg.UpdateData(true));
+    QVERIFY(dlg.UpdateData(false));
+    QCOMPARE(GetSel(dlg.m_pMulti), 2u | (2u << 16));
+    QVERIFY(dlg.m_pMulti->document()->isUndoAvailable());
+    dlg.m_strMulti = "new";
+    QVERIFY(dlg.UpdateData(false));
+    QCOMPARE(dlg.m_pMulti->toPlainText(), QStringLiteral("new"));
+}
 
 void CDataExchangeTest::ShowsMembersAndTakesThemBack()
 {
