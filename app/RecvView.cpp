@@ -24,5 +24,13 @@ void CRecvView::SetText(int row, int column, const std::string& text)
 
 void CRecvView::MakeVisible(int row)
 {
-    m_list.EnsureVisible(row, false);
+    m_nPendingRow = row;
+}
+
+void CRecvView::ShowPendingRow()
+{
+    if (m_nPendingRow < 0)
+        return;
+    m_list.EnsureVisible(m_nPendingRow, false);
+    m_nPendingRow = -1;
 }

@@ -12,8 +12,13 @@ public:
     void DeleteFirst() override;
     int Append(const std::string& address) override;
     void SetText(int row, int column, const std::string& text) override;
+    // Only notes the row: the list lays out all its rows for every scroll, so a batch is
+    // scrolled once, when it is done, by ShowPendingRow.
     void MakeVisible(int row) override;
+    // Makes the row that the last batch asked for entirely visible.
+    void ShowPendingRow();
 
 private:
     CListCtrl& m_list;
+    int m_nPendingRow = -1;
 };

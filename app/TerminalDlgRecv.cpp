@@ -33,6 +33,7 @@ void CTerminalDlg::ReceiveTick()
     m_nRecvCount += m_nRecvLen;
     m_editRecvCount->setText(QString::number(m_nRecvCount));
     codec::AssembleRows(m_rows, *m_pRecvView, m_recvBuf, m_nRecvLen);
+    m_pRecvView->ShowPendingRow();
     m_nRecvLen = 0;
 }
 
