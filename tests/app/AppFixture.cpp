@@ -13,8 +13,12 @@ CAppFixture::CAppFixture()
     qputenv("XDG_CONFIG_HOME", m_configDir.path().toLocal8Bit());
     QFile ini(m_configDir.filePath(QStringLiteral("parvolin.INI")));
     if (ini.open(QIODevice::WriteOnly)) {
-        const std::string text = "[PORTS]\nCOM1=" + m_pty.SlaveName() + "\nCOM2=" +
-                                 m_configDir.path().toStdString() + "/missing-tty\n";
+        std::string text = "[PORTS]\nCOM1=" + m_pty.SlaveName() + "\nCOM2=" +
+                           m_configDir.path().toStdString() + "/missing-tty\n";
+        // The other ports lead nowhere, so that no choice in the sheet reaches a real device.
+        for (int n = 3; n <= 16; ++n)
+            text += "COM" + std::to_string(n) + "=" + m_configDir.path().toStdString() +
+                    "/missing-tty" + std::to_string(n) + "\n";
         ini.write(text.data(), qint64(text.size()));
     }
 }

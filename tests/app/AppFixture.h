@@ -1,7 +1,7 @@
 #pragma once
 // What a window test needs: a private configuration directory whose PORTS section maps COM1 to
-// a pty (the master is the peer) and COM2 to a path that does not exist, and the main window
-// started in it with its port settings sheet answered.
+// a pty (the master is the peer) and COM2 to COM16 to paths that do not exist, and the main
+// window started in it with its port settings sheet answered.
 #include <functional>
 #include <memory>
 
@@ -19,6 +19,7 @@ public:
     using CTerminalDlg::DoDataExchange;
     using CTerminalDlg::OnInitDialog;
     using CTerminalDlg::OnTimer;
+    using CTerminalDlg::OnSize;
 };
 
 // Runs `fn` on the next modal window of type T as soon as it shows, from the event loop, so a
@@ -29,7 +30,8 @@ void WhenModal(std::function<void(T*)> fn, int nTimeoutMs = 5000)
     auto* pPoll = new QTimer;
     auto nLeft = std::make_shared<int>(nTimeoutMs / 5);
     QObject::connect(pPoll, &QTimer::timeout, [pPoll, fn, nLeft] {
-        if (auto* pWindow = qobject_cast<T*>(QApplication::activeModalWidget());
+        // dynamic_cast, so that windows without Q_OBJECT (the main window) are found too.
+        if (auto* pWindow = dynamic_cast<T*>(QApplication::activeModalWidget());
             pWindow && pWindow->isVisible()) {
             pPoll->deleteLater();
             pPoll->stop();
