@@ -7,7 +7,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DPARVOLIN_WERROR=ON
 endif
 
-.PHONY: deps configure build test run clean fuzz package
+.PHONY: deps configure build test test-asan soak run clean fuzz package
 
 deps:
 	@scripts/install-deps.sh
@@ -20,6 +20,20 @@ build: configure
 
 test: build
 	@scripts/run-tests.sh $(BUILD) -j $(JOBS)
+
+# The whole suite under AddressSanitizer, leak checking included, and UndefinedBehaviorSanitizer,
+# in build-asan. Any finding fails the test it comes from.
+ASAN_BUILD ?= build-asan
+test-asan: deps
+	@scripts/quiet.sh cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARVOLIN_SANITIZE=ON $(CMAKE_FLAGS)
+	@scripts/quiet.sh cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
+	 UBSAN_OPTIONS=print_stacktrace=1 scripts/run-tests.sh $(ASAN_BUILD) -j $(JOBS)
+
+# Ten million bytes through a pty into the running window, outside the suite; prints its figures.
+soak: configure
+	@scripts/quiet.sh cmake --build $(BUILD) -j $(JOBS) --target parvolin_soak
+	@QT_QPA_PLATFORM=offscreen $(BUILD)/tests/soak/parvolin_soak
 
 # Starts Parvolin with COM1 on the simulated controller; both end when the window closes.
 run: configure
