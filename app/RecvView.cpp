@@ -34,3 +34,15 @@ void CRecvView::ShowPendingRow()
     m_list.EnsureVisible(m_nPendingRow, false);
     m_nPendingRow = -1;
 }
+
+void CRecvView::HoldDrawing(bool bHold)
+{
+    const bool bHeldLongEnough = m_holdClock.isValid() && m_holdClock.hasExpired(kMaxHoldMs);
+    if (!bHold || bHeldLongEnough) {
+        m_holdClock.invalidate();
+        m_list.setUpdatesEnabled(true);
+    } else if (!m_holdClock.isValid()) {
+        m_holdClock.start();
+        m_list.setUpdatesEnabled(false);
+    }
+}

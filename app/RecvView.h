@@ -1,5 +1,7 @@
 #pragma once
 // The receive view's report list as the view that the row assembly writes into.
+#include <QElapsedTimer>
+
 #include "codec/RecvRows.h"
 
 class CListCtrl;
@@ -17,8 +19,15 @@ public:
     void MakeVisible(int row) override;
     // Makes the row that the last batch asked for entirely visible.
     void ShowPendingRow();
+    // True while early ticks fetch a backlog: the list is then drawn once the backlog is gone,
+    // or after kMaxHoldMs, rather than after every early tick. False draws again at once.
+    void HoldDrawing(bool bHold);
+
+    // The receive period: a fast stream is drawn as often as a slow one.
+    static constexpr qint64 kMaxHoldMs = 100;
 
 private:
     CListCtrl& m_list;
     int m_nPendingRow = -1;
+    QElapsedTimer m_holdClock;  // valid while drawing is held
 };

@@ -28,6 +28,7 @@ void CTerminalDlg::ReceiveTick()
     // A drain that stopped at its bound may have left bytes in the port: fetch them soon
     // rather than a whole period later, so a fast stream never backs up in the driver.
     ScheduleNextReceiveTick(m_nRecvLen >= kDrainStop);
+    m_pRecvView->HoldDrawing(m_nRecvLen >= kDrainStop && IsTimerRunning(kRecvTimer));
     if (m_nRecvLen == 0)
         return;
     m_nRecvCount += m_nRecvLen;
@@ -49,6 +50,7 @@ void CTerminalDlg::OnPause()
 {
     KillTimer(kRecvTimer);
     m_bCatchingUp = false;
+    m_pRecvView->HoldDrawing(false);
     m_btnContinue->setEnabled(true);
     m_btnPause->setEnabled(false);
 }

@@ -5,11 +5,13 @@
 #include <QScrollBar>
 
 #include "framework/CodePage.h"
+#include "framework/ReportDelegate.h"
 #include "framework/ReportModel.h"
 
 CListCtrl::CListCtrl(QWidget* pParent) : QTreeView(pParent), m_pModel(new CReportModel(this))
 {
     setModel(m_pModel);
+    setItemDelegate(new CReportDelegate(this));
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setIndentation(0);

@@ -1,8 +1,10 @@
-// The receive view scrolls to its newest row once per tick, whatever the tick added or dropped.
+// The receive view scrolls to its newest row once per tick, whatever the tick added or dropped,
+// and while early ticks fetch a backlog it is drawn once the backlog is gone.
 #include <QScrollBar>
 #include <QTest>
 
 #include "AppFixture.h"
+#include "app/RecvView.h"
 #include "framework/ReportList.h"
 
 namespace {
@@ -17,7 +19,7 @@ bool NewestRowInView(const CListCtrl& list)
 
 }  // namespace
 
-class CRecvViewScrollTest : public QObject {
+class CRecvViewTest : public QObject {
     Q_OBJECT
 private slots:
     void tickBringsTheNewestRowIntoViewAfterTheUserScrolledAway_data()
@@ -52,7 +54,47 @@ private slots:
         QCOMPARE(list.verticalScrollBar()->value(), list.verticalScrollBar()->maximum());
         QVERIFY(list.GetItemText(list.GetItemCount() - 1, 2).ends_with('Z'));
     }
+
+    void backlogIsDrawnWhenFetchedOrOnPause_data()
+    {
+        QTest::addColumn<bool>("bPause");
+        QTest::newRow("the early tick takes the rest") << false;
+        QTest::newRow("pause") << true;
+    }
+
+    void backlogIsDrawnWhenFetchedOrOnPause()
+    {
+        QFETCH(bool, bPause);
+        CAppFixture fixture;
+        auto pDlg = fixture.StartWindow();
+        const CListCtrl& list = *pDlg->m_listRecv;
+        QVERIFY(fixture.m_pty.PeerSend(Bytes(900, 'x')));
+        pDlg->OnTimer(CTerminalDlg::kRecvTimer);
+        QCOMPARE(pDlg->m_nRecvCount, 765);
+        QVERIFY(!list.updatesEnabled());
+        if (bPause) {
+            pDlg->OnPause();
+        } else {
+            QVERIFY(CAppFixture::WaitFor([&] { return pDlg->m_nRecvCount == 900; }));
+        }
+        QVERIFY(list.updatesEnabled());
+    }
+
+    void backlogIsDrawnAtLeastOncePerPeriod()
+    {
+        CAppFixture fixture;
+        auto pDlg = fixture.StartWindow();
+        QVERIFY(fixture.m_pty.PeerSend(Bytes(900, 'x')));
+        pDlg->OnTimer(CTerminalDlg::kRecvTimer);
+        QVERIFY(!pDlg->m_listRecv->updatesEnabled());
+        // No events meanwhile, so the early tick waits; then more arrives than one tick takes.
+        QTest::qSleep(int(CRecvView::kMaxHoldMs) + 10);
+        QVERIFY(fixture.m_pty.PeerSend(Bytes(765, 'y')));
+        pDlg->OnTimer(CTerminalDlg::kRecvTimer);
+        QCOMPARE(pDlg->m_nRecvCount, 2 * 765);
+        QVERIFY(pDlg->m_listRecv->updatesEnabled());
+    }
 };
 
-QTEST_MAIN(CRecvViewScrollTest)
-#include "RecvViewScrollTest.moc"
+QTEST_MAIN(CRecvViewTest)
+#include "RecvViewTest.moc"
