@@ -7,7 +7,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DPARVOLIN_WERROR=ON
 endif
 
-.PHONY: deps configure build test test-asan soak run clean fuzz package
+.PHONY: deps configure build test test-asan soak run clean fuzz package bench
 
 deps:
 	@scripts/install-deps.sh
@@ -44,6 +44,15 @@ run: configure
 fuzz: deps
 	@scripts/install-deps.sh clang-14 libclang-rt-14-dev
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh
+
+# The figures that matter at the bench, printed as one table: a Release build in BENCH_BUILD, then
+# about six minutes of measuring; BENCH_QUICK=1 cuts the counts for a try-out.
+BENCH_BUILD ?= build-bench
+BENCH_QUICK ?=
+bench: deps
+	@scripts/quiet.sh cmake -S . -B $(BENCH_BUILD) -DPARVOLIN_BENCH=ON -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	@scripts/quiet.sh cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
+	@BENCH_QUICK=$(BENCH_QUICK) bench/run.sh $(BENCH_BUILD)
 
 # The Debian package, parvolin_<version>_<arch>.deb in the top folder.
 package: configure

@@ -1,0 +1,41 @@
+#include "BenchResults.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace bench {
+
+Verdict Judge(bool bMet)
+{
+    return bMet ? Verdict::Met : Verdict::Missed;
+}
+
+bool Report(const std::string& section, const std::string& measure, const std::string& figure,
+            const std::string& goal, Verdict verdict)
+{
+    const char* verdicts[] = {"-", "met", "MISSED"};
+    const std::string line = section + '\t' + measure + '\t' + figure + '\t' + goal + '\t' +
+                             verdicts[static_cast<int>(verdict)] + '\n';
+    const char* path = std::getenv("PARVOLIN_BENCH_RESULTS");
+    if (!path || !*path)
+        return std::fputs(line.c_str(), stdout) >= 0;
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "a"), &std::fclose);
+    return file && std::fputs(line.c_str(), file.get()) >= 0;
+}
+
+std::string Fixed(double value, int nDecimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", nDecimals, value);
+    return text;
+}
+
+bool Quick()
+{
+    const char* quick = std::getenv("BENCH_QUICK");
+    return quick && std::strcmp(quick, "1") == 0;
+}
+
+}  // namespace bench

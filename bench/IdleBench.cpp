@@ -1,0 +1,191 @@
+// The idle cost of the real program: parvolin under Xvfb with COM1 on a pty, its port settings
+// sheet confirmed as a user would (Enter, through xdotool), then nothing arriving for a while.
+// Figures: CPU share of one core from /proc/<pid>/stat, and the peak resident set.
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "BenchResults.h"
+#include "PtyPair.h"
+
+namespace {
+
+constexpr int kLastPort = 16;
+constexpr double kGoalPercent = 0.5;
+
+bool WriteConfig(const QTemporaryDir& dir, const std::string& slave)
+{
+    std::string text = "[PORTS]\nCOM1=" + slave + "\n";
+    for (int nPort = 2; nPort <= kLastPort; ++nPort)
+        text += "COM" + std::to_string(nPort) + "=" + dir.path().toStdString() + "/missing-tty\n";
+    QFile ini(dir.filePath(QStringLiteral("parvolin.INI")));
+    return ini.open(QIODevice::WriteOnly) && ini.write(text.data(), qint64(text.size())) == qint64(text.size());
+}
+
+// Xvfb on a display it chooses itself; the display's name, or empty.
+QString StartXvfb(QProcess& xvfb)
+{
+    xvfb.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x800x24"});
+    if (!xvfb.waitForStarted(5000))
+        return {};
+    while (!xvfb.canReadLine()) {
+        if (!xvfb.waitForReadyRead(10000))
+            return {};
+    }
+    return ":" + QString::fromLatin1(xvfb.readLine()).trimmed();
+}
+
+// xdotool's output, trimmed; empty when it fails.
+QString XDoTool(const QString& display, const QStringList& args)
+{
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral("xdotool"), args);
+    if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+}
+
+bool HoldsDevice(qint64 nPid, const std::string& device)
+{
+    const QDir fds(QString("/proc/%1/fd").arg(nPid));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::Files | QDir::System))
+        if (fd.symLinkTarget().toStdString() == device)
+            return true;
+    return false;
+}
+
+// Presses Enter on the sheet and waits for the main window's caption and the open port.
+bool ConfirmSheet(const QString& display, qint64 nPid, const std::string& device)
+{
+    for (int nTry = 0; nTry < 100; ++nTry) {
+        const QString windows = XDoTool(display, {"search", "--onlyvisible", "--pid", QString::number(nPid)});
+        if (!windows.isEmpty()) {
+            const QString sheet = windows.split('\n').first();
+            XDoTool(display, {"windowfocus", "--sync", sheet, "key", "Return"});
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    for (int nTry = 0; nTry < 50; ++nTry) {
+        if (!XDoTool(display, {"search", "--onlyvisible", "--name", "^COM1 "}).isEmpty() && HoldsDevice(nPid, device))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// utime + stime in seconds.
+double CpuSeconds(qint64 nPid)
+{
+    std::ifstream stat("/proc/" + std::to_string(nPid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The command name may hold blanks; the fields after it are plain.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    unsigned long long nUser = 0;
+    unsigned long long nSystem = 0;
+    for (int n = 3; n <= 15 && fields >> field; ++n) {
+        if (n == 14)
+            nUser = std::stoull(field);
+        if (n == 15)
+            nSystem = std::stoull(field);
+    }
+    return double(nUser + nSystem) / double(sysconf(_SC_CLK_TCK));
+}
+
+std::string PeakResident(qint64 nPid)
+{
+    std::ifstream status("/proc/" + std::to_string(nPid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            std::istringstream value(line.substr(6));
+            double fKb = 0;
+            value >> fKb;
+            return bench::Fixed(fKb / 1024, 1) + " MiB";
+        }
+    }
+    return "unknown";
+}
+
+bool Measure(const QString& program, const QString& display, const CPtyPair& pty, const QTemporaryDir& config)
+{
+    QProcess app;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    env.insert("XDG_CONFIG_HOME", config.path());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    app.setProcessEnvironment(env);
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    app.start(program, {});
+    if (!app.waitForStarted(5000)) {
+        std::fprintf(stderr, "bench: %s did not start\n", qPrintable(program));
+        return false;
+    }
+    const qint64 nPid = app.processId();
+    const bool bReady = ConfirmSheet(display, nPid, pty.SlaveName());
+    if (bReady) {
+        // Let start-up finish before the count begins.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const double fSeconds = bench::Quick() ? 5 : 30;
+        const double fCpuStart = CpuSeconds(nPid);
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::duration<double>(fSeconds));
+        const double fWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double fPercent = 100 * (CpuSeconds(nPid) - fCpuStart) / fWall;
+        bench::Report("idle", "parvolin under Xvfb, port open, nothing arriving, CPU over " +
+                                  bench::Fixed(fSeconds, 0) + " s",
+                      bench::Fixed(fPercent, 2) + " % of one core", "< 0.5 %", bench::Judge(fPercent < kGoalPercent));
+        bench::Report("idle", "parvolin, peak resident set", PeakResident(nPid));
+    } else {
+        std::fprintf(stderr, "bench: the sheet was not confirmed or COM1 did not open\n%s\n",
+                     app.readAll().constData());
+    }
+    app.terminate();
+    if (!app.waitForFinished(5000))
+        app.kill();
+    app.waitForFinished(5000);
+    return bReady;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication qapp(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s PATH-TO-PARVOLIN\n", argv[0]);
+        return 2;
+    }
+    CPtyPair pty;
+    QTemporaryDir config;
+    if (!pty.IsValid() || !WriteConfig(config, pty.SlaveName())) {
+        std::fprintf(stderr, "bench: no pseudo-terminal or no configuration directory\n");
+        return 1;
+    }
+    QProcess xvfb;
+    const QString display = StartXvfb(xvfb);
+    bool bDone = false;
+    if (display.isEmpty())
+        std::fprintf(stderr, "bench: Xvfb did not start\n");
+    else
+        bDone = Measure(QString::fromLocal8Bit(argv[1]), display, pty, config);
+    xvfb.terminate();
+    if (!xvfb.waitForFinished(5000))
+        xvfb.kill();
+    xvfb.waitForFinished(5000);
+    return bDone ? 0 : 1;
+}

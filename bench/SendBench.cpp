@@ -1,0 +1,123 @@
+// Continuous sending as the peer sees it: the period between the sends' first bytes at several
+// intervals, its deviation from the interval, and the drift over the whole run.
+#include <poll.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "BenchResults.h"
+#include "BenchWindow.h"
+#include "EventWait.h"
+#include "Stats.h"
+#include "framework/Controls.h"
+#include "res/ResourceIds.h"
+
+namespace {
+
+// A MODBUS request, 8 bytes: a bit under 0.7 ms on a 115200 line; a pty has no line time.
+const char* const kSendText = "\\01\\03\\00\\00\\00\\01\\84\\0A";
+constexpr int kSendBytes = 8;
+
+// Time stamps of the first byte of each send, taken on a thread of their own.
+void CollectSends(int nMaster, int nSends, std::vector<double>& arrivals, bench::CEventWait& wait)
+{
+    long nBytes = 0;
+    while (int(arrivals.size()) < nSends) {
+        pollfd entry{nMaster, POLLIN, 0};
+        if (poll(&entry, 1, 5000) <= 0)
+            break;
+        const double fNow = bench::NowMs();
+        unsigned char chunk[256];
+        const ssize_t nRead = read(nMaster, chunk, sizeof chunk);
+        if (nRead <= 0)
+            break;
+        for (long i = nBytes; i < nBytes + nRead; ++i) {
+            if (i % kSendBytes == 0)
+                arrivals.push_back(fNow);
+        }
+        nBytes += nRead;
+    }
+    wait.Quit();
+}
+
+bool StartContinuous(CTerminalDlg& dlg, int nIntervalMs)
+{
+    // The interval dialog is the one modal dialog the button opens.
+    bench::WhenModal([nIntervalMs](QDialog* pDialog) {
+        auto* pDlg = dynamic_cast<CDialog*>(pDialog);
+        if (!pDlg)
+            return;
+        if (auto* pEdit = qobject_cast<QLineEdit*>(pDlg->GetDlgItem(res::IDC_INTERVAL)))
+            pEdit->setText(QString::number(nIntervalMs));
+        pDlg->OnOK();
+    });
+    dlg.OnContinuousSend();
+    return dlg.IsContinuousSending();
+}
+
+void ReportInterval(int nIntervalMs, const std::vector<double>& arrivals)
+{
+    std::vector<double> deviations;
+    for (std::size_t i = 1; i < arrivals.size(); ++i)
+        deviations.push_back(std::fabs(arrivals[i] - arrivals[i - 1] - nIntervalMs));
+    const double fDrift =
+        arrivals.back() - arrivals.front() - double(arrivals.size() - 1) * nIntervalMs;
+    const std::string what = std::to_string(nIntervalMs) + " ms interval";
+    const std::string n = " (" + std::to_string(arrivals.size()) + " sends)";
+    const double fMedian = bench::Median(deviations);
+    const double fP99 = bench::Percentile(deviations, 0.99);
+    bench::Report("send", what + ", period deviation median" + n, bench::Fixed(fMedian, 3) + " ms",
+                  "< 1 ms", bench::Judge(fMedian < 1));
+    bench::Report("send", what + ", period deviation p99", bench::Fixed(fP99, 3) + " ms", "< 5 ms",
+                  bench::Judge(fP99 < 5));
+    bench::Report("send", what + ", drift over the run", bench::Fixed(fDrift, 3) + " ms",
+                  "|drift| < 5 ms", bench::Judge(std::fabs(fDrift) < 5));
+}
+
+bool MeasureInterval(bench::CBenchWindow& w, int nIntervalMs, int nSends)
+{
+    std::vector<double> arrivals;
+    bench::CEventWait wait;
+    std::thread peer(CollectSends, w.m_pty.Master(), nSends, std::ref(arrivals), std::ref(wait));
+    const bool bStarted = StartContinuous(*w.m_pDlg, nIntervalMs);
+    if (bStarted)
+        wait.Run(std::chrono::milliseconds(std::int64_t(nSends + 10) * nIntervalMs + 5000));
+    w.m_pDlg->OnContinuousSend();
+    peer.join();
+    // What came after the last counted send goes, so the next interval starts clean.
+    w.m_pty.PeerReceive(1 << 20, std::chrono::milliseconds(50));
+    if (!bStarted || int(arrivals.size()) < nSends) {
+        std::fprintf(stderr, "bench: %d ms interval gave %zu of %d sends\n", nIntervalMs,
+                     arrivals.size(), nSends);
+        return false;
+    }
+    ReportInterval(nIntervalMs, arrivals);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const auto pWindow = bench::StartBenchWindow();
+    if (!pWindow)
+        return 1;
+    ::SetWindowText(pWindow->m_pDlg->m_editSend, kSendText);
+    const bool bQuick = bench::Quick();
+    for (const int nIntervalMs : {10, 50, 100, 1000}) {
+        const int nSends = bQuick ? (nIntervalMs >= 1000 ? 6 : 21) : 101;
+        if (!MeasureInterval(*pWindow, nIntervalMs, nSends))
+            return 1;
+    }
+    return 0;
+}

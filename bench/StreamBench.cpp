@@ -1,0 +1,197 @@
+// Sustained receive: a peer thread sends a paced stream for a while as a UART at that rate
+// would deliver it, and nothing waits for the program. Figures: bytes lost, the backlog in the
+// port's queue, the program's CPU share, and how long after the last byte the view shows it.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <random>
+#include <thread>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QLineEdit>
+
+#include "BenchResults.h"
+#include "BenchWindow.h"
+#include "EventWait.h"
+#include "codec/RecvRows.h"
+#include "framework/ReportList.h"
+
+namespace {
+
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double ProcessCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+struct CStreamRun {
+    int m_nBaud = 0;
+    double m_fBytesPerMs = 0;
+    double m_fSeconds = 0;
+    std::atomic<std::int64_t> m_nOffered{0};   // bytes the line brought so far
+    std::atomic<std::int64_t> m_nAccepted{0};  // of them, what the port's queue took
+    std::atomic<std::int64_t> m_nTaken{0};     // what the program has counted, by its counter
+    std::atomic<bool> m_bPeerDone{false};
+    std::atomic<bool> m_bStop{false};
+    double m_fLastByteMs = 0;
+    double m_fShownMs = -1;
+    double m_fPeerCpuMs = 0;
+    double m_fSamplerCpuMs = 0;
+    int m_nMaxQueue = 0;             // FIONREAD on the device; the tty layer reports at most 4095
+    std::int64_t m_nMaxInFlight = 0; // written by the peer, not yet taken by the program
+    double m_fLongestOverPeriodMs = 0;
+};
+
+// Sends in slices of 1 to 10 ms, each with what the line brought since the last, against an
+// absolute schedule. Bytes the port's queue refuses are gone, as a UART would drop them.
+void Peer(CStreamRun& run, int nMaster)
+{
+    std::minstd_rand random(run.m_nBaud);
+    std::uniform_int_distribution<int> sliceMs(1, 10);
+    const double fStart = bench::NowMs();
+    const double fEnd = fStart + run.m_fSeconds * 1000;
+    std::vector<unsigned char> chunk;
+    for (double fNow = fStart; fNow < fEnd;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(sliceMs(random)));
+        fNow = std::min(bench::NowMs(), fEnd);
+        const std::int64_t nFrom = run.m_nOffered;
+        const auto nDue = std::int64_t((fNow - fStart) * run.m_fBytesPerMs) - nFrom;
+        chunk.resize(std::size_t(nDue));
+        for (std::int64_t i = 0; i < nDue; ++i)
+            chunk[std::size_t(i)] = bench::PatternByte(nFrom + i);
+        const ssize_t nWritten = nDue > 0 ? write(nMaster, chunk.data(), chunk.size()) : 0;
+        run.m_nAccepted += std::max<ssize_t>(nWritten, 0);
+        run.m_nOffered += nDue;
+        run.m_fLastByteMs = bench::NowMs();
+    }
+    run.m_fPeerCpuMs = ThreadCpuMs();
+    run.m_bPeerDone = true;
+}
+
+// Every millisecond: the device's queue and the bytes in flight between peer and program.
+void Sampler(CStreamRun& run, int nSlave)
+{
+    const auto nPeriodBytes = std::int64_t(run.m_fBytesPerMs * CTerminalDlg::kRecvPeriodMs);
+    double fOverSince = -1;
+    while (!run.m_bStop) {
+        int nQueued = 0;
+        if (ioctl(nSlave, FIONREAD, &nQueued) == 0)
+            run.m_nMaxQueue = std::max(run.m_nMaxQueue, nQueued);
+        const std::int64_t nInFlight = run.m_nAccepted - run.m_nTaken;
+        run.m_nMaxInFlight = std::max(run.m_nMaxInFlight, nInFlight);
+        const double fNow = bench::NowMs();
+        if (nInFlight > nPeriodBytes) {
+            fOverSince = fOverSince < 0 ? fNow : fOverSince;
+            run.m_fLongestOverPeriodMs = std::max(run.m_fLongestOverPeriodMs, fNow - fOverSince);
+        } else {
+            fOverSince = -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    run.m_fSamplerCpuMs = ThreadCpuMs();
+}
+
+void ReportRun(const CStreamRun& run, const CTerminalDlg& dlg, double fProgramCpuShare)
+{
+    const std::int64_t nOffered = run.m_nOffered;
+    const std::int64_t nShown = bench::ViewTotal(dlg);
+    const std::int64_t nLost = nOffered - nShown;
+    const std::string lastRow = bench::LastRowBytes(dlg);
+    std::string tail;
+    for (auto i = nOffered - std::min<std::int64_t>(nOffered, std::int64_t(lastRow.size())); i < nOffered; ++i)
+        tail += char(bench::PatternByte(i));
+    const bool bTailOk = lastRow == tail && dlg.m_nRecvCount == nShown;
+    const std::string what = std::to_string(run.m_nBaud) + " baud";
+    const auto nPeriodBytes = std::int64_t(run.m_fBytesPerMs * CTerminalDlg::kRecvPeriodMs);
+    const bool bFastest = run.m_nBaud == 921600;
+    bench::Report("stream", what + ", bytes lost of " + std::to_string(nOffered) +
+                      (bTailOk ? "" : " (last row or counter wrong)"),
+                  std::to_string(nLost), "0", bench::Judge(nLost == 0 && bTailOk));
+    bench::Report("stream", what + ", largest backlog, queue / in flight",
+                  std::to_string(run.m_nMaxQueue) + " / " + std::to_string(run.m_nMaxInFlight) + " B");
+    bench::Report("stream", what + ", longest stretch above one period (" + std::to_string(nPeriodBytes) + " B)",
+                  bench::Fixed(run.m_fLongestOverPeriodMs, 0) + " ms", "< 100 ms",
+                  bench::Judge(run.m_fLongestOverPeriodMs < CTerminalDlg::kRecvPeriodMs));
+    const double fCpuGoal = bFastest ? 10 : 2;
+    const bool bCpuGoal = bFastest || run.m_nBaud == 115200;
+    bench::Report("stream", what + ", program CPU", bench::Fixed(fProgramCpuShare, 2) + " %",
+                  bCpuGoal ? "< " + bench::Fixed(fCpuGoal, 0) + " %" : "-",
+                  bCpuGoal ? bench::Judge(fProgramCpuShare < fCpuGoal) : bench::Verdict::None);
+    bench::Report("stream", what + ", last byte to the view",
+                  run.m_fShownMs < 0 ? "never" : bench::Fixed(run.m_fShownMs - run.m_fLastByteMs, 1) + " ms");
+}
+
+// Watches the window from its own thread: the counter says what the program has taken, and the
+// end of the run is the row change that accounts for the last byte.
+void WatchWindow(CStreamRun& run, CTerminalDlg& dlg, bench::CEventWait& wait)
+{
+    QObject::connect(dlg.m_editRecvCount, &QLineEdit::textChanged, &dlg,
+                     [&run](const QString& text) { run.m_nTaken = text.toLongLong(); });
+    QObject::connect(dlg.m_listRecv->model(), &QAbstractItemModel::dataChanged, &dlg,
+                     [&run, &dlg, &wait](const QModelIndex& topLeft, const QModelIndex&) {
+        if (!run.m_bPeerDone || run.m_fShownMs >= 0 || topLeft.column() != codec::kColChars)
+            return;
+        if (bench::ViewTotal(dlg) == run.m_nAccepted) {
+            run.m_fShownMs = bench::NowMs();
+            wait.Quit();
+        }
+    });
+}
+
+bool MeasureRate(int nBaud, double fSeconds)
+{
+    const auto pWindow = bench::StartBenchWindow();
+    if (!pWindow)
+        return false;
+    CStreamRun run;
+    run.m_nBaud = nBaud;
+    run.m_fBytesPerMs = nBaud / 10.0 / 1000;  // 8N1: ten bit times a byte
+    run.m_fSeconds = fSeconds;
+    const int nMaster = pWindow->m_pty.Master();
+    fcntl(nMaster, F_SETFL, fcntl(nMaster, F_GETFL) | O_NONBLOCK);
+    bench::CEventWait wait;
+    WatchWindow(run, *pWindow->m_pDlg, wait);
+    const double fCpuStart = ProcessCpuMs();
+    const double fStart = bench::NowMs();
+    std::thread peer(Peer, std::ref(run), nMaster);
+    std::thread sampler(Sampler, std::ref(run), pWindow->m_pty.Slave());
+    wait.Run(std::chrono::milliseconds(std::int64_t(fSeconds * 1000) + 5000));
+    peer.join();
+    const double fWallMs = (run.m_fShownMs < 0 ? bench::NowMs() : run.m_fShownMs) - fStart;
+    run.m_bStop = true;
+    sampler.join();
+    const double fProgramCpu = ProcessCpuMs() - fCpuStart - run.m_fPeerCpuMs - run.m_fSamplerCpuMs;
+    ReportRun(run, *pWindow->m_pDlg, 100 * fProgramCpu / fWallMs);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const double fSeconds = bench::Quick() ? 5 : 30;
+    for (const int nBaud : {115200, 460800, 921600}) {
+        if (!MeasureRate(nBaud, fSeconds))
+            return 1;
+    }
+    return 0;
+}
