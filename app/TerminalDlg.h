@@ -94,5 +94,5 @@ private:
     std::function<std::string(int)> m_devicePath;
     std::unique_ptr<CRecvView> m_pRecvView;
     bool m_bInSend = false;
-    bool m_bCatchingUp = false;
+    bool m_bCatchUpPending = false;
 };

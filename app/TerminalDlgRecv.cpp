@@ -2,6 +2,7 @@
 // Continue, Clear and Save.
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "app/RecvView.h"
 #include "app/TerminalDlg.h"
@@ -40,16 +41,24 @@ void CTerminalDlg::ReceiveTick()
 
 void CTerminalDlg::ScheduleNextReceiveTick(bool bCatchUp)
 {
-    if (bCatchUp == m_bCatchingUp)
+    // A single shot of its own: the window's timers take no period below 10 ms, and 765 bytes
+    // per 10 ms fall short of the fastest lines. Timer 1 keeps its period meanwhile.
+    if (!bCatchUp || m_bCatchUpPending || !IsTimerRunning(kRecvTimer))
         return;
-    m_bCatchingUp = bCatchUp;
-    SetTimer(kRecvTimer, bCatchUp ? kCatchUpMs : kRecvPeriodMs);
+    m_bCatchUpPending = true;
+    QTimer::singleShot(kCatchUpMs, Qt::PreciseTimer, this, [this] {
+        // Pause drops a pending early tick.
+        if (!m_bCatchUpPending)
+            return;
+        m_bCatchUpPending = false;
+        ReceiveTick();
+    });
 }
 
 void CTerminalDlg::OnPause()
 {
     KillTimer(kRecvTimer);
-    m_bCatchingUp = false;
+    m_bCatchUpPending = false;
     m_pRecvView->HoldDrawing(false);
     m_btnContinue->setEnabled(true);
     m_btnPause->setEnabled(false);

@@ -89,7 +89,11 @@ void CTerminalDlg::OnSelectHistory()
 
 void CTerminalDlg::OnAddCheckValue()
 {
-    UpdateData(true);
+    // The caret and selection the user left decide where the value goes: an exchange that
+    // fails on an over-long text selects all of it, and the value would replace the text.
+    const unsigned nSel = GetSel(m_editSend);
+    if (!UpdateData(true))
+        SetSel(m_editSend, static_cast<int>(nSel & 0xFFFF), static_cast<int>(nSel >> 16));
     const auto nKind = static_cast<unsigned>(m_cboCheck->currentIndex());
     if (nKind >= codec::kCheckKindCount)
         return;
@@ -97,7 +101,7 @@ void CTerminalDlg::OnAddCheckValue()
         codec::MakeCheckText(static_cast<int>(nKind), m_strSend, m_strValue);
     if (!text)
         return;
-    if (GetSel(m_editSend) != 0) {
+    if (nSel != 0) {
         ReplaceSel(m_editSend, *text, true);
         return;
     }
