@@ -1,12 +1,19 @@
 #include "AppFixture.h"
 
+#include <sstream>
+
+#include <QAbstractButton>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
 #include "app/PortMap.h"
 #include "framework/Profile.h"
 #include "framework/PropertySheet.h"
+#include "framework/ReportList.h"
 
 CAppFixture::CAppFixture()
 {
@@ -46,4 +53,68 @@ std::unique_ptr<CTestTerminalDlg> CAppFixture::StartWindow(bool bConfirmSheet,
 bool CAppFixture::WaitFor(const std::function<bool()>& done, int nTimeoutMs)
 {
     return QTest::qWaitFor(done, nTimeoutMs);
+}
+
+CMessageBoxAnswerer::CMessageBoxAnswerer(int nHoldMs) : m_nHoldMs(nHoldMs)
+{
+    QObject::connect(&m_poll, &QTimer::timeout, [this] { OnPoll(); });
+    m_poll.start(5);
+}
+
+void CMessageBoxAnswerer::OnPoll()
+{
+    auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!pBox || !pBox->isVisible() || pBox == m_pAnswered)
+        return;
+    m_pAnswered = pBox;
+    m_boxes.push_back({int(pBox->icon()), pBox->text()});
+    QAbstractButton* pButton = pBox->button(QMessageBox::Yes);
+    if (!pButton)
+        pButton = pBox->button(QMessageBox::Ok);
+    QTimer::singleShot(m_nHoldMs, pButton, [pButton] { pButton->click(); });
+}
+
+QStringList CMessageBoxAnswerer::Texts() const
+{
+    QStringList texts;
+    for (const CBox& box : m_boxes)
+        texts << box.m_strText;
+    return texts;
+}
+
+void AnswerSaveDialog(const QString& typed)
+{
+    WhenModal<QFileDialog>([typed](QFileDialog* pDialog) {
+        if (auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            pName->setText(typed);
+        // Through QDialog, as the dialog's own Save button reaches it.
+        static_cast<QDialog*>(pDialog)->accept();
+    });
+}
+
+QTimer* FindWindowTimer(const QWidget& window, Qt::TimerType type)
+{
+    for (QTimer* pTimer : window.findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) {
+        if (pTimer->timerType() == type)
+            return pTimer;
+    }
+    return nullptr;
+}
+
+Bytes ShownBytes(const CListCtrl& list)
+{
+    Bytes bytes;
+    for (int nRow = 0; nRow < list.GetItemCount(); ++nRow) {
+        std::istringstream hex(list.GetItemText(nRow, codec::kColHex));
+        unsigned nByte = 0;
+        while (hex >> std::hex >> nByte)
+            bytes.push_back(static_cast<unsigned char>(nByte));
+    }
+    return bytes;
+}
+
+void Click(const CDialog& dlg, int id)
+{
+    if (auto* pButton = qobject_cast<QAbstractButton*>(dlg.GetDlgItem(id)))
+        pButton->click();
 }

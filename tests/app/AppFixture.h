@@ -4,13 +4,18 @@
 // window started in it with its port settings sheet answered.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QApplication>
+#include <QPointer>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "PtyPair.h"
 #include "app/TerminalDlg.h"
+
+class CListCtrl;
 
 // Opens up the parts of the main window that a test drives directly.
 class CTestTerminalDlg : public CTerminalDlg {
@@ -61,3 +66,39 @@ public:
     QTemporaryDir m_configDir;
     CPtyPair m_pty;
 };
+
+// Answers every message box that opens while it lives, one after another, and keeps what each
+// one showed. A box is closed with its Yes button where it has one, else with OK, `nHoldMs`
+// after it opened, so that timers can tick while it is open.
+class CMessageBoxAnswerer {
+public:
+    struct CBox {
+        int m_nIcon = 0;  // QMessageBox::Icon
+        QString m_strText;
+    };
+
+    explicit CMessageBoxAnswerer(int nHoldMs = 0);
+    QStringList Texts() const;
+
+    std::vector<CBox> m_boxes;
+
+private:
+    void OnPoll();
+
+    int m_nHoldMs = 0;
+    QTimer m_poll;
+    QPointer<QWidget> m_pAnswered;
+};
+
+// Answers the next save dialog by typing `typed` into its file name and accepting it.
+void AnswerSaveDialog(const QString& typed);
+
+// The main window's timer of that kind: the receive tick is its one coarse timer, continuous
+// sending its one precise timer. Null when there is none.
+QTimer* FindWindowTimer(const QWidget& window, Qt::TimerType type);
+
+// The bytes the receive view shows, read back from the hex column of every row.
+Bytes ShownBytes(const CListCtrl& list);
+
+// Clicks the button of that id, as the user would.
+void Click(const CDialog& dlg, int id);

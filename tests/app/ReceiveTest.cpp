@@ -1,0 +1,217 @@
+// The receive tick, Pause, Continue and Clear, with a peer on the pty. Most cases run the tick
+// by hand while the window is paused, so that each step sees exactly one tick.
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "AppFixture.h"
+#include "framework/Controls.h"
+#include "framework/ReportList.h"
+#include "res/ResourceIds.h"
+
+namespace {
+
+// Every byte value, in an order that seldom repeats within a row.
+Bytes Pattern(std::size_t nCount)
+{
+    Bytes bytes(nCount);
+    for (std::size_t i = 0; i < nCount; ++i)
+        bytes[i] = static_cast<unsigned char>(i * 7 + i / 256);
+    return bytes;
+}
+
+Bytes Prefix(const Bytes& bytes, std::size_t nCount)
+{
+    return Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(nCount));
+}
+
+void Tick(CTestTerminalDlg& dlg)
+{
+    dlg.OnTimer(CTerminalDlg::kRecvTimer);
+}
+
+}  // namespace
+
+class CReceiveTest : public QObject {
+    Q_OBJECT
+private slots:
+    void tickShowsWhatArrivedAndExtendsTheLastRow()
+    {
+        CAppFixture fixture;
+        auto pDlg = fixture.StartWindow();
+        pDlg->OnPause();
+        QVERIFY(fixture.m_pty.PeerSend({'A', 'B', 'C'}));
+        Tick(*pDlg);
+        QCOMPARE(pDlg->m_listRecv->GetItemCount(), 1);
+        QCOMPARE(pDlg->m_listRecv->GetItemText(0, 0), std::string("00000000 "));
+        QCOMPARE(pDlg->m_listRecv->GetItemText(0, 1), " 41 42 43" + std::string(13, ' '));
+        QCOMPARE(pDlg->m_listRecv->GetItemText(0, 2), std::string("ABC"));
+        QCOMPARE(pDlg->m_editRecvCount->text(), QStringLiteral("3"));
+
+        QVERIFY(fixture.m_pty.PeerSend({'D', 0x00}));
+        Tick(*pDlg);
+        QCOMPARE(pDlg->m_listRecv->GetItemCount(), 1);
+        QCOMPARE(pDlg->m_listRecv->GetItemText(0, 1), " 41 42 43 44 00" + std::string(11, ' '));
+        QCOMPARE(pDlg->m_listRecv->GetItemText(0, 2), std::string("ABCD."));
+        QCOMPARE(pDlg->m_editRecvCount->text(), QStringLiteral("5"));
+    }
+
+    void tickTakesAtMostThreeChunks_data()
+    {
+        QTest::addColumn<int>("waiting");
+        QTest::addColumn<int>("afterFirst");
+        QTest::addColumn<int>("afterSecond");
+        QTest::newRow("600: 255 + 255 + 90 in one tick") << 600 << 600 << 600;
+        QTest::newRow("900: 765, then 135") << 900 << 765 << 900;
+    }
+
+    void tickTakesAtMostThreeChunks()
+    {
+        QFETCH(int, waiting);
+        QFETCH(int, afterFirst);
+        QFETCH(int, afterSecond);
+        CAppFixture fixture;
+        auto pDlg = fixture.StartWindow();
+        pDlg->OnPause();
+        const Bytes sent = Pattern(std::size_t(waiting));
+        QVERIFY(fixture.m_pty.PeerSend(sent));
+        for (const int nShown : {afterFirst, afterSecond}) {
+            Tick(*pDlg);
+            QCOMPARE(ShownBytes(*pDlg->m_listRecv), Prefix(sent, std::size_t(nShown)));
+            QCOMPARE(pDlg->m_listRecv->GetItemCount(), (nShown + 15) / 16);
+            QCOMPARE(pDlg->m_editRecvCount->text(), QString::number(nShown));
+        }
+        // A tick run while paused leaves the receiving stopped, also after a cut-off drain.
+        QVERIFY(!pDlg->IsTimerRunning(CTerminalDlg::kRecvTimer));
+    }
+
+    void earlyTickFollowsADrainCutAtItsBound()
+    {
+        struct CShown {
+            qint64 m_nAtMs;
+            QString m_strCount;
+        };
+        std::vector<CShown> shown;
+        CAppFixture fixture;
+        auto pDlg = fixture.StartWindow();
+        pDlg->m_btnPause->click();
+        const Bytes sent = Pattern(900);
+        QVERIFY(fixture.m_pty.PeerSend(sent));
+
+        QEventLoop loop;
+        QElapsedTimer clock;
+        QObject::connect(pDlg->m_editRecvCount, &QLineEdit::textChanged, &loop,
+                         [&](const QString& text) {
+                             shown.push_back({clock.elapsed(), text});
+                             if (shown.size() == 2)
+                                 loop.quit();
+                         });
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        clock.start();
+        pDlg->m_btnContinue->click();
+        loop.exec();
+
+        QCOMPARE(shown.size(), std::size_t(2));
+        QCOMPARE(shown[0].m_strCount, QStringLiteral("765"));
+        QCOMPARE(shown[1].m_strCount, QStringLiteral("900"));
+        // Continue starts with a whole period; the rest follows at once, not a period later.
+        QVERIFY2(shown[0].m_nAtMs >= 80, qPrintable(QString::number(shown[0].m_nAtMs)));
+        QVERIFY2(shown[1].m_nAtMs - shown[0].m_nAtMs < 50,
+                 qPrintable(QString::number(shown[1].m_nAtMs - shown[0].m_nAtMs)));
+        QCOMPARE(ShownBytes(*pDlg->m_listRecv), sent);
+        // Once the port is empty, the tick keeps its period again.
+        QTimer* pTick = FindWindowTimer(*pDlg, Qt::CoarseTimer);
+        QVERIFY(pTick && pTick->isActive());
+        QCOMPARE(pTick->interval(), int(CTerminalDlg::kRecvPeriodMs));
+    }
+
+    void pauseDropsAPendingEarlyTick()
+    {
+        CAppFixture fixture;
+        auto pDlg = fixture.StartWindow();
+        pDlg->OnPause();
+        QVERIFY(fixture.m_pty.PeerSend(Pattern(900)));
+        // Receiving, with the next regular tick a whole period away.
+        pDlg->OnContinue();
+        Tick(*pDlg);
+        pDlg->OnPause();
+        QTest::qWait(60);
+        QCOMPARE(pDlg->m_editRecvCount->text(), QStringLiteral("765"));
+        QCOMPARE(fixture.m_pty.QueuedAtDevice(), 135);
+    }
+
+    void emptyTickChangesNothing()
+    {
+        CAppFixture fixture;
+        auto pDlg = fixture.StartWindow();
+        pDlg->OnPause();
+        QVERIFY(fixture.m_pty.PeerSend({'x', 'y', 'z'}));
+        Tick(*pDlg);
+        // An empty send sets the counter to 0 but leaves its text; an empty tick must not
+        // write the 0.
+        pDlg->OnSend();
+        QCOMPARE(pDlg->m_nRecvCount, 0);
+        const std::string hex = pDlg->m_listRecv->GetItemText(0, 1);
+        Tick(*pDlg);
+        QCOMPARE(pDlg->m_editRecvCount->text(), QStringLiteral("3"));
+        QCOMPARE(pDlg->m_listRecv->GetItemCount(), 1);
+        QCOMPARE(pDlg->m_listRecv->GetItemText(0, 1), hex);
+        QCOMPARE(pDlg->m_rows.m_nAddress, 16u);
+    }
+
+    void pausedBytesWaitForContinue()
+    {
+        CAppFixture fixture;
+        auto pDlg = fixture.StartWindow();
+        pDlg->m_btnPause->click();
+        QVERIFY(!pDlg->m_btnPause->isEnabled());
+        QVERIFY(pDlg->m_btnContinue->isEnabled());
+        QVERIFY(fixture.m_pty.PeerSend({'4', '2'}));
+        QTest::qWait(300);
+        QCOMPARE(pDlg->m_listRecv->GetItemCount(), 0);
+        QCOMPARE(fixture.m_pty.QueuedAtDevice(), 2);
+
+        pDlg->m_btnContinue->click();
+        QVERIFY(pDlg->m_btnPause->isEnabled());
+        QVERIFY(!pDlg->m_btnContinue->isEnabled());
+        QVERIFY(CAppFixture::WaitFor([&] { return pDlg->m_listRecv->GetItemCount() == 1; }));
+        QCOMPARE(pDlg->m_listRecv->GetItemText(0, 2), std::string("42"));
+        QCOMPARE(pDlg->m_editRecvCount->text(), QStringLiteral("2"));
+    }
+
+    void clearEmptiesTheViewAndRestartsTheAddresses()
+    {
+        CAppFixture fixture;
+        auto pDlg = fixture.StartWindow();
+        pDlg->OnPause();
+        QVERIFY(fixture.m_pty.PeerSend(Pattern(21)));
+        Tick(*pDlg);
+        QCOMPARE(pDlg->m_listRecv->GetItemCount(), 2);
+        // An echo waiting for the next tick goes as well.
+        qobject_cast<QCheckBox*>(pDlg->GetDlgItem(res::IDC_SHOW_SEND))->setChecked(true);
+        ::SetWindowText(pDlg->m_editSend, "echo");
+        pDlg->OnSend();
+        QCOMPARE(fixture.m_pty.PeerReceive(4, std::chrono::seconds(2)),
+                 (Bytes{'e', 'c', 'h', 'o'}));
+
+        Click(*pDlg, res::IDC_CLEAR);
+        QCOMPARE(pDlg->m_listRecv->GetItemCount(), 0);
+        QCOMPARE(pDlg->m_editRecvCount->text(), QStringLiteral("21"));
+        Tick(*pDlg);
+        QCOMPARE(pDlg->m_listRecv->GetItemCount(), 0);
+
+        QVERIFY(fixture.m_pty.PeerSend({'Z'}));
+        Tick(*pDlg);
+        QCOMPARE(pDlg->m_listRecv->GetItemCount(), 1);
+        QCOMPARE(pDlg->m_listRecv->GetItemText(0, 0), std::string("00000000 "));
+        QCOMPARE(pDlg->m_listRecv->GetItemText(0, 2), std::string("Z"));
+        QCOMPARE(pDlg->m_editRecvCount->text(), QStringLiteral("1"));
+    }
+};
+
+QTEST_MAIN(CReceiveTest)
+#include "ReceiveTest.moc"
