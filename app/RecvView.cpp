@@ -40,9 +40,16 @@ void CRecvView::HoldDrawing(bool bHold)
     const bool bHeldLongEnough = m_holdClock.isValid() && m_holdClock.hasExpired(kMaxHoldMs);
     if (!bHold || bHeldLongEnough) {
         m_holdClock.invalidate();
-        m_list.setUpdatesEnabled(true);
+        SetDrawing(true);
     } else if (!m_holdClock.isValid()) {
         m_holdClock.start();
-        m_list.setUpdatesEnabled(false);
+        SetDrawing(false);
     }
+}
+
+void CRecvView::SetDrawing(bool bDraw)
+{
+    m_list.setUpdatesEnabled(bDraw);
+    if (m_pCounter)
+        m_pCounter->setUpdatesEnabled(bDraw);
 }

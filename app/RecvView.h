@@ -5,10 +5,12 @@
 #include "codec/RecvRows.h"
 
 class CListCtrl;
+class QWidget;
 
 class CRecvView : public codec::IRowView {
 public:
-    explicit CRecvView(CListCtrl& list) : m_list(list) {}
+    // `pCounter`, the receive counter, is drawn together with the list.
+    explicit CRecvView(CListCtrl& list, QWidget* pCounter = nullptr) : m_list(list), m_pCounter(pCounter) {}
 
     int Count() const override;
     void DeleteFirst() override;
@@ -27,7 +29,10 @@ public:
     static constexpr qint64 kMaxHoldMs = 100;
 
 private:
+    void SetDrawing(bool bDraw);
+
     CListCtrl& m_list;
+    QWidget* m_pCounter = nullptr;
     int m_nPendingRow = -1;
     QElapsedTimer m_holdClock;  // valid while drawing is held
 };

@@ -102,7 +102,7 @@ void CTerminalDlg::InsertColumns()
         m_listRecv->InsertColumn(nCol, Gbk(kColumns[nCol].heading),
                                  m_listRecv->GetStringWidth(sample, nCol));
     }
-    m_pRecvView = std::make_unique<CRecvView>(*m_listRecv);
+    m_pRecvView = std::make_unique<CRecvView>(*m_listRecv, m_editRecvCount);
 }
 
 void CTerminalDlg::OnTimer(int nIDEvent)

@@ -1,5 +1,6 @@
 // The receive view scrolls to its newest row once per tick, whatever the tick added or dropped,
-// and while early ticks fetch a backlog it is drawn once the backlog is gone.
+// and while early ticks fetch a backlog it is drawn, with the counter, once the backlog is gone.
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 
@@ -71,13 +72,16 @@ private slots:
         QVERIFY(fixture.m_pty.PeerSend(Bytes(900, 'x')));
         pDlg->OnTimer(CTerminalDlg::kRecvTimer);
         QCOMPARE(pDlg->m_nRecvCount, 765);
+        QCOMPARE(pDlg->m_editRecvCount->text(), QStringLiteral("765"));
         QVERIFY(!list.updatesEnabled());
+        QVERIFY(!pDlg->m_editRecvCount->updatesEnabled());
         if (bPause) {
             pDlg->OnPause();
         } else {
             QVERIFY(CAppFixture::WaitFor([&] { return pDlg->m_nRecvCount == 900; }));
         }
         QVERIFY(list.updatesEnabled());
+        QVERIFY(pDlg->m_editRecvCount->updatesEnabled());
     }
 
     void backlogIsDrawnAtLeastOncePerPeriod()
