@@ -21,9 +21,9 @@ bool CTerminalApp::InitInstance()
     {
         const CProfile& profile = m_profile;
         CTerminalDlg dlg([&profile](int nPort) { return MappedDevicePath(profile, nPort); });
-        dlg.m_onHelp = [&dlg] { ShowHelpWindow(&dlg); };
+        dlg.m_onHelp = ShowHelpWindow;
         auto* pHelpKey = new QShortcut(QKeySequence::HelpContents, &dlg);
-        QObject::connect(pHelpKey, &QShortcut::activated, &dlg, [&dlg] { dlg.m_onHelp(); });
+        QObject::connect(pHelpKey, &QShortcut::activated, &dlg, [&dlg] { dlg.m_onHelp(&dlg); });
         dlg.DoModal();
     }
     SaveSettings();

@@ -74,8 +74,9 @@ public:
     unsigned char* ParseSendText(int* pCount);
     bool IsContinuousSending() const;
 
-    // Called when the user asks for help (F1, the sheet's Help button).
-    std::function<void()> m_onHelp;
+    // Called when the user asks for help (F1, the sheet's Help button), with the window the
+    // help belongs to: a modal sheet leaves only its own children usable.
+    std::function<void(QWidget*)> m_onHelp;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -14,7 +14,7 @@ void CTerminalDlg::OnComSetup()
     CSocketPage socketPage;
     sheet.AddPage(&socketPage);
     if (m_onHelp)
-        sheet.SetHelpHandler(m_onHelp);
+        sheet.SetHelpHandler([this, &sheet] { m_onHelp(&sheet); });
     if (sheet.DoModal() != IDOK)
         return;
     SetWindowText(m_port.Open() ? StatusTitle(m_port) : OpenFailedTitle());
