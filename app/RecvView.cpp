@@ -4,22 +4,36 @@
 
 int CRecvView::Count() const
 {
-    return m_list.GetItemCount();
+    return m_list.GetItemCount() - m_nDropped;
 }
 
 void CRecvView::DeleteFirst()
 {
-    m_list.DeleteItem(0);
+    if (Count() <= 0)
+        return;
+    ++m_nDropped;
+    // Emptied, as Clear does it: nothing of it may stay.
+    if (Count() == 0)
+        DropDeleted();
 }
 
 int CRecvView::Append(const std::string& address)
 {
-    return m_list.InsertItem(m_list.GetItemCount(), address);
+    const int nItem = m_list.InsertItem(m_list.GetItemCount(), address);
+    return nItem < 0 ? nItem : nItem - m_nDropped;
 }
 
 void CRecvView::SetText(int row, int column, const std::string& text)
 {
-    m_list.SetItemText(row, column, text);
+    m_list.SetItemText(row + m_nDropped, column, text);
+}
+
+void CRecvView::DropDeleted()
+{
+    if (m_nDropped == 0)
+        return;
+    m_list.DeleteItems(0, m_nDropped);
+    m_nDropped = 0;
 }
 
 void CRecvView::MakeVisible(int row)
@@ -29,6 +43,7 @@ void CRecvView::MakeVisible(int row)
 
 void CRecvView::ShowPendingRow()
 {
+    DropDeleted();
     if (m_nPendingRow < 0)
         return;
     m_list.EnsureVisible(m_nPendingRow, false);

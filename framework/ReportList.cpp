@@ -1,5 +1,8 @@
 #include "framework/ReportList.h"
 
+#include <algorithm>
+
+#include <QEvent>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -8,21 +11,70 @@
 #include "framework/ReportDelegate.h"
 #include "framework/ReportModel.h"
 
-CListCtrl::CListCtrl(QWidget* pParent) : QTreeView(pParent), m_pModel(new CReportModel(this))
+namespace {
+
+// The rows' header, hidden: every row has the list's one row height. Sized from its contents
+// it would lay out the numbers of 200 rows whenever rows come or go.
+class CRowHeader : public QHeaderView {
+public:
+    explicit CRowHeader(QWidget* pParent) : QHeaderView(Qt::Vertical, pParent) {}
+
+protected:
+    QSize sectionSizeFromContents(int) const override { return {0, defaultSectionSize()}; }
+};
+
+}  // namespace
+
+CListCtrl::CListCtrl(QWidget* pParent) : QTableView(pParent), m_pModel(new CReportModel(this))
 {
     setModel(m_pModel);
     setItemDelegate(new CReportDelegate(this));
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setIndentation(0);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    header()->setStretchLastSection(false);
-    header()->setSectionsMovable(false);
-    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setTabKeyNavigation(false);
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setVerticalHeader(new CRowHeader(this));
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setSectionsMovable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    UpdateRowHeight();
+}
+
+QHeaderView* CListCtrl::header() const
+{
+    return horizontalHeader();
+}
+
+void CListCtrl::changeEvent(QEvent* pEvent)
+{
+    QTableView::changeEvent(pEvent);
+    if (pEvent->type() == QEvent::FontChange || pEvent->type() == QEvent::StyleChange)
+        UpdateRowHeight();
+}
+
+void CListCtrl::UpdateRowHeight()
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("Xg");
+    int nHeight = 0;
+    for (const QFont& font : {font(), FixedPitchFont()}) {
+        option.font = font;
+        option.fontMetrics = QFontMetrics(font);
+        nHeight = std::max(nHeight, style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height());
+        if (m_fixedPitch.empty())
+            break;
+    }
+    verticalHeader()->setDefaultSectionSize(nHeight);
 }
 
 int CListCtrl::InsertColumn(int nCol, const std::string& heading, int nWidth)
@@ -41,6 +93,11 @@ int CListCtrl::GetItemCount() const
 bool CListCtrl::DeleteItem(int nItem)
 {
     return m_pModel->RemoveRow(nItem);
+}
+
+bool CListCtrl::DeleteItems(int nFirst, int nCount)
+{
+    return m_pModel->RemoveRows(nFirst, nCount);
 }
 
 bool CListCtrl::DeleteAllItems()
@@ -108,4 +165,5 @@ void CListCtrl::SetFixedPitchColumns(std::initializer_list<int> columns)
 {
     m_fixedPitch = std::set<int>(columns);
     m_pModel->SetFixedPitch(m_fixedPitch, FixedPitchFont());
+    UpdateRowHeight();
 }

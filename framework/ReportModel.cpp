@@ -82,10 +82,15 @@ int CReportModel::InsertRow(int nRow, const std::string& text)
 
 bool CReportModel::RemoveRow(int nRow)
 {
-    if (nRow < 0 || nRow >= rowCount())
+    return RemoveRows(nRow, 1);
+}
+
+bool CReportModel::RemoveRows(int nFirst, int nCount)
+{
+    if (nFirst < 0 || nCount < 1 || nCount > rowCount() - nFirst)
         return false;
-    beginRemoveRows({}, nRow, nRow);
-    m_rows.erase(m_rows.begin() + nRow);
+    beginRemoveRows({}, nFirst, nFirst + nCount - 1);
+    m_rows.erase(m_rows.begin() + nFirst, m_rows.begin() + nFirst + nCount);
     endRemoveRows();
     return true;
 }

@@ -22,6 +22,7 @@ public:
     int InsertColumn(int nCol, const std::string& heading);
     int InsertRow(int nRow, const std::string& text);
     bool RemoveRow(int nRow);
+    bool RemoveRows(int nFirst, int nCount);
     void RemoveAllRows();
     bool SetCell(int nRow, int nCol, const std::string& text);
     std::string Cell(int nRow, int nCol) const;

@@ -6,6 +6,7 @@
 
 #include "AppFixture.h"
 #include "app/RecvView.h"
+#include "codec/RecvRows.h"
 #include "framework/ReportList.h"
 
 namespace {
@@ -54,6 +55,29 @@ private slots:
         QVERIFY(NewestRowInView(list));
         QCOMPARE(list.verticalScrollBar()->value(), list.verticalScrollBar()->maximum());
         QVERIFY(list.GetItemText(list.GetItemCount() - 1, 2).ends_with('Z'));
+    }
+
+    // The rows a tick drops go from the list in one change at its end: what stays is the newest
+    // 1000 rows, in order, and Clear leaves none behind.
+    void fullViewKeepsTheNewestRowsAndClearEmptiesIt()
+    {
+        CAppFixture fixture;
+        auto pDlg = fixture.StartWindow();
+        pDlg->OnPause();
+        Bytes sent;
+        for (int i = 0; i < 25; ++i) {
+            const Bytes batch(kFullTick, static_cast<unsigned char>('a' + i));
+            sent.insert(sent.end(), batch.begin(), batch.end());
+            QVERIFY(fixture.m_pty.PeerSend(batch));
+            pDlg->OnTimer(CTerminalDlg::kRecvTimer);
+        }
+        const CListCtrl& list = *pDlg->m_listRecv;
+        QCOMPARE(list.GetItemCount(), codec::kMaxRows);
+        const std::size_t nDropped = (sent.size() / codec::kRowBytes + 1 - codec::kMaxRows) * codec::kRowBytes;
+        QCOMPARE(list.GetItemText(0, codec::kColAddress), codec::AddressText(std::uint32_t(nDropped)));
+        QVERIFY(ShownBytes(list) == Bytes(sent.begin() + std::ptrdiff_t(nDropped), sent.end()));
+        pDlg->OnClear();
+        QCOMPARE(list.GetItemCount(), 0);
     }
 
     void backlogIsDrawnWhenFetchedOrOnPause_data()
