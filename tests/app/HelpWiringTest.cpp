@@ -36,6 +36,7 @@ private slots:
         CAppFixture fixture;
         bool bSheetOwnsHelp = false;
         bool bMainOwnsHelp = false;
+        bool bMainActive = false;
         WhenModal<CPropertySheet>([&](CPropertySheet* pSheet) {
             for (QPushButton* pButton : pSheet->findChildren<QPushButton*>()) {
                 if (pButton->text() == QStringLiteral("Help"))
@@ -47,7 +48,7 @@ private slots:
         WhenModal<CTerminalDlg>([&](CTerminalDlg* pDlg) {
             // Shortcuts reach only the active window.
             pDlg->activateWindow();
-            QTest::qWaitForWindowActive(pDlg);
+            bMainActive = QTest::qWaitForWindowActive(pDlg);
             QTest::keyClick(pDlg->focusWidget() ? pDlg->focusWidget() : pDlg, Qt::Key_F1);
             bMainOwnsHelp = HelpOwner() == pDlg;
             static_cast<QDialog*>(pDlg)->reject();
@@ -55,6 +56,7 @@ private slots:
         CTerminalApp app{CProfile(ProfilePath())};
         app.InitInstance();
         QVERIFY(bSheetOwnsHelp);
+        QVERIFY(bMainActive);
         QVERIFY(bMainOwnsHelp);
     }
 };
