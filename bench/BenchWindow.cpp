@@ -2,61 +2,19 @@
 
 #include <cstdio>
 
-#include <QApplication>
-#include <QDialog>
-#include <QFile>
-#include <QTimer>
-
-#include "app/PortMap.h"
 #include "codec/RecvRows.h"
-#include "framework/Profile.h"
 #include "framework/ReportList.h"
 
 namespace bench {
 
-namespace {
-
-constexpr int kLastPort = 16;
-
-bool WriteConfig(const QTemporaryDir& dir, const std::string& slave)
-{
-    std::string text = "[PORTS]\nCOM1=" + slave + "\n";
-    for (int nPort = 2; nPort <= kLastPort; ++nPort)
-        text += "COM" + std::to_string(nPort) + "=" + dir.path().toStdString() + "/missing-tty\n";
-    QFile ini(dir.filePath(QStringLiteral("parvolin.INI")));
-    return ini.open(QIODevice::WriteOnly) && ini.write(text.data(), qint64(text.size())) == qint64(text.size());
-}
-
-}  // namespace
-
-void WhenModal(std::function<void(QDialog*)> answer)
-{
-    auto* pPoll = new QTimer;
-    QObject::connect(pPoll, &QTimer::timeout, [pPoll, answer] {
-        auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!pDialog || !pDialog->isVisible())
-            return;
-        pPoll->stop();
-        pPoll->deleteLater();
-        answer(pDialog);
-    });
-    pPoll->start(5);
-}
-
 std::unique_ptr<CBenchWindow> StartBenchWindow()
 {
     auto pWindow = std::make_unique<CBenchWindow>();
-    if (!pWindow->m_pty.IsValid() || !WriteConfig(pWindow->m_configDir, pWindow->m_pty.SlaveName())) {
+    if (!pWindow->m_pty.IsValid() || !pWindow->m_fixture.m_configDir.isValid()) {
         std::fprintf(stderr, "bench: no pseudo-terminal or no configuration directory\n");
         return nullptr;
     }
-    qputenv("XDG_CONFIG_HOME", pWindow->m_configDir.path().toLocal8Bit());
-    pWindow->m_pDlg = std::make_unique<CBenchTerminalDlg>(
-        [](int nPort) { return MappedDevicePath(CProfile(ProfilePath()), nPort); });
-    // The sheet's OK, as its own button reaches it.
-    WhenModal([](QDialog* pSheet) { pSheet->accept(); });
-    pWindow->m_pDlg->OnInitDialog();
-    pWindow->m_pDlg->show();
+    pWindow->m_pDlg = pWindow->m_fixture.StartWindow();
     if (!pWindow->m_pDlg->m_port.IsOpen()) {
         std::fprintf(stderr, "bench: COM1 did not open on %s\n", pWindow->m_pty.SlaveName().c_str());
         return nullptr;

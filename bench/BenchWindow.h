@@ -3,38 +3,22 @@
 // directory whose PORTS section maps COM1 to the pty and every other port to a missing path,
 // and the start-up sheet confirmed. Plus what the receive figures read back from its view.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
-#include <QTemporaryDir>
-
-#include "PtyPair.h"
-#include "app/TerminalDlg.h"
-
-class QDialog;
+#include "AppFixture.h"
 
 namespace bench {
 
-// Opens up the receive tick, so a paused window can be ticked by hand.
-class CBenchTerminalDlg : public CTerminalDlg {
-public:
-    using CTerminalDlg::CTerminalDlg;
-    using CTerminalDlg::OnInitDialog;
-    using CTerminalDlg::OnTimer;
-};
-
+// The window tests' own set-up: a private configuration whose PORTS maps COM1 to a pty.
 struct CBenchWindow {
-    QTemporaryDir m_configDir;
-    CPtyPair m_pty;
-    std::unique_ptr<CBenchTerminalDlg> m_pDlg;
+    CAppFixture m_fixture;
+    CPtyPair& m_pty = m_fixture.m_pty;
+    std::unique_ptr<CTestTerminalDlg> m_pDlg;
 };
 
 // Started with its sheet confirmed; nullptr with a message on stderr when COM1 did not open.
 std::unique_ptr<CBenchWindow> StartBenchWindow();
-
-// Runs `answer` on the next modal dialog as soon as it shows, from the event loop.
-void WhenModal(std::function<void(QDialog*)> answer);
 
 // The bytes the view accounts for: the address of its last row plus that row's length.
 std::int64_t ViewTotal(const CTerminalDlg& dlg);

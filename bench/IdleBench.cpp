@@ -14,24 +14,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 
+#include "AppFixture.h"
 #include "BenchResults.h"
-#include "PtyPair.h"
 
 namespace {
 
-constexpr int kLastPort = 16;
 constexpr double kGoalPercent = 0.5;
-
-bool WriteConfig(const QTemporaryDir& dir, const std::string& slave)
-{
-    std::string text = "[PORTS]\nCOM1=" + slave + "\n";
-    for (int nPort = 2; nPort <= kLastPort; ++nPort)
-        text += "COM" + std::to_string(nPort) + "=" + dir.path().toStdString() + "/missing-tty\n";
-    QFile ini(dir.filePath(QStringLiteral("parvolin.INI")));
-    return ini.open(QIODevice::WriteOnly) && ini.write(text.data(), qint64(text.size())) == qint64(text.size());
-}
 
 // Xvfb on a display it chooses itself; the display's name, or empty.
 QString StartXvfb(QProcess& xvfb)
@@ -121,12 +110,12 @@ std::string PeakResident(qint64 nPid)
     return "unknown";
 }
 
-bool Measure(const QString& program, const QString& display, const CPtyPair& pty, const QTemporaryDir& config)
+bool Measure(const QString& program, const QString& display, const CAppFixture& fixture)
 {
     QProcess app;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", display);
-    env.insert("XDG_CONFIG_HOME", config.path());
+    env.insert("XDG_CONFIG_HOME", fixture.ConfigDir());
     env.insert("QT_QPA_PLATFORM", "xcb");
     app.setProcessEnvironment(env);
     app.setProcessChannelMode(QProcess::MergedChannels);
@@ -136,7 +125,7 @@ bool Measure(const QString& program, const QString& display, const CPtyPair& pty
         return false;
     }
     const qint64 nPid = app.processId();
-    const bool bReady = ConfirmSheet(display, nPid, pty.SlaveName());
+    const bool bReady = ConfirmSheet(display, nPid, fixture.m_pty.SlaveName());
     if (bReady) {
         // Let start-up finish before the count begins.
         std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -170,9 +159,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s PATH-TO-PARVOLIN\n", argv[0]);
         return 2;
     }
-    CPtyPair pty;
-    QTemporaryDir config;
-    if (!pty.IsValid() || !WriteConfig(config, pty.SlaveName())) {
+    // The window tests' set-up, handed to the real program: COM1 is a pty, the rest lead nowhere.
+    const CAppFixture fixture;
+    if (!fixture.m_pty.IsValid() || !fixture.m_configDir.isValid()) {
         std::fprintf(stderr, "bench: no pseudo-terminal or no configuration directory\n");
         return 1;
     }
@@ -182,7 +171,7 @@ int main(int argc, char** argv)
     if (display.isEmpty())
         std::fprintf(stderr, "bench: Xvfb did not start\n");
     else
-        bDone = Measure(QString::fromLocal8Bit(argv[1]), display, pty, config);
+        bDone = Measure(QString::fromLocal8Bit(argv[1]), display, fixture);
     xvfb.terminate();
     if (!xvfb.waitForFinished(5000))
         xvfb.kill();

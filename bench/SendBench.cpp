@@ -50,10 +50,7 @@ void CollectSends(int nMaster, int nSends, std::vector<double>& arrivals, bench:
 bool StartContinuous(CTerminalDlg& dlg, int nIntervalMs)
 {
     // The interval dialog is the one modal dialog the button opens.
-    bench::WhenModal([nIntervalMs](QDialog* pDialog) {
-        auto* pDlg = dynamic_cast<CDialog*>(pDialog);
-        if (!pDlg)
-            return;
+    WhenModal<CDialog>([nIntervalMs](CDialog* pDlg) {
         if (auto* pEdit = qobject_cast<QLineEdit*>(pDlg->GetDlgItem(res::IDC_INTERVAL)))
             pEdit->setText(QString::number(nIntervalMs));
         pDlg->OnOK();
