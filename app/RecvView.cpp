@@ -4,36 +4,22 @@
 
 int CRecvView::Count() const
 {
-    return m_list.GetItemCount() - m_nDropped;
+    return m_list.GetItemCount();
 }
 
 void CRecvView::DeleteFirst()
 {
-    if (Count() <= 0)
-        return;
-    ++m_nDropped;
-    // Emptied, as Clear does it: nothing of it may stay.
-    if (Count() == 0)
-        DropDeleted();
+    m_list.DeleteItem(0);
 }
 
 int CRecvView::Append(const std::string& address)
 {
-    const int nItem = m_list.InsertItem(m_list.GetItemCount(), address);
-    return nItem < 0 ? nItem : nItem - m_nDropped;
+    return m_list.InsertItem(m_list.GetItemCount(), address);
 }
 
 void CRecvView::SetText(int row, int column, const std::string& text)
 {
-    m_list.SetItemText(row + m_nDropped, column, text);
-}
-
-void CRecvView::DropDeleted()
-{
-    if (m_nDropped == 0)
-        return;
-    m_list.DeleteItems(0, m_nDropped);
-    m_nDropped = 0;
+    m_list.SetItemText(row, column, text);
 }
 
 void CRecvView::MakeVisible(int row)
@@ -43,7 +29,6 @@ void CRecvView::MakeVisible(int row)
 
 void CRecvView::ShowPendingRow()
 {
-    DropDeleted();
     if (m_nPendingRow < 0)
         return;
     m_list.EnsureVisible(m_nPendingRow, false);
@@ -64,7 +49,8 @@ void CRecvView::HoldDrawing(bool bHold)
 
 void CRecvView::SetDrawing(bool bDraw)
 {
-    m_list.setUpdatesEnabled(bDraw);
+    // The rows only: holding the whole list would repaint its header and scroll bars too.
+    m_list.viewport()->setUpdatesEnabled(bDraw);
     if (m_pCounter)
         m_pCounter->setUpdatesEnabled(bDraw);
 }

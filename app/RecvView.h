@@ -18,7 +18,7 @@ public:
     void SetText(int row, int column, const std::string& text) override;
     // Only notes the row: a batch is scrolled once, when it is done, by ShowPendingRow.
     void MakeVisible(int row) override;
-    // Drops the rows the last batch deleted and makes the row it asked for entirely visible.
+    // Makes the row the last batch asked for entirely visible.
     void ShowPendingRow();
     // True while early ticks fetch a backlog: the list is then drawn once the backlog is gone,
     // or after kMaxHoldMs, rather than after every early tick. False draws again at once.
@@ -29,13 +29,9 @@ public:
 
 private:
     void SetDrawing(bool bDraw);
-    void DropDeleted();
 
     CListCtrl& m_list;
     QWidget* m_pCounter = nullptr;
-    // Rows at the front of the list that the view no longer counts: dropping a batch's rows
-    // in one change costs the list what dropping one does.
-    int m_nDropped = 0;
     int m_nPendingRow = -1;
     QElapsedTimer m_holdClock;  // valid while drawing is held
 };

@@ -92,7 +92,7 @@ void CTerminalDlg::InsertColumns()
 {
     using namespace texts;
     // Each column is as wide as its sample in the font it shows, so a full row is never cut.
-    m_listRecv->SetFixedPitchColumns({codec::kColHex, codec::kColChars});
+    m_listRecv->SetFixedPitchColumns({codec::kColAddress, codec::kColHex, codec::kColChars});
     const struct {
         const char* heading;
         const char* sample;

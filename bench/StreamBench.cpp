@@ -7,19 +7,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <random>
 #include <thread>
+#include <vector>
 
-#include <QAbstractItemModel>
 #include <QApplication>
 #include <QLineEdit>
 
 #include "BenchResults.h"
 #include "BenchWindow.h"
 #include "EventWait.h"
+#include "PaintWatch.h"
 #include "codec/RecvRows.h"
 #include "framework/ReportList.h"
 
@@ -138,19 +141,16 @@ void ReportRun(const CStreamRun& run, const CTerminalDlg& dlg, double fProgramCp
 }
 
 // Watches the window from its own thread: the counter says what the program has taken, and the
-// end of the run is the row change that accounts for the last byte.
-void WatchWindow(CStreamRun& run, CTerminalDlg& dlg, bench::CEventWait& wait)
+// end of the run is the paint of the view that shows the last byte.
+std::unique_ptr<bench::CPaintWatch> WatchWindow(CStreamRun& run, CTerminalDlg& dlg, bench::CEventWait& wait)
 {
     QObject::connect(dlg.m_editRecvCount, &QLineEdit::textChanged, &dlg,
                      [&run](const QString& text) { run.m_nTaken = text.toLongLong(); });
-    QObject::connect(dlg.m_listRecv->model(), &QAbstractItemModel::dataChanged, &dlg,
-                     [&run, &dlg, &wait](const QModelIndex& topLeft, const QModelIndex&) {
-        if (!run.m_bPeerDone || run.m_fShownMs >= 0 || topLeft.column() != codec::kColChars)
+    return std::make_unique<bench::CPaintWatch>(dlg.m_listRecv->viewport(), [&run, &dlg, &wait] {
+        if (!run.m_bPeerDone || run.m_fShownMs >= 0 || bench::ViewTotal(dlg) != run.m_nAccepted)
             return;
-        if (bench::ViewTotal(dlg) == run.m_nAccepted) {
-            run.m_fShownMs = bench::NowMs();
-            wait.Quit();
-        }
+        run.m_fShownMs = bench::NowMs();
+        wait.Quit();
     });
 }
 
@@ -166,7 +166,7 @@ bool MeasureRate(int nBaud, double fSeconds)
     const int nMaster = pWindow->m_pty.Master();
     fcntl(nMaster, F_SETFL, fcntl(nMaster, F_GETFL) | O_NONBLOCK);
     bench::CEventWait wait;
-    WatchWindow(run, *pWindow->m_pDlg, wait);
+    const auto pWatch = WatchWindow(run, *pWindow->m_pDlg, wait);
     const double fCpuStart = ProcessCpuMs();
     const double fStart = bench::NowMs();
     std::thread peer(Peer, std::ref(run), nMaster);
@@ -189,8 +189,14 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const double fSeconds = bench::Quick() ? 5 : 30;
-    for (const int nBaud : {115200, 460800, 921600}) {
-        if (!MeasureRate(nBaud, fSeconds))
+    // Rates on the command line measure only those, for profiling one of them.
+    std::vector<int> rates = {115200, 460800, 921600};
+    if (argc > 1)
+        rates.clear();
+    for (int i = 1; i < argc; ++i)
+        rates.push_back(std::atoi(argv[i]));
+    for (const int nBaud : rates) {
+        if (nBaud <= 0 || !MeasureRate(nBaud, fSeconds))
             return 1;
     }
     return 0;

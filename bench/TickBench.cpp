@@ -3,16 +3,17 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <vector>
 
-#include <QAbstractItemModel>
 #include <QApplication>
 #include <QTimer>
 
 #include "BenchResults.h"
 #include "BenchWindow.h"
 #include "EventWait.h"
+#include "PaintWatch.h"
 #include "Stats.h"
 #include "codec/RecvRows.h"
 #include "framework/ReportList.h"
@@ -88,8 +89,8 @@ bool MeasureTickCost(bench::CBenchWindow& w)
     return true;
 }
 
-// From the peer's write of one byte, at a random moment of the tick period, to the moment its
-// row's character text is set in the view.
+// From the peer's write of one byte, at a random moment of the tick period, to the paint of the
+// view that shows it.
 bool MeasureLatency(bench::CBenchWindow& w)
 {
     w.m_pDlg->OnContinue();
@@ -99,10 +100,9 @@ bool MeasureLatency(bench::CBenchWindow& w)
     std::vector<double> latencies;
     double fWritten = -1;
     bench::CEventWait* pWait = nullptr;
-    QAbstractItemModel* pModel = w.m_pDlg->m_listRecv->model();
-    const auto connection = QObject::connect(pModel, &QAbstractItemModel::dataChanged,
-                                             [&](const QModelIndex& topLeft, const QModelIndex&) {
-        if (fWritten < 0 || topLeft.column() != codec::kColChars)
+    std::int64_t nWritten = bench::ViewTotal(*w.m_pDlg);
+    std::optional<bench::CPaintWatch> watch(std::in_place, w.m_pDlg->m_listRecv->viewport(), [&] {
+        if (fWritten < 0 || bench::ViewTotal(*w.m_pDlg) != nWritten)
             return;
         latencies.push_back(bench::NowMs() - fWritten);
         fWritten = -1;
@@ -115,6 +115,7 @@ bool MeasureLatency(bench::CBenchWindow& w)
         const unsigned char byte = static_cast<unsigned char>('A' + i % 26);
         QTimer::singleShot(delayMs(random), Qt::PreciseTimer, [&] {
             fWritten = bench::NowMs();
+            ++nWritten;
             if (write(nMaster, &byte, 1) != 1)
                 wait.Quit();
         });
@@ -123,7 +124,7 @@ bool MeasureLatency(bench::CBenchWindow& w)
             return false;
         }
     }
-    QObject::disconnect(connection);
+    watch.reset();
     const std::string n = " (" + std::to_string(nSamples) + " bytes)";
     const double fBound = CTerminalDlg::kRecvPeriodMs * 1.05 + kTickGoalUs / 1000;
     bench::Report("receive", "byte to its row, median" + n, bench::Fixed(bench::Median(latencies), 1) + " ms");

@@ -1,169 +1,166 @@
+// The report list's rows and columns: what callers put in and read back.
 #include "framework/ReportList.h"
 
-#include <algorithm>
-
-#include <QEvent>
-#include <QFontDatabase>
 #include <QHeaderView>
 #include <QScrollBar>
 
-#include "framework/CodePage.h"
-#include "framework/ReportDelegate.h"
-#include "framework/ReportModel.h"
+#include "framework/HeadingModel.h"
 
-namespace {
-
-// The rows' header, hidden: every row has the list's one row height. Sized from its contents
-// it would lay out the numbers of 200 rows whenever rows come or go.
-class CRowHeader : public QHeaderView {
-public:
-    explicit CRowHeader(QWidget* pParent) : QHeaderView(Qt::Vertical, pParent) {}
-
-protected:
-    QSize sectionSizeFromContents(int) const override { return {0, defaultSectionSize()}; }
-};
-
-}  // namespace
-
-CListCtrl::CListCtrl(QWidget* pParent) : QTableView(pParent), m_pModel(new CReportModel(this))
+CListCtrl::CListCtrl(QWidget* pParent)
+    : QAbstractScrollArea(pParent), m_pHeadings(new CHeadingModel(this)), m_pHeader(new QHeaderView(Qt::Horizontal, this))
 {
-    setModel(m_pModel);
-    setItemDelegate(new CReportDelegate(this));
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setTabKeyNavigation(false);
-    setShowGrid(false);
-    setWordWrap(false);
-    setCornerButtonEnabled(false);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    setVerticalHeader(new CRowHeader(this));
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setMinimumSectionSize(1);
-    horizontalHeader()->setStretchLastSection(false);
-    horizontalHeader()->setSectionsMovable(false);
-    horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    UpdateRowHeight();
+    m_pHeader->setModel(m_pHeadings);
+    m_pHeader->setStretchLastSection(false);
+    m_pHeader->setSectionsMovable(false);
+    m_pHeader->setHighlightSections(false);
+    m_pHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_pHeader->setFocusPolicy(Qt::NoFocus);
+    connect(m_pHeader, &QHeaderView::sectionResized, this, [this] {
+        UpdateScrollBars();
+        viewport()->update();
+    });
+    connect(m_pHeader, &QHeaderView::geometriesChanged, this, &CListCtrl::PlaceHeader);
+    setFocusPolicy(Qt::StrongFocus);
+    verticalScrollBar()->setSingleStep(1);
+    UpdateFonts();
+    PlaceHeader();
 }
 
-QHeaderView* CListCtrl::header() const
-{
-    return horizontalHeader();
-}
+CListCtrl::~CListCtrl() = default;
 
-void CListCtrl::changeEvent(QEvent* pEvent)
+bool CListCtrl::IsCell(int nItem, int nSubItem) const
 {
-    QTableView::changeEvent(pEvent);
-    if (pEvent->type() == QEvent::FontChange || pEvent->type() == QEvent::StyleChange)
-        UpdateRowHeight();
-}
-
-void CListCtrl::UpdateRowHeight()
-{
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    option.features |= QStyleOptionViewItem::HasDisplay;
-    option.text = QStringLiteral("Xg");
-    int nHeight = 0;
-    for (const QFont& font : {font(), FixedPitchFont()}) {
-        option.font = font;
-        option.fontMetrics = QFontMetrics(font);
-        nHeight = std::max(nHeight, style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height());
-        if (m_fixedPitch.empty())
-            break;
-    }
-    verticalHeader()->setDefaultSectionSize(nHeight);
+    return nItem >= 0 && nItem < GetItemCount() && nSubItem >= 0 && nSubItem < m_pHeadings->columnCount();
 }
 
 int CListCtrl::InsertColumn(int nCol, const std::string& heading, int nWidth)
 {
-    const int index = m_pModel->InsertColumn(nCol, heading);
-    if (index >= 0)
-        header()->resizeSection(index, nWidth);
+    const int index = m_pHeadings->InsertColumn(nCol, heading);
+    if (index < 0)
+        return index;
+    for (CRow& row : m_rows) {
+        row.m_cells.insert(row.m_cells.begin() + index, std::string());
+        row.m_shown.clear();
+    }
+    m_pHeader->resizeSection(index, nWidth);
+    PlaceHeader();
+    UpdateScrollBars();
+    viewport()->update();
     return index;
 }
 
 int CListCtrl::GetItemCount() const
 {
-    return m_pModel->rowCount();
+    return int(m_rows.size());
 }
 
 bool CListCtrl::DeleteItem(int nItem)
 {
-    return m_pModel->RemoveRow(nItem);
+    return DeleteItems(nItem, 1);
 }
 
 bool CListCtrl::DeleteItems(int nFirst, int nCount)
 {
-    return m_pModel->RemoveRows(nFirst, nCount);
+    if (nFirst < 0 || nCount < 1 || nCount > GetItemCount() - nFirst)
+        return false;
+    m_rows.erase(m_rows.begin() + nFirst, m_rows.begin() + nFirst + nCount);
+    // The selection stays on its row while that row exists.
+    if (m_nSelected >= nFirst + nCount)
+        m_nSelected -= nCount;
+    else if (m_nSelected >= nFirst)
+        m_nSelected = -1;
+    RowsChanged();
+    return true;
 }
 
 bool CListCtrl::DeleteAllItems()
 {
-    m_pModel->RemoveAllRows();
+    m_rows.clear();
+    m_nSelected = -1;
+    RowsChanged();
     return true;
 }
 
 int CListCtrl::InsertItem(int nItem, const std::string& text)
 {
-    return m_pModel->InsertRow(nItem, text);
+    const int nColumns = m_pHeadings->columnCount();
+    if (nItem < 0 || nColumns == 0)
+        return -1;
+    nItem = std::min(nItem, GetItemCount());
+    CRow row;
+    row.m_cells.resize(std::size_t(nColumns));
+    row.m_cells[0] = text;
+    m_rows.insert(m_rows.begin() + nItem, std::move(row));
+    if (m_nSelected >= nItem)
+        ++m_nSelected;
+    RowsChanged();
+    return nItem;
+}
+
+void CListCtrl::RowsChanged()
+{
+    viewport()->update();
+    // Once per batch of changes: each change of a scroll bar's range lays the scroll area out
+    // anew, which for a tick's rows cost more than the rows themselves.
+    if (m_bScrollBarsDue)
+        return;
+    m_bScrollBarsDue = true;
+    QMetaObject::invokeMethod(this, [this] {
+        if (m_bScrollBarsDue)
+            UpdateScrollBars();
+    }, Qt::QueuedConnection);
 }
 
 bool CListCtrl::SetItemText(int nItem, int nSubItem, const std::string& text)
 {
-    return m_pModel->SetCell(nItem, nSubItem, text);
+    if (!IsCell(nItem, nSubItem))
+        return false;
+    CRow& row = m_rows[std::size_t(nItem)];
+    row.m_cells[std::size_t(nSubItem)] = text;
+    if (std::size_t(nSubItem) < row.m_shown.size())
+        row.m_shown[std::size_t(nSubItem)].reset();
+    viewport()->update();
+    return true;
 }
 
 std::string CListCtrl::GetItemText(int nItem, int nSubItem) const
 {
-    return m_pModel->Cell(nItem, nSubItem);
+    if (!IsCell(nItem, nSubItem))
+        return {};
+    return m_rows[std::size_t(nItem)].m_cells[std::size_t(nSubItem)];
 }
 
-bool CListCtrl::EnsureVisible(int nItem, bool bPartialOK)
+bool CListCtrl::SelectItem(int nItem)
 {
-    if (nItem < 0 || nItem >= GetItemCount())
+    if (nItem < -1 || nItem >= GetItemCount())
         return false;
-    const QModelIndex item = m_pModel->index(nItem, 0);
-    const QRect rect = visualRect(item);
-    const QRect view = viewport()->rect();
-    const bool bInView = bPartialOK ? (rect.bottom() >= view.top() && rect.top() <= view.bottom())
-                                    : (rect.top() >= view.top() && rect.bottom() <= view.bottom());
-    if (bInView)
-        return true;
-    // Only the rows scroll; the columns stay where the user put them.
-    const int nColumnsAt = horizontalScrollBar()->value();
-    scrollTo(item, QAbstractItemView::EnsureVisible);
-    horizontalScrollBar()->setValue(nColumnsAt);
+    m_nSelected = nItem;
+    viewport()->update();
     return true;
 }
 
 int CListCtrl::GetStringWidth(const std::string& text) const
 {
-    return fontMetrics().horizontalAdvance(FromCodePage(text));
+    return GetStringWidth(text, -1);
 }
 
 int CListCtrl::GetStringWidth(const std::string& text, int nCol) const
 {
-    if (!m_fixedPitch.count(nCol))
-        return GetStringWidth(text);
-    return QFontMetrics(FixedPitchFont()).horizontalAdvance(FromCodePage(text));
-}
-
-QFont CListCtrl::FixedPitchFont() const
-{
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (font().pixelSize() > 0)
-        fixed.setPixelSize(font().pixelSize());
-    else
-        fixed.setPointSizeF(font().pointSizeF());
-    return fixed;
+    return QFontMetrics(ColumnFont(nCol).Font()).horizontalAdvance(CellDisplayText(text));
 }
 
 void CListCtrl::SetFixedPitchColumns(std::initializer_list<int> columns)
 {
     m_fixedPitch = std::set<int>(columns);
-    m_pModel->SetFixedPitch(m_fixedPitch, FixedPitchFont());
-    UpdateRowHeight();
+    UpdateFonts();
+}
+
+QFont CListCtrl::GetColumnFont(int nCol) const
+{
+    return ColumnFont(nCol).Font();
+}
+
+const CCellFont& CListCtrl::ColumnFont(int nCol) const
+{
+    return m_fixedPitch.count(nCol) ? m_fixedFont : m_listFont;
 }

@@ -16,7 +16,7 @@ constexpr std::size_t kFullTick = 765;
 bool NewestRowInView(const CListCtrl& list)
 {
     const int nLast = list.GetItemCount() - 1;
-    return nLast >= 0 && list.viewport()->rect().contains(list.visualRect(list.model()->index(nLast, 0)));
+    return nLast >= 0 && list.viewport()->rect().contains(list.GetSubItemRect(nLast, 0));
 }
 
 }  // namespace
@@ -97,14 +97,14 @@ private slots:
         pDlg->OnTimer(CTerminalDlg::kRecvTimer);
         QCOMPARE(pDlg->m_nRecvCount, 765);
         QCOMPARE(pDlg->m_editRecvCount->text(), QStringLiteral("765"));
-        QVERIFY(!list.updatesEnabled());
+        QVERIFY(!list.viewport()->updatesEnabled());
         QVERIFY(!pDlg->m_editRecvCount->updatesEnabled());
         if (bPause) {
             pDlg->OnPause();
         } else {
             QVERIFY(CAppFixture::WaitFor([&] { return pDlg->m_nRecvCount == 900; }));
         }
-        QVERIFY(list.updatesEnabled());
+        QVERIFY(list.viewport()->updatesEnabled());
         QVERIFY(pDlg->m_editRecvCount->updatesEnabled());
     }
 
@@ -114,13 +114,13 @@ private slots:
         auto pDlg = fixture.StartWindow();
         QVERIFY(fixture.m_pty.PeerSend(Bytes(900, 'x')));
         pDlg->OnTimer(CTerminalDlg::kRecvTimer);
-        QVERIFY(!pDlg->m_listRecv->updatesEnabled());
+        QVERIFY(!pDlg->m_listRecv->viewport()->updatesEnabled());
         // No events meanwhile, so the early tick waits; then more arrives than one tick takes.
         QTest::qSleep(int(CRecvView::kMaxHoldMs) + 10);
         QVERIFY(fixture.m_pty.PeerSend(Bytes(765, 'y')));
         pDlg->OnTimer(CTerminalDlg::kRecvTimer);
         QCOMPARE(pDlg->m_nRecvCount, 2 * 765);
-        QVERIFY(pDlg->m_listRecv->updatesEnabled());
+        QVERIFY(pDlg->m_listRecv->viewport()->updatesEnabled());
     }
 };
 

@@ -1,5 +1,6 @@
 // The main window as it comes up: its controls, and the caption that the start sheet leaves.
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -29,7 +30,7 @@ QStringList ComboTexts(const QComboBox* pCombo)
 QStringList Headings(const CListCtrl* pList)
 {
     QStringList texts;
-    const QAbstractItemModel* pModel = pList->model();
+    const QAbstractItemModel* pModel = pList->header()->model();
     for (int nCol = 0; nCol < pModel->columnCount(); ++nCol)
         texts << pModel->headerData(nCol, Qt::Horizontal).toString();
     return texts;

@@ -22,9 +22,9 @@ struct ShownList {
     CListCtrl list;
 };
 
-QString Cell(const CListCtrl& list, int row, int column, int role = Qt::DisplayRole)
+QString Cell(const CListCtrl& list, int row, int column)
 {
-    return list.model()->index(row, column).data(role).toString();
+    return CellDisplayText(list.GetItemText(row, column));
 }
 
 }  // namespace
@@ -45,9 +45,9 @@ void CReportListTest::ColumnsAndRows()
 {
     ShownList shown;
     CListCtrl& list = shown.list;
-    QCOMPARE(list.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("地址"));
+    QCOMPARE(list.header()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("地址"));
     QCOMPARE(list.header()->sectionSize(1), 200);
-    QCOMPARE(list.model()->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+    QCOMPARE(list.header()->model()->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
              Qt::AlignLeft);
     QCOMPARE(list.InsertItem(0, "00000000"), 0);
     QCOMPARE(list.InsertItem(list.GetItemCount(), "00000010"), 1);
@@ -118,7 +118,7 @@ void CReportListTest::EnsureVisibleScrollsOnlyWhenNeeded()
     const int nColumnsAt = list.horizontalScrollBar()->value();
     QVERIFY(list.EnsureVisible(99, false));
     const QRect view = list.viewport()->rect();
-    QVERIFY(view.contains(list.visualRect(list.model()->index(99, 0))));
+    QVERIFY(view.contains(list.GetSubItemRect(99, 0)));
     QCOMPARE(list.verticalScrollBar()->value(), list.verticalScrollBar()->maximum());
     QCOMPARE(list.horizontalScrollBar()->value(), nColumnsAt);
     // A row that shows already moves nothing.
@@ -135,9 +135,9 @@ void CReportListTest::FixedPitchColumns()
     CListCtrl& list = shown.list;
     list.InsertItem(0, "00000000");
     list.SetFixedPitchColumns({1, 2});
-    const QFont fixed = list.model()->index(0, 1).data(Qt::FontRole).value<QFont>();
+    const QFont fixed = list.GetColumnFont(1);
     QVERIFY(QFontInfo(fixed).fixedPitch());
-    QVERIFY(!list.model()->index(0, 0).data(Qt::FontRole).isValid());
+    QCOMPARE(list.GetColumnFont(0), list.font());
     QCOMPARE(QFontInfo(fixed).pixelSize(), QFontInfo(list.font()).pixelSize());
     const QFontMetrics metrics(fixed);
     QCOMPARE(list.GetStringWidth("FF 01 ", 1), metrics.horizontalAdvance(QStringLiteral("FF 01 ")));

@@ -1,0 +1,167 @@
+#include "framework/CellText.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <QFontMetricsF>
+#include <QTextLayout>
+
+#include "framework/CodePage.h"
+
+namespace {
+
+// Every printable ASCII character, and pairs that fonts commonly kern.
+QString KerningProbe()
+{
+    QString probe;
+    for (char c = 0x20; c < 0x7F; ++c)
+        probe += QLatin1Char(c);
+    return probe + QStringLiteral("AVAWAYTaToTyVaWaYaLTLYFAP.F0F.7.11");
+}
+
+// Characters that are one glyph each, whatever stands next to them: the scripts the code page
+// holds, without combining marks or format characters.
+bool StandsAlone(QChar c)
+{
+    if (c.isSurrogate() || c.isMark() || c.category() == QChar::Other_Format)
+        return false;
+    switch (c.script()) {
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Bopomofo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+QString CellDisplayText(const std::string& bytes)
+{
+    // Bytes below 0x80 are their own characters in the code page.
+    const bool bAscii = std::all_of(bytes.begin(), bytes.end(), [](char b) { return (b & 0x80) == 0; });
+    QString text = bAscii ? QString::fromLatin1(bytes.data(), qsizetype(bytes.size())) : FromCodePage(bytes);
+    // A received CR LF, tab or bell must not break or stretch the row: shown as '.', as hex
+    // dumps show them.
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('.');
+    }
+    return text;
+}
+
+CCellFont::CCellFont(const QFont& font)
+    : m_font(font), m_fLineHeight(QFontMetricsF(font).height()), m_fAscent(QFontMetricsF(font).ascent())
+{
+    // Kerning would make a glyph's place depend on its neighbour, and placed glyphs keep single
+    // advances: a font whose probe shapes narrower or wider than its glyphs add up is shaped.
+    const QString probe = KerningProbe();
+    CCellText placed;
+    if (Place(probe, placed) && placed.m_fWidth == Shape(probe).m_fWidth)
+        return;
+    m_bKerns = true;
+    m_fonts.clear();
+    m_ascii = {};
+    m_bAsciiKnown = {};
+    m_others.clear();
+}
+
+CCellFont::CGlyph CCellFont::ShapeAlone(char16_t c) const
+{
+    CGlyph glyph;
+    if (m_bKerns || !StandsAlone(QChar(c)))
+        return glyph;
+    QTextLayout layout(QString(QChar(c)), m_font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (!line.isValid() || runs.size() != 1 || runs[0].glyphIndexes().size() != 1)
+        return glyph;
+    const QRawFont raw = runs[0].rawFont();
+    auto it = std::find(m_fonts.begin(), m_fonts.end(), raw);
+    if (it == m_fonts.end())
+        it = m_fonts.insert(m_fonts.end(), raw);
+    glyph.m_nFont = int(it - m_fonts.begin());
+    glyph.m_nGlyph = runs[0].glyphIndexes()[0];
+    glyph.m_fAdvance = line.cursorToX(1);
+    return glyph;
+}
+
+const CCellFont::CGlyph& CCellFont::GlyphFor(char16_t c) const
+{
+    if (c < m_ascii.size()) {
+        if (!m_bAsciiKnown[c]) {
+            m_ascii[c] = ShapeAlone(c);
+            m_bAsciiKnown[c] = true;
+        }
+        return m_ascii[c];
+    }
+    auto it = m_others.constFind(c);
+    if (it == m_others.constEnd())
+        it = m_others.insert(c, ShapeAlone(c));
+    return *it;
+}
+
+bool CCellFont::Place(const QString& text, CCellText& placed) const
+{
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    QPointF at(0, m_fAscent);
+    int nFont = -1;
+    const auto finishRun = [&] {
+        if (glyphs.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(m_fonts[std::size_t(nFont)]);
+        run.setGlyphIndexes(std::exchange(glyphs, {}));
+        run.setPositions(std::exchange(positions, {}));
+        placed.m_runs.append(run);
+    };
+    for (const QChar c : text) {
+        const CGlyph& glyph = GlyphFor(c.unicode());
+        if (glyph.m_nFont < 0)
+            return false;
+        // A space only moves on: a third of a hex text is spaces, and each glyph drawn costs.
+        if (c != QLatin1Char(' ')) {
+            if (glyph.m_nFont != nFont)
+                finishRun();
+            nFont = glyph.m_nFont;
+            glyphs.append(glyph.m_nGlyph);
+            positions.append(at);
+        }
+        at.rx() += glyph.m_fAdvance;
+    }
+    finishRun();
+    placed.m_fWidth = at.x();
+    return true;
+}
+
+CCellText CCellFont::Layout(const std::string& bytes) const
+{
+    const QString text = CellDisplayText(bytes);
+    CCellText placed;
+    if (Place(text, placed))
+        return placed;
+    return Shape(text);
+}
+
+CCellText CCellFont::Shape(const QString& text) const
+{
+    QTextLayout layout(text, m_font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    CCellText shaped;
+    shaped.m_runs = layout.glyphRuns();
+    shaped.m_fWidth = line.isValid() ? line.cursorToX(int(text.size())) : 0;
+    return shaped;
+}

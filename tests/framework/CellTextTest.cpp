@@ -1,0 +1,89 @@
+// Cell texts placed glyph by glyph from kept glyphs look exactly as the same texts shaped whole:
+// the same glyphs at the same places, in every font a report list uses, for Latin text, control
+// characters, Chinese text with font fallback and bytes that form no character.
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include "framework/CellText.h"
+
+namespace {
+
+QImage Painted(const CCellText& text)
+{
+    QImage image(700, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    for (const QGlyphRun& run : text.m_runs)
+        painter.drawGlyphRun(QPointF(3, 4), run);
+    return image;
+}
+
+QFont Font(const QString& name)
+{
+    if (name == QLatin1String("fixed"))
+        return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font(name);
+    font.setPixelSize(14);
+    return font;
+}
+
+}  // namespace
+
+class CCellTextTest : public QObject {
+    Q_OBJECT
+private slots:
+    void placedAsShaped_data()
+    {
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<QByteArray>("bytes");
+        const struct {
+            const char* name;
+            QByteArray bytes;
+        } texts[] = {
+            {"address", "0000FFF0 "},
+            {"hex", " 41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50"},
+            {"letters and signs", "AVAWTo.,;:!?~{}[]()<>@#$%^&*_+-=|/\\'\"`"},
+            {"control characters", QByteArray("ok\r\n\t\x07\x7F.\0z", 11)},
+            {"Chinese", "\xD6\xD0\xCE\xC4\xB5\xD8\xD6\xB7"},
+            {"Chinese among Latin", "A\xD6\xD0" "B\xCE\xC4" "C"},
+            {"Greek, Cyrillic, full width, box drawing", "\xA6\xC1\xA7\xA1\xA3\xB1\xA9\xA4"},
+            {"lone lead byte", "ab\xD6"},
+            {"binary", "\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8D\x8E\x8F"},
+        };
+        // The list's own font, the fixed-pitch font of its data columns, and a font that kerns.
+        for (const char* font : {"WenQuanYi Micro Hei", "fixed", "DejaVu Sans"}) {
+            for (const auto& text : texts)
+                QTest::addRow("%s, %s", font, text.name) << QString::fromLatin1(font) << text.bytes;
+        }
+    }
+
+    void placedAsShaped()
+    {
+        QFETCH(QString, font);
+        QFETCH(QByteArray, bytes);
+        const CCellFont cellFont(Font(font));
+        const std::string cell = bytes.toStdString();
+        // Twice: the second time every glyph comes from what the first one kept.
+        for (int pass = 0; pass < 2; ++pass) {
+            const CCellText placed = cellFont.Layout(cell);
+            const CCellText shaped = cellFont.Shape(CellDisplayText(cell));
+            QVERIFY(!placed.m_runs.isEmpty());
+            QCOMPARE(placed.m_fWidth, shaped.m_fWidth);
+            QVERIFY(Painted(placed) == Painted(shaped));
+        }
+    }
+
+    void displayTextIsOneLine()
+    {
+        QCOMPARE(CellDisplayText(std::string("ok\r\n\t\x07\x7F.", 8)), QStringLiteral("ok......"));
+        QCOMPARE(CellDisplayText("\xD6\xD0" "A"), QStringLiteral("中A"));
+        QCOMPARE(CellDisplayText("ab\xD6"), QStringLiteral("ab") + QChar(QChar::ReplacementCharacter));
+        QCOMPARE(CellDisplayText(""), QString());
+    }
+};
+
+QTEST_MAIN(CCellTextTest)
+#include "CellTextTest.moc"
