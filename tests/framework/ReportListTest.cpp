@@ -1,7 +1,9 @@
-// The report list: rows and columns of exact bytes, display, scrolling and fonts.
+// The report list: rows and columns of exact bytes, display, scrolling, fonts, painting and
+// the selection.
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QImage>
 #include <QScrollBar>
 #include <QTest>
 
@@ -27,6 +29,30 @@ QString Cell(const CListCtrl& list, int row, int column)
     return CellDisplayText(list.GetItemText(row, column));
 }
 
+QImage Painted(CListCtrl& list)
+{
+    return list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Whether any pixel of `area` differs from the list's background.
+bool HasInk(const QImage& image, const QRect& area)
+{
+    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (image.pixel(x, y) != background)
+                return true;
+        }
+    }
+    return false;
+}
+
+std::string HexText(int i)
+{
+    return " 41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F " + std::to_string(i % 100);
+}
+
 }  // namespace
 
 class CReportListTest : public QObject {
@@ -39,6 +65,10 @@ private slots:
     void EnsureVisibleScrollsOnlyWhenNeeded();
     void FixedPitchColumns();
     void KeepsTheNewestThousandRows();
+    void PaintsWhatTheRowsHoldWhateverTheirHistory();
+    void PaintsEachCellWithinItsColumn();
+    void SelectionFollowsItsRow();
+    void KeysAndClicksSelect();
 };
 
 void CReportListTest::ColumnsAndRows()
@@ -160,6 +190,115 @@ void CReportListTest::KeepsTheNewestThousandRows()
     QCoreApplication::processEvents();
     QCOMPARE(list.GetItemCount(), 1000);
     QCOMPARE(list.GetItemText(0, 0), std::string("2000"));
+}
+
+// Rows that were painted, changed, dropped and scrolled show exactly what a list filled at once
+// with the same rows shows: nothing painted earlier stays behind.
+void CReportListTest::PaintsWhatTheRowsHoldWhateverTheirHistory()
+{
+    ShownList streamed;
+    ShownList filled;
+    for (CListCtrl* pList : {&streamed.list, &filled.list})
+        pList->SetFixedPitchColumns({1, 2});
+    QVERIFY(QTest::qWaitForWindowExposed(&streamed.list));
+    for (int i = 0; i < 1200; ++i) {
+        if (streamed.list.GetItemCount() == 1000)
+            streamed.list.DeleteItem(0);
+        const int row = streamed.list.InsertItem(streamed.list.GetItemCount(), std::to_string(i));
+        // First painted short, then completed, as a row that fills over several ticks.
+        streamed.list.SetItemText(row, 1, " 41");
+        streamed.list.SetItemText(row, 2, "\xD6");
+        streamed.list.EnsureVisible(row, false);
+        if (i % 97 == 0 || i >= 1190)
+            Painted(streamed.list);
+        streamed.list.SetItemText(row, 1, HexText(i));
+        streamed.list.SetItemText(row, 2, i % 3 ? "ABCDEFGH" : "\xD6\xD0\xCE\xC4 ok");
+    }
+    for (int i = 200; i < 1200; ++i) {
+        const int row = filled.list.InsertItem(filled.list.GetItemCount(), std::to_string(i));
+        filled.list.SetItemText(row, 1, HexText(i));
+        filled.list.SetItemText(row, 2, i % 3 ? "ABCDEFGH" : "\xD6\xD0\xCE\xC4 ok");
+    }
+    filled.list.EnsureVisible(filled.list.GetItemCount() - 1, false);
+    QCOMPARE(streamed.list.GetTopIndex(), filled.list.GetTopIndex());
+    const QImage image = Painted(filled.list);
+    QVERIFY(HasInk(image, image.rect()));
+    QVERIFY(Painted(streamed.list) == image);
+}
+
+// Every cell's text is drawn inside its own column, a text too wide for it cut there; below the
+// last row nothing is drawn.
+void CReportListTest::PaintsEachCellWithinItsColumn()
+{
+    ShownList shown;
+    CListCtrl& list = shown.list;
+    list.header()->resizeSection(2, 30);
+    for (int i = 0; i < 2; ++i) {
+        list.InsertItem(i, "0000" + std::to_string(i) + "0 ");
+        list.SetItemText(i, 1, HexText(i));
+        list.SetItemText(i, 2, "ABCDEFGHIJKLMNOP");
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    const QImage image = Painted(list);
+    for (int i = 0; i < 2; ++i) {
+        for (int nCol = 0; nCol < 3; ++nCol)
+            QVERIFY2(HasInk(image, list.GetSubItemRect(i, nCol)), qPrintable(QString("row %1, column %2").arg(i).arg(nCol)));
+    }
+    const QRect lastCell = list.GetSubItemRect(1, 2);
+    QVERIFY(!HasInk(image, QRect(lastCell.right() + 1, 0, image.width(), image.height())));
+    QVERIFY(!HasInk(image, QRect(0, lastCell.bottom() + 1, image.width(), image.height())));
+}
+
+void CReportListTest::SelectionFollowsItsRow()
+{
+    ShownList shown;
+    CListCtrl& list = shown.list;
+    for (int i = 0; i < 5; ++i)
+        list.InsertItem(i, std::to_string(i));
+    QCOMPARE(list.GetSelectedItem(), -1);
+    QVERIFY(list.SelectItem(3));
+    QVERIFY(!list.SelectItem(5));
+    QCOMPARE(list.GetSelectedItem(), 3);
+    list.InsertItem(0, "new first");
+    QCOMPARE(list.GetSelectedItem(), 4);
+    QVERIFY(list.DeleteItems(0, 2));
+    QCOMPARE(list.GetSelectedItem(), 2);
+    QCOMPARE(list.GetItemText(list.GetSelectedItem(), 0), std::string("3"));
+    list.InsertItem(list.GetItemCount(), "last");
+    QCOMPARE(list.GetSelectedItem(), 2);
+    QVERIFY(list.DeleteItem(2));
+    QCOMPARE(list.GetSelectedItem(), -1);
+    list.SelectItem(0);
+    QVERIFY(list.DeleteAllItems());
+    QCOMPARE(list.GetSelectedItem(), -1);
+}
+
+void CReportListTest::KeysAndClicksSelect()
+{
+    ShownList shown;
+    CListCtrl& list = shown.list;
+    for (int i = 0; i < 50; ++i)
+        list.InsertItem(i, std::to_string(i));
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.GetSubItemRect(2, 1).center());
+    QCOMPARE(list.GetSelectedItem(), 2);
+    QVERIFY(list.hasFocus());
+    QTest::keyClick(&list, Qt::Key_Down);
+    QCOMPARE(list.GetSelectedItem(), 3);
+    QTest::keyClick(&list, Qt::Key_End);
+    QCOMPARE(list.GetSelectedItem(), 49);
+    QVERIFY(list.viewport()->rect().contains(list.GetSubItemRect(49, 0)));
+    QTest::keyClick(&list, Qt::Key_PageUp);
+    QCOMPARE(list.GetSelectedItem(), 49 - list.GetCountPerPage());
+    QTest::keyClick(&list, Qt::Key_Home);
+    QCOMPARE(list.GetSelectedItem(), 0);
+    QCOMPARE(list.GetTopIndex(), 0);
+    QTest::keyClick(&list, Qt::Key_Up);
+    QCOMPARE(list.GetSelectedItem(), 0);
+    // Below the last row a click selects nothing.
+    list.DeleteItems(3, 47);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(5, list.viewport()->height() - 2));
+    QCOMPARE(list.GetSelectedItem(), -1);
 }
 
 QTEST_MAIN(CReportListTest)
