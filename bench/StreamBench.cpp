@@ -54,6 +54,7 @@ struct CStreamRun {
     std::atomic<bool> m_bStop{false};
     double m_fLastByteMs = 0;
     double m_fShownMs = -1;
+    int m_nPaints = 0;  // of the view's rows
     double m_fPeerCpuMs = 0;
     double m_fSamplerCpuMs = 0;
     int m_nMaxQueue = 0;             // FIONREAD on the device; the tty layer reports at most 4095
@@ -138,6 +139,7 @@ void ReportRun(const CStreamRun& run, const CTerminalDlg& dlg, double fProgramCp
                   bCpuGoal ? bench::Judge(fProgramCpuShare < fCpuGoal) : bench::Verdict::None);
     bench::Report("stream", what + ", last byte to the view",
                   run.m_fShownMs < 0 ? "never" : bench::Fixed(run.m_fShownMs - run.m_fLastByteMs, 1) + " ms");
+    bench::Report("stream", what + ", paints of the rows per second", bench::Fixed(run.m_nPaints / run.m_fSeconds, 1));
 }
 
 // Watches the window from its own thread: the counter says what the program has taken, and the
@@ -147,6 +149,7 @@ std::unique_ptr<bench::CPaintWatch> WatchWindow(CStreamRun& run, CTerminalDlg& d
     QObject::connect(dlg.m_editRecvCount, &QLineEdit::textChanged, &dlg,
                      [&run](const QString& text) { run.m_nTaken = text.toLongLong(); });
     return std::make_unique<bench::CPaintWatch>(dlg.m_listRecv->viewport(), [&run, &dlg, &wait] {
+        ++run.m_nPaints;
         if (!run.m_bPeerDone || run.m_fShownMs >= 0 || bench::ViewTotal(dlg) != run.m_nAccepted)
             return;
         run.m_fShownMs = bench::NowMs();
@@ -165,6 +168,9 @@ bool MeasureRate(int nBaud, double fSeconds)
     run.m_fSeconds = fSeconds;
     const int nMaster = pWindow->m_pty.Master();
     fcntl(nMaster, F_SETFL, fcntl(nMaster, F_GETFL) | O_NONBLOCK);
+    // The window's first showing (style, fonts, the first paint) is not part of the stream.
+    bench::CEventWait settle;
+    settle.Run(std::chrono::milliseconds(500));
     bench::CEventWait wait;
     const auto pWatch = WatchWindow(run, *pWindow->m_pDlg, wait);
     const double fCpuStart = ProcessCpuMs();

@@ -25,6 +25,9 @@ bool StandsAlone(QChar c)
 {
     if (c.isSurrogate() || c.isMark() || c.category() == QChar::Other_Format)
         return false;
+    // The code page's user-defined characters.
+    if (c.category() == QChar::Other_PrivateUse)
+        return true;
     switch (c.script()) {
     case QChar::Script_Common:
     case QChar::Script_Latin:

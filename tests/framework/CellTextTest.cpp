@@ -51,6 +51,7 @@ private slots:
             {"Chinese among Latin", "A\xD6\xD0" "B\xCE\xC4" "C"},
             {"Greek, Cyrillic, full width, box drawing", "\xA6\xC1\xA7\xA1\xA3\xB1\xA9\xA4"},
             {"lone lead byte", "ab\xD6"},
+            {"user-defined characters", "\xAA\xA1\xF8\xA1\xA1\x40"},
             {"binary", "\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8D\x8E\x8F"},
         };
         // The list's own font, the fixed-pitch font of its data columns, and a font that kerns.
