@@ -1,5 +1,7 @@
 #include "app/RecvView.h"
 
+#include <QScrollBar>
+
 #include "framework/ReportList.h"
 
 int CRecvView::Count() const
@@ -49,8 +51,10 @@ void CRecvView::HoldDrawing(bool bHold)
 
 void CRecvView::SetDrawing(bool bDraw)
 {
-    // The rows only: holding the whole list would repaint its header and scroll bars too.
+    // The rows and their scroll bar only: holding the whole list would repaint its header and
+    // frame too when drawing resumes.
     m_list.viewport()->setUpdatesEnabled(bDraw);
+    m_list.verticalScrollBar()->setUpdatesEnabled(bDraw);
     if (m_pCounter)
         m_pCounter->setUpdatesEnabled(bDraw);
 }

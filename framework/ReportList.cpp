@@ -97,9 +97,18 @@ int CListCtrl::InsertItem(int nItem, const std::string& text)
     return nItem;
 }
 
+void CListCtrl::RepaintRows()
+{
+    // A tick changes dozens of rows; one request stands until the paint comes.
+    if (m_bRepaintDue)
+        return;
+    viewport()->update();
+    m_bRepaintDue = viewport()->isVisible() && viewport()->updatesEnabled();
+}
+
 void CListCtrl::RowsChanged()
 {
-    viewport()->update();
+    RepaintRows();
     // Once per batch of changes: each change of a scroll bar's range lays the scroll area out
     // anew, which for a tick's rows cost more than the rows themselves.
     if (m_bScrollBarsDue)
@@ -119,7 +128,7 @@ bool CListCtrl::SetItemText(int nItem, int nSubItem, const std::string& text)
     row.m_cells[std::size_t(nSubItem)] = text;
     if (std::size_t(nSubItem) < row.m_shown.size())
         row.m_shown[std::size_t(nSubItem)].reset();
-    viewport()->update();
+    RepaintRows();
     return true;
 }
 

@@ -82,6 +82,7 @@ private:
     void UpdateScrollBars();
     // After rows came or went: a repaint, and the scroll bars once the batch is done.
     void RowsChanged();
+    void RepaintRows();
     void PlaceHeader();
     void MoveSelection(int nItem);
 
@@ -95,4 +96,5 @@ private:
     int m_nTextMargin = 0;
     int m_nSelected = -1;
     bool m_bScrollBarsDue = false;
+    bool m_bRepaintDue = false;  // asked for, not yet painted
 };

@@ -145,6 +145,7 @@ bool CListCtrl::EnsureVisible(int nItem, bool bPartialOK)
 
 void CListCtrl::paintEvent(QPaintEvent* pEvent)
 {
+    m_bRepaintDue = false;
     QPainter painter(viewport());
     const QRect dirty = pEvent->rect();
     const int nTop = GetTopIndex();

@@ -1,5 +1,6 @@
 // The receive view scrolls to its newest row once per tick, whatever the tick added or dropped,
 // and while early ticks fetch a backlog it is drawn, with the counter, once the backlog is gone.
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -98,6 +99,8 @@ private slots:
         QCOMPARE(pDlg->m_nRecvCount, 765);
         QCOMPARE(pDlg->m_editRecvCount->text(), QStringLiteral("765"));
         QVERIFY(!list.viewport()->updatesEnabled());
+        QVERIFY(!list.verticalScrollBar()->updatesEnabled());
+        QVERIFY(list.header()->updatesEnabled());
         QVERIFY(!pDlg->m_editRecvCount->updatesEnabled());
         if (bPause) {
             pDlg->OnPause();
@@ -105,6 +108,7 @@ private slots:
             QVERIFY(CAppFixture::WaitFor([&] { return pDlg->m_nRecvCount == 900; }));
         }
         QVERIFY(list.viewport()->updatesEnabled());
+        QVERIFY(list.verticalScrollBar()->updatesEnabled());
         QVERIFY(pDlg->m_editRecvCount->updatesEnabled());
     }
 
