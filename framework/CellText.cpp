@@ -62,23 +62,25 @@ QString CellDisplayText(const std::string& bytes)
 CCellFont::CCellFont(const QFont& font)
     : m_font(font), m_fLineHeight(QFontMetricsF(font).height()), m_fAscent(QFontMetricsF(font).ascent())
 {
+}
+
+bool CCellFont::Kerns() const
+{
+    if (m_bKernsKnown)
+        return m_bKerns;
     // Kerning would make a glyph's place depend on its neighbour, and placed glyphs keep single
     // advances: a font whose probe shapes narrower or wider than its glyphs add up is shaped.
+    m_bKernsKnown = true;
     const QString probe = KerningProbe();
     CCellText placed;
-    if (Place(probe, placed) && placed.m_fWidth == Shape(probe).m_fWidth)
-        return;
-    m_bKerns = true;
-    m_fonts.clear();
-    m_ascii = {};
-    m_bAsciiKnown = {};
-    m_others.clear();
+    m_bKerns = !Place(probe, placed) || placed.m_fWidth != Shape(probe).m_fWidth;
+    return m_bKerns;
 }
 
 CCellFont::CGlyph CCellFont::ShapeAlone(char16_t c) const
 {
     CGlyph glyph;
-    if (m_bKerns || !StandsAlone(QChar(c)))
+    if (!StandsAlone(QChar(c)))
         return glyph;
     QTextLayout layout(QString(QChar(c)), m_font);
     layout.beginLayout();
@@ -150,7 +152,7 @@ CCellText CCellFont::Layout(const std::string& bytes) const
 {
     const QString text = CellDisplayText(bytes);
     CCellText placed;
-    if (Place(text, placed))
+    if (!Kerns() && Place(text, placed))
         return placed;
     return Shape(text);
 }

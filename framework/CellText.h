@@ -43,6 +43,8 @@ private:
         qreal m_fAdvance = 0;
     };
 
+    // Found out on first use: a list changes its fonts several times while it is set up.
+    bool Kerns() const;
     const CGlyph& GlyphFor(char16_t c) const;
     CGlyph ShapeAlone(char16_t c) const;
     bool Place(const QString& text, CCellText& placed) const;
@@ -50,7 +52,8 @@ private:
     QFont m_font;
     qreal m_fLineHeight = 0;
     qreal m_fAscent = 0;
-    bool m_bKerns = false;
+    mutable bool m_bKernsKnown = false;
+    mutable bool m_bKerns = false;
     mutable std::vector<QRawFont> m_fonts;  // the fonts glyphs came from, the font's own first
     mutable std::array<CGlyph, 128> m_ascii{};
     mutable std::array<bool, 128> m_bAsciiKnown{};
