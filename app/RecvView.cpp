@@ -1,7 +1,5 @@
 #include "app/RecvView.h"
 
-#include <QScrollBar>
-
 #include "framework/ReportList.h"
 
 int CRecvView::Count() const
@@ -51,10 +49,9 @@ void CRecvView::HoldDrawing(bool bHold)
 
 void CRecvView::SetDrawing(bool bDraw)
 {
-    // The rows and their scroll bar only: holding the whole list would repaint its header and
-    // frame too when drawing resumes.
+    // The rows only: holding the whole list, or its scroll bar, would repaint them too each
+    // time drawing resumes, though they rarely change.
     m_list.viewport()->setUpdatesEnabled(bDraw);
-    m_list.verticalScrollBar()->setUpdatesEnabled(bDraw);
     if (m_pCounter)
         m_pCounter->setUpdatesEnabled(bDraw);
 }

@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(pDlg->m_nRecvCount, 765);
         QCOMPARE(pDlg->m_editRecvCount->text(), QStringLiteral("765"));
         QVERIFY(!list.viewport()->updatesEnabled());
-        QVERIFY(!list.verticalScrollBar()->updatesEnabled());
+        QVERIFY(list.verticalScrollBar()->updatesEnabled());
         QVERIFY(list.header()->updatesEnabled());
         QVERIFY(!pDlg->m_editRecvCount->updatesEnabled());
         if (bPause) {
@@ -108,7 +108,6 @@ private slots:
             QVERIFY(CAppFixture::WaitFor([&] { return pDlg->m_nRecvCount == 900; }));
         }
         QVERIFY(list.viewport()->updatesEnabled());
-        QVERIFY(list.verticalScrollBar()->updatesEnabled());
         QVERIFY(pDlg->m_editRecvCount->updatesEnabled());
     }
 
