@@ -1,5 +1,7 @@
 #include "framework/HeadingModel.h"
 
+#include <algorithm>
+
 #include "framework/CodePage.h"
 
 int CHeadingModel::rowCount(const QModelIndex&) const

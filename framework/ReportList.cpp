@@ -1,6 +1,8 @@
 // The report list's rows and columns: what callers put in and read back.
 #include "framework/ReportList.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -26,7 +28,12 @@ CListCtrl::CListCtrl(QWidget* pParent)
     PlaceHeader();
 }
 
-CListCtrl::~CListCtrl() = default;
+CListCtrl::~CListCtrl()
+{
+    // The header lives on until the widget base closes the window, and resizing or hiding it
+    // then must not call into this half-destroyed list.
+    disconnect(m_pHeader, nullptr, this, nullptr);
+}
 
 bool CListCtrl::IsCell(int nItem, int nSubItem) const
 {
