@@ -85,6 +85,8 @@ private:
     void RepaintRows();
     void PlaceHeader();
     void MoveSelection(int nItem);
+    // Ctrl+C: the selected row as it shows, its cells separated by tabs.
+    void CopySelectedRow() const;
 
     CHeadingModel* m_pHeadings = nullptr;
     QHeaderView* m_pHeader = nullptr;

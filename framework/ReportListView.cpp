@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -226,8 +228,23 @@ void CListCtrl::mousePressEvent(QMouseEvent* pEvent)
     QAbstractScrollArea::mousePressEvent(pEvent);
 }
 
+void CListCtrl::CopySelectedRow() const
+{
+    if (m_nSelected < 0)
+        return;
+    QStringList cells;
+    for (const std::string& cell : m_rows[std::size_t(m_nSelected)].m_cells)
+        cells << CellDisplayText(cell);
+    QGuiApplication::clipboard()->setText(cells.join(QLatin1Char('\t')));
+}
+
 void CListCtrl::keyPressEvent(QKeyEvent* pEvent)
 {
+    if (pEvent->matches(QKeySequence::Copy)) {
+        CopySelectedRow();
+        pEvent->accept();
+        return;
+    }
     const int nPage = std::max(1, GetCountPerPage());
     // With no row selected, the moving keys start at the first row in view.
     const int nFrom = m_nSelected < 0 ? GetTopIndex() : m_nSelected;

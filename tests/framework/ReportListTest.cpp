@@ -1,6 +1,8 @@
 // The report list: rows and columns of exact bytes, display, scrolling, fonts, painting and
 // the selection.
+#include <QClipboard>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QImage>
@@ -295,6 +297,11 @@ void CReportListTest::KeysAndClicksSelect()
     QCOMPARE(list.GetTopIndex(), 0);
     QTest::keyClick(&list, Qt::Key_Up);
     QCOMPARE(list.GetSelectedItem(), 0);
+    // Copying takes the selected row as it shows, a cell per tab-separated field.
+    list.SetItemText(0, 1, "41 0D");
+    list.SetItemText(0, 2, "A\r");
+    QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("0\t41 0D\tA."));
     // Below the last row a click selects nothing.
     list.DeleteItems(3, 47);
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(5, list.viewport()->height() - 2));
