@@ -1,5 +1,6 @@
 // The main window as it comes up: its controls, and the caption that the start sheet leaves.
 #include <QComboBox>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -9,6 +10,7 @@
 #include "AppFixture.h"
 #include "ComPageView.h"
 #include "app/StatusTitle.h"
+#include "codec/RecvRows.h"
 #include "framework/CodePage.h"
 #include "framework/Controls.h"
 #include "framework/PropertySheet.h"
@@ -86,6 +88,9 @@ void CStartupTest::controlsAtStart()
     QCOMPARE(GetWindowText(dlg.GetDlgItem(IDC_VALUE)), std::string());
     QCOMPARE(Headings(dlg.m_listRecv), QString::fromUtf8("地址|数据|字符").split('|'));
     QCOMPARE(dlg.m_listRecv->GetItemCount(), 0);
+    // Addresses, hex and characters all in the fixed-pitch font, so the rows' columns align.
+    for (const int nCol : {codec::kColAddress, codec::kColHex, codec::kColChars})
+        QVERIFY(QFontInfo(dlg.m_listRecv->GetColumnFont(nCol)).fixedPitch());
 }
 
 void CStartupTest::captionAfterTheStartSheet_data()
