@@ -51,6 +51,7 @@ void CListCtrl::UpdateFonts()
         m_nRowHeight = std::max(m_nRowHeight, ItemHeight(*this, m_fixedFont.Font()));
     m_nRowHeight = std::max(m_nRowHeight, 1);
     m_nTextMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    horizontalScrollBar()->setSingleStep(std::max(1, fontMetrics().averageCharWidth() * 2));
     for (const CRow& row : m_rows)
         row.m_shown.clear();
     UpdateScrollBars();
@@ -92,7 +93,6 @@ void CListCtrl::UpdateScrollBars()
     verticalScrollBar()->setRange(0, std::max(0, GetItemCount() - nPage));
     const int nWidth = viewport()->width();
     horizontalScrollBar()->setPageStep(std::max(1, nWidth));
-    horizontalScrollBar()->setSingleStep(std::max(1, fontMetrics().averageCharWidth() * 2));
     horizontalScrollBar()->setRange(0, std::max(0, m_pHeader->length() - nWidth));
 }
 
