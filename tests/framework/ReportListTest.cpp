@@ -302,6 +302,14 @@ void CReportListTest::KeysAndClicksSelect()
     list.SetItemText(0, 2, "A\r");
     QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("0\t41 0D\tA."));
+    // Left and Right move the columns, not the selection.
+    list.header()->resizeSection(1, 600);
+    const int nSelected = list.GetSelectedItem();
+    QTest::keyClick(&list, Qt::Key_Right);
+    QVERIFY(list.horizontalScrollBar()->value() > 0);
+    QTest::keyClick(&list, Qt::Key_Left);
+    QCOMPARE(list.horizontalScrollBar()->value(), 0);
+    QCOMPARE(list.GetSelectedItem(), nSelected);
     // Below the last row a click selects nothing.
     list.DeleteItems(3, 47);
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(5, list.viewport()->height() - 2));
