@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <optional>
 #include <random>
 #include <vector>
 
@@ -101,7 +100,7 @@ bool MeasureLatency(bench::CBenchWindow& w)
     double fWritten = -1;
     bench::CEventWait* pWait = nullptr;
     std::int64_t nWritten = bench::ViewTotal(*w.m_pDlg);
-    std::optional<bench::CPaintWatch> watch(std::in_place, w.m_pDlg->m_listRecv->viewport(), [&] {
+    const bench::CPaintWatch watch(w.m_pDlg->m_listRecv->viewport(), [&] {
         if (fWritten < 0 || bench::ViewTotal(*w.m_pDlg) != nWritten)
             return;
         latencies.push_back(bench::NowMs() - fWritten);
@@ -124,7 +123,6 @@ bool MeasureLatency(bench::CBenchWindow& w)
             return false;
         }
     }
-    watch.reset();
     const std::string n = " (" + std::to_string(nSamples) + " bytes)";
     const double fBound = CTerminalDlg::kRecvPeriodMs * 1.05 + kTickGoalUs / 1000;
     bench::Report("receive", "byte to its row, median" + n, bench::Fixed(bench::Median(latencies), 1) + " ms");
