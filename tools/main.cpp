@@ -5,7 +5,8 @@
 // Prints the path of the line's device end on one line of standard output, publishes it as a
 // symbolic link at PATH when asked, and serves MODBUS RTU slave 1 and Omron Host Link unit 00
 // there until SIGINT, SIGTERM or SIGHUP, or until its parent process ends. The link is removed
-// on the way out.
+// on the way out. When a person reads standard output (a terminal), a second line says what to
+// do with the path; a script reading it gets the path alone.
 #include "tools/SimController.h"
 #include "tools/VirtualLine.h"
 
@@ -19,8 +20,17 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: parvolin-simcontroller [--link PATH]\n"
+    "A simulated controller on a virtual serial line: MODBUS RTU slave 1 and Omron Host Link\n"
+    "unit 00. Prints the line's device path and serves it until interrupted (Ctrl+C).\n"
+    "\n"
+    "  --link PATH   also publish the device path as a symbolic link at PATH\n"
+    "  -h, --help    print this help and exit\n";
+
 struct Options {
     std::string m_strLink;
+    bool m_bHelp = false;
 };
 
 std::optional<Options> ParseOptions(int argc, char** argv)
@@ -30,6 +40,8 @@ std::optional<Options> ParseOptions(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--link" && i + 1 < argc)
             options.m_strLink = argv[++i];
+        else if (arg == "--help" || arg == "-h")
+            options.m_bHelp = true;
         else
             return std::nullopt;
     }
@@ -51,6 +63,13 @@ int StopSignalFd()
     return signalfd(-1, &signals, SFD_CLOEXEC);
 }
 
+void PrintHint(const std::string& strPath)
+{
+    std::printf("Put COM1=%s under [PORTS] in ~/.config/parvolin.INI, start parvolin and press "
+                "OK on COM1; Ctrl+C here ends the controller.\n",
+                strPath.c_str());
+}
+
 int Fail(const std::string& message)
 {
     std::fprintf(stderr, "parvolin-simcontroller: %s\n", message.c_str());
@@ -63,8 +82,12 @@ int main(int argc, char** argv)
 {
     const auto options = ParseOptions(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: parvolin-simcontroller [--link PATH]\n");
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
+    }
+    if (options->m_bHelp) {
+        std::printf("%s", kUsage);
+        return 0;
     }
     const int stopFd = StopSignalFd();
     if (stopFd < 0)
@@ -79,6 +102,8 @@ int main(int argc, char** argv)
     if (!options->m_strLink.empty() && !line.Publish(options->m_strLink, error))
         return Fail(error);
     std::printf("%s\n", line.SlavePath().c_str());
+    if (isatty(STDOUT_FILENO))
+        PrintHint(options->m_strLink.empty() ? line.SlavePath() : options->m_strLink);
     std::fflush(stdout);
     if (!controller->Run(stopFd, error))
         return Fail(error);

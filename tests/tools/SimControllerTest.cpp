@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -66,13 +67,15 @@ std::string ReadLine(int fd)
     return line;
 }
 
-// Starts the controller with its standard output on `outFd` and the stop signals at their
-// defaults, whatever the test runner left them at.
-pid_t SpawnController(const std::string& link, int outFd)
+// Starts the controller with `args`, its standard output on `outFd` (and its standard error on
+// `errFd` when given) and the stop signals at their defaults, whatever the test runner left them at.
+pid_t SpawnWith(std::vector<std::string> args, int outFd, int errFd = -1)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+    if (errFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t signals;
@@ -83,15 +86,21 @@ pid_t SpawnController(const std::string& link, int outFd)
     posix_spawnattr_setsigdefault(&attr, &signals);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     std::string program = SIMCONTROLLER_PATH;
-    std::string option = "--link";
-    std::string path = link;
-    char* argv[] = {program.data(), option.data(), path.data(), nullptr};
+    std::vector<char*> argv{program.data()};
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, &attr, argv, environ) != 0)
+    if (posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ) != 0)
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     return pid;
+}
+
+pid_t SpawnController(const std::string& link, int outFd)
+{
+    return SpawnWith({"--link", link}, outFd);
 }
 
 int OpenRaw(const std::string& path)
@@ -265,6 +274,69 @@ TEST(SimControllerParent, EndsWhenItsParentDies)
     close(out[0]);
     close(pids[0]);
     fs::remove_all(dir);
+}
+
+// What a run with a command line that serves nothing prints, and where.
+struct CommandLineCase {
+    const char* m_szName;
+    std::vector<std::string> m_args;
+    int m_nStatus;
+    bool m_bUsageOnStdout;
+};
+
+class SimControllerCommandLine : public testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(SimControllerCommandLine, PrintsUsageAndEnds)
+{
+    const CommandLineCase& c = GetParam();
+    int out[2], err[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+    const pid_t pid = SpawnWith(c.m_args, out[1], err[1]);
+    close(out[1]);
+    close(err[1]);
+    ASSERT_GT(pid, 0);
+    const std::string stdoutText = Text(ReadFor(out[0], 4096, 2s));
+    const std::string stderrText = Text(ReadFor(err[0], 4096, 2s));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(out[0]);
+    close(err[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.m_nStatus) << status;
+    const std::string& usage = c.m_bUsageOnStdout ? stdoutText : stderrText;
+    EXPECT_TRUE(usage.starts_with("usage: parvolin-simcontroller")) << usage;
+    EXPECT_NE(usage.find("--link PATH"), std::string::npos) << usage;
+    EXPECT_TRUE((c.m_bUsageOnStdout ? stderrText : stdoutText).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SimControllerCommandLine,
+                         testing::Values(CommandLineCase{"Help", {"--help"}, 0, true},
+                                         CommandLineCase{"ShortHelp", {"-h"}, 0, true},
+                                         CommandLineCase{"LinkWithoutPath", {"--link"}, 2, false},
+                                         CommandLineCase{"Unknown", {"--frobnicate"}, 2, false}),
+                         [](const auto& info) { return std::string(info.param.m_szName); });
+
+// On a terminal the path is followed by one line that says where it goes; a pipe gets the
+// path alone (SimControllerRun reads it so).
+TEST(SimControllerHint, FollowsThePathOnATerminal)
+{
+    char dir[] = "/tmp/parvolin-sim-test.XXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    const std::string link = std::string(dir) + "/com1";
+    int master = -1, slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const pid_t pid = SpawnController(link, slave);
+    close(slave);
+    ASSERT_GT(pid, 0);
+    const std::string path = ReadLine(master);
+    const std::string hint = ReadLine(master);
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    close(master);
+    fs::remove_all(dir);
+    EXPECT_TRUE(path.starts_with("/dev/pts/")) << path;
+    EXPECT_NE(hint.find("COM1=" + link), std::string::npos) << hint;
+    EXPECT_NE(hint.find("[PORTS]"), std::string::npos) << hint;
 }
 
 }  // namespace
