@@ -31,16 +31,7 @@ void CComPage::DoDataExchange(CDataExchange* pDX)
 bool CComPage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
-    m_nPort = m_pPort->m_nPort;
-    m_nStopBits = m_pPort->m_nStopBits;
-    m_bDtrDsr = m_pPort->m_bDtrDsr;
-    m_nParity = m_pPort->m_nParity;
-    m_bRtsCts = m_pPort->m_bRtsCts;
-    m_bXonXoff = m_pPort->m_bXonXoff;
-    m_bDTR = m_pPort->m_bDTR;
-    m_bRTS = m_pPort->m_bRTS;
-    m_nByteSize = m_pPort->m_nByteSize;
-    m_nBaudRate = m_pPort->m_nBaudRate;
+    static_cast<CPortSettings&>(*this) = *m_pPort;
     UpdateData(false);
     if (auto* pPortList = qobject_cast<QComboBox*>(GetDlgItem(IDC_PORT))) {
         connect(pPortList, &QComboBox::currentIndexChanged, this, &CComPage::ShowDeviceTip);
@@ -59,15 +50,6 @@ void CComPage::OnOK()
 {
     if (!UpdateData(true))
         return;
-    m_pPort->m_nPort = m_nPort;
-    m_pPort->m_nStopBits = m_nStopBits;
-    m_pPort->m_bDtrDsr = m_bDtrDsr;
-    m_pPort->m_nParity = m_nParity;
-    m_pPort->m_bRtsCts = m_bRtsCts;
-    m_pPort->m_bXonXoff = m_bXonXoff;
-    m_pPort->m_bDTR = m_bDTR;
-    m_pPort->m_bRTS = m_bRTS;
-    m_pPort->m_nByteSize = m_nByteSize;
-    m_pPort->m_nBaudRate = m_nBaudRate;
+    static_cast<CPortSettings&>(*m_pPort) = *this;
     CPropertyPage::OnOK();
 }
