@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace linelog {
+namespace polling {
 
 struct ModbusPdu {
     bool bComplete = false;   // the fields fit the function and the frame's length
@@ -39,4 +39,4 @@ std::string ModbusExceptionName(int code);
 // One line for the frame window and the export, UTF-8. `request` is null for a request.
 std::string DescribeModbus(const ModbusPdu& pdu, const ModbusPdu* request);
 
-}  // namespace linelog
+}  // namespace polling

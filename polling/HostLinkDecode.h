@@ -1,0 +1,37 @@
+#pragma once
+// What an Omron Host Link frame says: unit, header code, a reply's end code, the data words.
+//
+//   request "@00RD0000000251*\r"         --> unit 0, RD, word 0, 2 words
+//   reply   "@00RD0000150329xx*\r"        --> unit 0, RD, end code 00, words 0015 0329
+//
+// A frame is "@" unit(2 digits) header(2 letters) [end code(2 hex), replies only] data
+// FCS(2 hex) "*" CR. The read commands carry a start word and a count (4 digits each) and are
+// answered with words of 4 hex digits; the write commands carry a start word and such words.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace polling {
+
+struct HostLinkPdu {
+    bool bComplete = false;  // the frame has the shape above and its data fits the header
+    int unit = -1;
+    std::string header;
+    int endCode = -1;        // replies only
+    int address = -1;        // read and write requests: the start word; read replies: their request's
+    int count = -1;          // read requests: the words asked for
+    std::vector<std::uint16_t> words;
+};
+
+HostLinkPdu DecodeHostLinkRequest(std::span<const std::uint8_t> frame);
+HostLinkPdu DecodeHostLinkReply(std::span<const std::uint8_t> frame, const HostLinkPdu& request);
+
+// The names of the common header and end codes; empty for others.
+std::string HostLinkHeaderName(const std::string& header);
+std::string HostLinkEndCodeName(int code);
+
+// One line for the frame window and the export, UTF-8. `request` is null for a request.
+std::string DescribeHostLink(const HostLinkPdu& pdu, const HostLinkPdu* request);
+
+}  // namespace polling

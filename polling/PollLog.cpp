@@ -1,0 +1,192 @@
+#include "polling/PollLog.h"
+
+#include <map>
+
+namespace polling {
+namespace {
+
+using linelog::Check;
+using linelog::Direction;
+using linelog::Frame;
+
+bool IsRead(const ModbusPdu& pdu)
+{
+    return pdu.function == 0x03 || pdu.function == 0x04 || pdu.function == 0x17;
+}
+
+void NoteModbus(FrameNote& note, const ModbusPdu& pdu, const ModbusPdu* request)
+{
+    note.text = DescribeModbus(pdu, request);
+    note.slave = pdu.slave;
+    if (!request)
+        return;
+    note.bException = pdu.exceptionCode >= 0;
+    note.bMismatched = request->slave >= 0 && IsMismatchedReply(*request, pdu);
+    if (request->slave >= 0)
+        note.slave = request->slave;
+    if (IsRead(pdu) && !note.bMismatched && pdu.address >= 0) {
+        note.address = pdu.address;
+        note.registers = pdu.registers;
+    }
+}
+
+void NoteHostLink(FrameNote& note, const HostLinkPdu& pdu, const HostLinkPdu* request)
+{
+    note.text = DescribeHostLink(pdu, request);
+    note.slave = pdu.unit;
+    if (!request)
+        return;
+    note.bException = pdu.endCode > 0;
+    note.bMismatched = request->unit >= 0 &&
+                       (request->unit != pdu.unit || request->header != pdu.header);
+    if (request->unit >= 0)
+        note.slave = request->unit;
+    if (!note.bMismatched && pdu.address >= 0) {
+        note.address = pdu.address;
+        note.registers = pdu.words;
+    }
+}
+
+}  // namespace
+
+FrameNote CPollLog::Decode(const Frame& frame, const Pair& pair)
+{
+    FrameNote note{frame.direction, frame.verdict, frame.first};
+    const bool bPaired = pair.partner != 0 && pair.partner == m_nRequest;
+    const bool bReply = frame.direction == Direction::Received && pair.mark != PairMark::Echo;
+    Check check = frame.check;
+    if (check == Check::None && bPaired)  // a reply whose check failed to fit: its request's
+        check = std::holds_alternative<ModbusPdu>(m_request) ? Check::ModbusRtu
+              : std::holds_alternative<HostLinkPdu>(m_request) ? Check::HostLink : Check::None;
+    if (check == Check::ModbusRtu) {
+        const auto* request = bPaired ? std::get_if<ModbusPdu>(&m_request) : nullptr;
+        const ModbusPdu empty;
+        if (!bReply)
+            NoteModbus(note, DecodeModbusRequest(frame.bytes), nullptr);
+        else
+            NoteModbus(note, DecodeModbusReply(frame.bytes, request ? *request : empty),
+                       request ? request : &empty);
+    } else if (check == Check::HostLink) {
+        const auto* request = bPaired ? std::get_if<HostLinkPdu>(&m_request) : nullptr;
+        const HostLinkPdu empty;
+        if (!bReply)
+            NoteHostLink(note, DecodeHostLinkRequest(frame.bytes), nullptr);
+        else
+            NoteHostLink(note, DecodeHostLinkReply(frame.bytes, request ? *request : empty),
+                         request ? request : &empty);
+    }
+    return note;
+}
+
+void CPollLog::Add(const Frame& frame)
+{
+    if (m_notes.empty())
+        m_series.clear();
+    m_pairing.Add(frame);
+    const Pair pair = m_pairing.At(frame.index);
+    if (frame.direction == Direction::Sent) {
+        m_nRequest = frame.index;
+        if (frame.check == Check::ModbusRtu)
+            m_request = DecodeModbusRequest(frame.bytes);
+        else if (frame.check == Check::HostLink)
+            m_request = DecodeHostLinkRequest(frame.bytes);
+        else
+            m_request = std::monostate{};
+    }
+    m_notes.push_back(Decode(frame, pair));
+    if (pair.mark == PairMark::Reply)
+        AddPoint(m_notes.back());
+}
+
+void CPollLog::AddPoint(const FrameNote& note)
+{
+    const int offset = m_choice.address - note.address;
+    if (note.slave != m_choice.slave || note.address < 0 || offset < 0 ||
+        offset >= static_cast<int>(note.registers.size()))
+        return;
+    const std::uint16_t word = note.registers[static_cast<std::size_t>(offset)];
+    const int value = m_choice.bSigned ? static_cast<std::int16_t>(word) : word;
+    m_series.push_back({note.first.monoNs, note.first.wallNs, value});
+}
+
+void CPollLog::Follow(const SeriesChoice& choice)
+{
+    m_choice = choice;
+    m_series.clear();
+    for (std::size_t i = 0; i < m_notes.size(); ++i)
+        if (m_pairing.At(m_pairing.FirstIndex() + i).mark == PairMark::Reply)
+            AddPoint(m_notes[i]);
+}
+
+void CPollLog::Trim(std::uint64_t firstIndex)
+{
+    const std::uint64_t first = m_pairing.FirstIndex();
+    for (std::uint64_t index = first; index < firstIndex && !m_notes.empty(); ++index)
+        m_notes.pop_front();
+    m_pairing.Trim(firstIndex);
+    const std::int64_t oldest = m_notes.empty() ? 0 : m_notes.front().first.monoNs;
+    while (!m_series.empty() && (m_notes.empty() || m_series.front().monoNs < oldest))
+        m_series.pop_front();
+}
+
+void CPollLog::Clear()
+{
+    m_pairing.Clear();
+    m_notes.clear();
+    m_series.clear();
+    m_request = std::monostate{};
+    m_nRequest = 0;
+}
+
+const FrameNote* CPollLog::Note(std::uint64_t index) const
+{
+    const std::uint64_t first = m_pairing.FirstIndex();
+    if (index < first || index - first >= m_notes.size())
+        return nullptr;
+    return &m_notes[index - first];
+}
+
+namespace {
+
+void Count(SlaveStats& stats, const FrameNote& note, const Pair& pair,
+           std::vector<std::int64_t>& times)
+{
+    const bool bReceived = note.direction == Direction::Received;
+    stats.requests += !bReceived;
+    stats.timeouts += pair.mark == PairMark::TimedOut;
+    stats.badChecks += bReceived && note.verdict == linelog::Verdict::Bad;
+    stats.unexpected += pair.mark == PairMark::Unexpected;
+    stats.echoes += pair.mark == PairMark::Echo;
+    if (pair.mark == PairMark::Reply) {
+        ++stats.replies;
+        stats.validReplies += note.verdict == linelog::Verdict::Ok;
+        stats.exceptions += note.bException;
+    }
+    if (pair.mark == PairMark::Answered)
+        times.push_back(pair.responseNs);
+}
+
+}  // namespace
+
+PollStats CPollLog::Stats() const
+{
+    std::map<int, std::pair<SlaveStats, std::vector<std::int64_t>>> bySlave;
+    PollStats stats;
+    std::vector<std::int64_t> times;
+    for (std::size_t i = 0; i < m_notes.size(); ++i) {
+        const FrameNote& note = m_notes[i];
+        const Pair pair = m_pairing.At(m_pairing.FirstIndex() + i);
+        Count(stats.total, note, pair, times);
+        auto& [slaveStats, slaveTimes] = bySlave[note.slave];
+        slaveStats.slave = note.slave;
+        Count(slaveStats, note, pair, slaveTimes);
+    }
+    stats.total.response = SummariseTimes(times);
+    for (auto& [slave, entry] : bySlave) {
+        entry.first.response = SummariseTimes(entry.second);
+        stats.slaves.push_back(entry.first);
+    }
+    return stats;
+}
+
+}  // namespace polling

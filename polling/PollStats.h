@@ -1,0 +1,38 @@
+#pragma once
+// The figures of a polling run, for all frames kept and for each slave (MODBUS slave address or
+// Host Link unit; -1 for frames that name none).
+#include <cstdint>
+#include <vector>
+
+namespace polling {
+
+struct ResponseTimes {
+    std::size_t count = 0;
+    std::int64_t minNs = 0;
+    std::int64_t medianNs = 0;  // nearest rank: the smallest time with half of them at or below
+    std::int64_t p95Ns = 0;     // nearest rank, as the median
+    std::int64_t maxNs = 0;
+};
+
+struct SlaveStats {
+    int slave = -1;
+    std::uint64_t requests = 0;
+    std::uint64_t replies = 0;       // every reply, whatever its check says
+    std::uint64_t validReplies = 0;  // replies whose check held
+    std::uint64_t badChecks = 0;     // received frames whose check failed
+    std::uint64_t timeouts = 0;
+    std::uint64_t exceptions = 0;    // MODBUS exception replies, Host Link end codes other than 00
+    std::uint64_t unexpected = 0;
+    std::uint64_t echoes = 0;
+    ResponseTimes response;
+};
+
+struct PollStats {
+    SlaveStats total;
+    std::vector<SlaveStats> slaves;  // ordered by slave
+};
+
+// The summary of `ns` (reordered in place); all zero for none.
+ResponseTimes SummariseTimes(std::vector<std::int64_t>& ns);
+
+}  // namespace polling

@@ -1,0 +1,153 @@
+#include "polling/PollLog.h"
+
+#include <gtest/gtest.h>
+
+#include "Frames.h"
+
+namespace polling {
+namespace {
+
+using linelog::Direction;
+using test::Bytes;
+using test::kMs;
+using test::WithCrc;
+
+Bytes Read(int slave) { return WithCrc({static_cast<std::uint8_t>(slave), 0x03, 0x00, 0x00, 0x00, 0x02}); }
+
+Bytes Reply(int slave, std::uint16_t first)
+{
+    return WithCrc({static_cast<std::uint8_t>(slave), 0x03, 0x04, static_cast<std::uint8_t>(first >> 8),
+                    static_cast<std::uint8_t>(first & 0xFF), 0xFF, 0xFE});
+}
+
+// A run of polls as the line log would give it: each request 1 ms long, then what came back.
+class PollRun : public ::testing::Test {
+protected:
+    void Request(int slave) { Add(Direction::Sent, Read(slave), 1); }
+    void Receive(Bytes bytes, double afterMs, linelog::Verdict verdict = linelog::Verdict::Ok)
+    {
+        m_nowMs += afterMs;
+        Add(Direction::Received, std::move(bytes), 1, verdict);
+    }
+    void Quiet(double ms) { m_nowMs += ms; m_log.Tick(static_cast<std::int64_t>(m_nowMs * kMs)); }
+
+    void Add(Direction direction, Bytes bytes, double lengthMs,
+             linelog::Verdict verdict = linelog::Verdict::Ok)
+    {
+        linelog::Frame frame = test::MakeFrame(++m_nIndex, direction, std::move(bytes), m_nowMs,
+                                               m_nowMs + lengthMs);
+        frame.verdict = verdict;
+        m_nowMs += lengthMs;
+        m_log.Add(frame);
+    }
+
+    CPollLog m_log;
+    std::uint64_t m_nIndex = 0;
+    double m_nowMs = 0;
+};
+
+TEST_F(PollRun, CountsEachKindOfExchangePerSlave)
+{
+    Request(1), Receive(Reply(1, 10), 5);                              // answered in 5 ms
+    Request(1), Receive(Reply(1, 11), 7);                              // 7 ms
+    Request(1), Receive(Reply(1, 12), 9, linelog::Verdict::Bad);       // 9 ms, wrong CRC
+    Request(1), Quiet(1001);                                           // time-out
+    Request(1), Receive(WithCrc({0x01, 0x83, 0x02}), 3);               // exception, 3 ms
+    Request(2), Receive(Read(2), 20), Receive(Reply(2, 5), 20);        // echo, reply in 41 ms
+    Receive(Reply(1, 13), 30);                                         // nobody asked
+    Request(2);                                                        // still waiting
+
+    const PollStats stats = m_log.Stats();
+    const SlaveStats& total = stats.total;
+    EXPECT_EQ(total.requests, 7u);
+    EXPECT_EQ(total.replies, 5u);
+    EXPECT_EQ(total.validReplies, 4u);
+    EXPECT_EQ(total.badChecks, 1u);
+    EXPECT_EQ(total.timeouts, 1u);
+    EXPECT_EQ(total.exceptions, 1u);
+    EXPECT_EQ(total.unexpected, 1u);
+    EXPECT_EQ(total.echoes, 1u);
+    EXPECT_EQ(total.response.count, 5u);
+    EXPECT_EQ(total.response.minNs, 3 * kMs);
+    EXPECT_EQ(total.response.medianNs, 7 * kMs);
+    EXPECT_EQ(total.response.p95Ns, 41 * kMs);
+    EXPECT_EQ(total.response.maxNs, 41 * kMs);
+
+    ASSERT_EQ(stats.slaves.size(), 2u);
+    EXPECT_EQ(stats.slaves[0].slave, 1);
+    EXPECT_EQ(stats.slaves[0].requests, 5u);
+    EXPECT_EQ(stats.slaves[0].unexpected, 1u);
+    EXPECT_EQ(stats.slaves[0].response.maxNs, 9 * kMs);
+    EXPECT_EQ(stats.slaves[1].slave, 2);
+    EXPECT_EQ(stats.slaves[1].requests, 2u);
+    EXPECT_EQ(stats.slaves[1].echoes, 1u);
+    EXPECT_EQ(stats.slaves[1].response.count, 1u);
+}
+
+TEST_F(PollRun, NotesDecodeRepliesWithTheirRequest)
+{
+    Request(1), Receive(Reply(1, 0x15), 5);
+    Request(1), Receive(Reply(2, 0x15), 5);
+    EXPECT_EQ(m_log.Note(2)->text, "从站1 功能03 读保持寄存器 4字节 [0] 0015 21 21 [1] FFFE 65534 -2");
+    EXPECT_FALSE(m_log.Note(2)->bMismatched);
+    EXPECT_TRUE(m_log.Note(4)->bMismatched);
+    EXPECT_EQ(m_log.Note(4)->slave, 1);  // counted with the request it answers
+    EXPECT_EQ(m_log.Note(5), nullptr);
+}
+
+TEST_F(PollRun, FollowsOneRegister)
+{
+    Request(1), Receive(Reply(1, 10), 5);
+    Request(2), Receive(Reply(2, 99), 5);
+    Request(1), Receive(Reply(1, 11), 5);
+    m_log.Follow({.slave = 1, .address = 0});
+    ASSERT_EQ(m_log.Series().size(), 2u);
+    EXPECT_EQ(m_log.Series()[0].value, 10);
+    EXPECT_EQ(m_log.Series()[1].value, 11);
+    EXPECT_EQ(m_log.Series()[1].monoNs, m_log.Note(6)->first.monoNs);
+
+    m_log.Follow({.slave = 1, .address = 1, .bSigned = true});
+    Request(1), Receive(Reply(1, 12), 5);
+    ASSERT_EQ(m_log.Series().size(), 3u);
+    EXPECT_EQ(m_log.Series()[2].value, -2);
+
+    m_log.Follow({.slave = 1, .address = 2});
+    EXPECT_TRUE(m_log.Series().empty());
+}
+
+TEST_F(PollRun, TrimAndClearForgetWhatTheLogDropped)
+{
+    Request(1), Receive(Reply(1, 10), 5);
+    Request(1), Receive(Reply(1, 11), 5);
+    m_log.Follow({.slave = 1, .address = 0});
+    m_log.Trim(3);
+    EXPECT_EQ(m_log.Note(2), nullptr);
+    EXPECT_EQ(m_log.Stats().total.requests, 1u);
+    ASSERT_EQ(m_log.Series().size(), 1u);
+    EXPECT_EQ(m_log.Series()[0].value, 11);
+
+    m_log.Clear();
+    EXPECT_EQ(m_log.Stats().total.requests, 0u);
+    EXPECT_TRUE(m_log.Series().empty());
+}
+
+TEST(ResponseTimes, NearestRank)
+{
+    std::vector<std::int64_t> none;
+    EXPECT_EQ(SummariseTimes(none).count, 0u);
+    std::vector<std::int64_t> one{4};
+    const ResponseTimes single = SummariseTimes(one);
+    EXPECT_EQ(single.medianNs, 4);
+    EXPECT_EQ(single.p95Ns, 4);
+    std::vector<std::int64_t> hundred;
+    for (int i = 100; i >= 1; --i)
+        hundred.push_back(i);
+    const ResponseTimes times = SummariseTimes(hundred);
+    EXPECT_EQ(times.minNs, 1);
+    EXPECT_EQ(times.medianNs, 50);
+    EXPECT_EQ(times.p95Ns, 95);
+    EXPECT_EQ(times.maxNs, 100);
+}
+
+}  // namespace
+}  // namespace polling
