@@ -3,15 +3,22 @@
 #include <asm/termbits.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
+
 namespace serial {
 
-bool SetCustomBaudRate(int fd, unsigned rate)
+static_assert(std::tuple_size_v<decltype(CKernelLine::m_cc)> == NCCS);
+
+bool ApplyWithCustomRate(int fd, const CKernelLine& line, unsigned rate)
 {
     termios2 t{};
-    if (ioctl(fd, TCGETS2, &t) != 0) return false;
+    t.c_iflag = line.m_iflag;
+    t.c_oflag = line.m_oflag;
+    t.c_lflag = line.m_lflag;
+    t.c_line = line.m_line;
+    std::ranges::copy(line.m_cc, t.c_cc);
     // Input speed bits of 0 make the input rate follow the output rate.
-    t.c_cflag &= ~(CBAUD | (CBAUD << IBSHIFT));
-    t.c_cflag |= BOTHER;
+    t.c_cflag = (line.m_cflag & ~(CBAUD | (CBAUD << IBSHIFT))) | BOTHER;
     t.c_ispeed = rate;
     t.c_ospeed = rate;
     return ioctl(fd, TCSETS2, &t) == 0;

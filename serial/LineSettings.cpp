@@ -24,8 +24,8 @@ constexpr CRateCode kRateCodes[] = {
     {3500000, B3500000}, {4000000, B4000000},
 };
 
-// Speed set while a custom rate waits for termios2: any real one will do, but never B0,
-// which would hang up the line.
+// The record's speed for a custom rate, which the rate by number replaces as the record is
+// applied: any real one will do, but never B0, which would hang up the line.
 constexpr speed_t kCustomRateStandIn = B38400;
 
 constexpr int kLowByte = 0xFF;

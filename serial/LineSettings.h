@@ -38,7 +38,7 @@ constexpr cc_t kXoffChar = 0x13;
 struct CLineConfig {
     termios m_termios{};
     unsigned m_nBaudRate = 0;       // bits per second, whichever way it is set
-    bool m_bCustomRate = false;     // no B constant: m_termios carries a stand-in speed
+    bool m_bCustomRate = false;     // no B constant: applied with the rate by number
     unsigned m_nBitsPerChar = 10;   // start, data, parity and stop bits, for pacing waits
     bool m_bDtrHigh = true;         // DTR level set at open
     bool m_bRtsHigh = true;         // RTS level set at open

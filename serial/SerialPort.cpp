@@ -1,14 +1,33 @@
 #include "serial/SerialPort.h"
 
 #include "serial/CustomBaud.h"
+#include "serial/ExclusiveTerminal.h"
 #include "serial/LineIo.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/ioctl.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <utility>
+
+namespace {
+
+serial::CKernelLine KernelLine(const termios& t)
+{
+    serial::CKernelLine line{t.c_iflag, t.c_oflag, t.c_cflag, t.c_lflag, t.c_line, {}};
+    std::copy_n(t.c_cc, line.m_cc.size(), line.m_cc.begin());
+    return line;
+}
+
+// One settings call whatever the rate: a custom rate goes with the rest of the record.
+bool Apply(int fd, const serial::CLineConfig& line)
+{
+    if (line.m_bCustomRate) {
+        return serial::ApplyWithCustomRate(fd, KernelLine(line.m_termios), line.m_nBaudRate);
+    }
+    return tcsetattr(fd, TCSANOW, &line.m_termios) == 0;
+}
+
+}  // namespace
 
 std::string CSerialPort::DefaultDevicePath(int index)
 {
@@ -38,10 +57,7 @@ std::string CSerialPort::DevicePath() const
 void CSerialPort::Release()
 {
     if (m_nFd < 0) return;
-    // The exclusive flag lives on the tty, not on this descriptor; clear it so the next
-    // opener of a tty that stays open elsewhere is not refused.
-    ioctl(m_nFd, TIOCNXCL);
-    close(m_nFd);
+    serial::CloseExclusiveTerminal(m_nFd);
     m_nFd = -1;
     m_lineConfig = {};
 }
@@ -49,16 +65,8 @@ void CSerialPort::Release()
 int CSerialPort::Open()
 {
     Release();
-    const std::string path = DevicePath();
-    m_nFd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    m_nFd = serial::OpenExclusiveTerminal(DevicePath());
     if (m_nFd < 0) return 0;
-    // TIOCEXCL does not stop root; the lock does.
-    ioctl(m_nFd, TIOCEXCL);
-    if (flock(m_nFd, LOCK_EX | LOCK_NB) != 0) {
-        close(m_nFd);
-        m_nFd = -1;
-        return 0;
-    }
     return Configure() ? 1 : 0;
 }
 
@@ -69,8 +77,7 @@ bool CSerialPort::Configure()
     termios current{};
     tcgetattr(m_nFd, &current);
     const std::optional<serial::CLineConfig> line = serial::MapLineSettings(*this, current);
-    if (!line || tcsetattr(m_nFd, TCSANOW, &line->m_termios) != 0) return false;
-    if (line->m_bCustomRate && !serial::SetCustomBaudRate(m_nFd, line->m_nBaudRate)) return false;
+    if (!line || !Apply(m_nFd, *line)) return false;
     termios applied{};
     const std::optional<unsigned> rate = serial::ReadBaudRate(m_nFd);
     if (tcgetattr(m_nFd, &applied) != 0 || !rate ||

@@ -2,10 +2,11 @@
 // The serial port: the settings record, Open, and the two transfers. Single-threaded; the
 // object owns its descriptor from a successful open until the next Open or its destruction.
 //
-// States: no port (before the first Open, or after an open that failed) - Read and Write
-// return 0; open and configured (Open returned 1); open but not configured (Open returned 0
-// because the device refused the settings or the purge) - the descriptor is kept and Read and
-// Write go on using it with whatever settings the device has, until the next Open.
+// States: no port (before the first Open, or after an open that failed: no such device, one
+// held elsewhere, or one that is not a terminal device) - Read and Write return 0; open and
+// configured (Open returned 1); open but not configured (Open returned 0 because the tty
+// refused the settings or the purge) - the descriptor is kept and Read and Write go on using
+// it with whatever settings the device has, until the next Open.
 #include "serial/LineSettings.h"
 
 #include <functional>
@@ -23,7 +24,8 @@ public:
     CSerialPort& operator=(const CSerialPort&) = delete;
 
     // Releases the earlier port, opens the device of m_nPort for exclusive use (a device held
-    // by another program, or by root, cannot be opened), applies the settings and empties both
+    // by another program, or by root, cannot be opened, and is left as it was; anything but a
+    // terminal device is closed at once, untouched), applies the settings and empties both
     // queues, so nothing that arrived before survives. 1 when open and configured, else 0.
     int Open();
 

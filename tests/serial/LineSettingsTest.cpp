@@ -214,6 +214,8 @@ TEST(LineSettings, ReadBackMustMatchTheFrameAndNearlyTheRate)
         {&wanted.m_termios, 250000, true},
         {&wanted.m_termios, 256000, true},   // a divisor's rounding (2.4 %)
         {&wanted.m_termios, 243000, true},
+        {&wanted.m_termios, 260000, false},  // 4 %: beyond any divisor's rounding
+        {&wanted.m_termios, 240000, false},
         {&wanted.m_termios, 9600, false},    // the driver fell back to another rate
         {&wanted.m_termios, 115200, false},  // clamped to the UART's maximum
         {&wanted.m_termios, 0, false},

@@ -1,11 +1,14 @@
 #include "PtyPair.h"
 #include "serial/SerialPort.h"
 
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <thread>
@@ -99,9 +102,45 @@ TEST_F(SerialPortTransfer, WriteThatTheLineDoesNotTakeGivesUpAtTheBound)
     EXPECT_GE(took, 10010ms);
     EXPECT_LT(took, 11000ms);
     ASSERT_EQ(tcflow(m_pty.Slave(), TCOON), 0);
-    EXPECT_TRUE(m_pty.PeerReceive(1, 100ms).empty());  // nothing trails out afterwards
+    // A stopped pty takes no byte at all, so this shows no trailing bytes only because none
+    // were queued; HeldBytesOfAFailedWriteNeverTrailOut shows the discarding.
+    EXPECT_TRUE(m_pty.PeerReceive(1, 100ms).empty());
     ASSERT_EQ(m_port.Write(sent.data(), sent.size()), 1);
     EXPECT_EQ(m_pty.PeerReceive(sent.size(), 1s), sent);
+}
+
+// Fills the device's output from a descriptor of the test's own until the pty takes no more.
+void FillOutput(int fd)
+{
+    const int flags = fcntl(fd, F_GETFL);
+    ASSERT_EQ(fcntl(fd, F_SETFL, flags | O_NONBLOCK), 0);
+    const std::string filler(1024, 'A');
+    for (int full = 0; full < 2;) {
+        if (write(fd, filler.data(), filler.size()) > 0) {
+            full = 0;
+        } else {
+            ASSERT_EQ(errno, EAGAIN);
+            ++full;
+            std::this_thread::sleep_for(50ms);  // the pty may still be moving bytes along
+        }
+    }
+    ASSERT_EQ(fcntl(fd, F_SETFL, flags), 0);
+}
+
+// A pty whose peer stops reading holds written bytes in the driver (a few KiB in the peer's
+// line discipline, the rest in the driver's buffers, which the output flush empties). A write
+// that finds room for part of its bytes only fails at its bound; the part the driver took
+// must not reach the peer afterwards.
+TEST_F(SerialPortTransfer, HeldBytesOfAFailedWriteNeverTrailOut)
+{
+    FillOutput(m_pty.Slave());
+    ASSERT_EQ(m_pty.PeerReceive(4000, 1s).size(), 4000U);  // room for about as much again
+    std::this_thread::sleep_for(50ms);
+    const Bytes held(6000, 'z');
+    EXPECT_EQ(m_port.Write(held.data(), held.size()), 0);
+    const Bytes after = m_pty.PeerReceive(1 << 20, 500ms);
+    EXPECT_FALSE(after.empty());  // what the peer's side had taken in before stays
+    EXPECT_EQ(std::ranges::count(after, 'z'), 0);
 }
 
 TEST(SerialPortHangUp, HungUpDeviceFailsAtOnceAndWorksAgainWhenBack)
