@@ -56,10 +56,9 @@ std::optional<std::string> CrcText(const std::string& sendText)
 std::string FcsText(const std::string& sendText)
 {
     const Bytes bytes = SendBytes(sendText).value_or(Bytes{});
+    // The text counts as a C string here: the FCS covers the bytes before its first 00.
     const auto end = std::find(bytes.begin(), bytes.end(), 0);
-    unsigned fcs = 0;
-    for (auto it = bytes.begin(); it != end; ++it)
-        fcs ^= *it;
+    const unsigned char fcs = CalcOmronFcs(bytes.data(), static_cast<int>(end - bytes.begin()));
     return PlainText(fcs) + "*\\0D";
 }
 
@@ -121,6 +120,14 @@ unsigned short CalcModbusCrc(const unsigned char* data, int count)
             crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
     }
     return static_cast<unsigned short>(((crc & 0xFF) << 8) | (crc >> 8));
+}
+
+unsigned char CalcOmronFcs(const unsigned char* data, int count)
+{
+    unsigned char fcs = 0;
+    for (int i = 0; i < count; ++i)
+        fcs ^= data[i];
+    return fcs;
 }
 
 }  // namespace codec

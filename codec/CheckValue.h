@@ -36,4 +36,8 @@ std::optional<std::string> MakeCheckText(int kind, const std::string& sendText,
 // the CRC's low byte, the one that goes first on the line. A count of 0 or less gives 0xFFFF.
 unsigned short CalcModbusCrc(const unsigned char* data, int count);
 
+// Omron Host Link FCS: the XOR of `count` bytes, 0 for a count of 0 or less. On the line it
+// follows the bytes it covers as two uppercase hex digits.
+unsigned char CalcOmronFcs(const unsigned char* data, int count);
+
 }  // namespace codec
