@@ -1,0 +1,161 @@
+#include "linelog/CsvExport.h"
+
+#include "codec/HexDigits.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+
+namespace linelog {
+
+namespace {
+
+constexpr const char* kFixedColumns = "index,time,delta_ms,direction,length,bytes,check,verdict";
+constexpr const char* kLineEnd = "\r\n";
+
+std::string Field(const std::string& text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+void AppendExtra(std::string& line, const std::vector<std::string>& extra)
+{
+    for (const std::string& text : extra) line += ',' + Field(text);
+    line += kLineEnd;
+}
+
+const char* CheckName(Check check)
+{
+    switch (check) {
+    case Check::ModbusRtu: return "modbus_rtu";
+    case Check::HostLink: return "host_link";
+    case Check::None: break;
+    }
+    return "";
+}
+
+const char* VerdictName(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::Ok: return "ok";
+    case Verdict::Bad: return "bad";
+    case Verdict::None: break;
+    }
+    return "";
+}
+
+// "+hh:mm" or "-hh:mm".
+std::string OffsetText(int utcOffsetSeconds)
+{
+    const int minutes = std::abs(utcOffsetSeconds) / 60;
+    char text[8];
+    std::snprintf(text, sizeof text, "%c%02d:%02d", utcOffsetSeconds < 0 ? '-' : '+',
+                  minutes / 60 % 100, minutes % 60);
+    return text;
+}
+
+}  // namespace
+
+std::string CsvHeader(const std::vector<std::string>& extraNames)
+{
+    std::string line = kFixedColumns;
+    AppendExtra(line, extraNames);
+    return line;
+}
+
+std::string CsvRow(const Frame& frame, const Frame* previous, int utcOffsetSeconds,
+                   const std::vector<std::string>& extraValues)
+{
+    std::string line = std::to_string(frame.index) + ',' + IsoTime(frame.first.wallNs, utcOffsetSeconds);
+    line += ',' + DeltaMs(frame, previous);
+    line += frame.direction == Direction::Sent ? ",TX," : ",RX,";
+    line += std::to_string(frame.bytes.size()) + ',' + HexBytes(frame.bytes);
+    line += std::string(",") + CheckName(frame.check) + ',' + VerdictName(frame.verdict);
+    AppendExtra(line, extraValues);
+    return line;
+}
+
+std::string IsoTime(std::int64_t wallNs, int utcOffsetSeconds)
+{
+    using namespace std::chrono;
+    const sys_time<milliseconds> local =
+        floor<milliseconds>(sys_time<nanoseconds>(nanoseconds(wallNs))) + seconds(utcOffsetSeconds);
+    const sys_days day = floor<days>(local);
+    const year_month_day date(day);
+    const hh_mm_ss<milliseconds> time(local - day);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03d", int(date.year()),
+                  unsigned(date.month()), unsigned(date.day()), int(time.hours().count()),
+                  int(time.minutes().count()), int(time.seconds().count()),
+                  int(time.subseconds().count()));
+    return text + OffsetText(utcOffsetSeconds);
+}
+
+std::string DeltaMs(const Frame& frame, const Frame* previous)
+{
+    if (!previous) return {};
+    const std::int64_t ns = frame.first.monoNs - previous->first.monoNs;
+    // Hundredths of a millisecond, half away from zero.
+    const std::int64_t hundredths = (ns >= 0 ? ns + 5000 : ns - 5000) / 10000;
+    const std::int64_t whole = std::llabs(hundredths);
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%lld.%02lld", hundredths < 0 ? "-" : "",
+                  static_cast<long long>(whole / 100), static_cast<long long>(whole % 100));
+    return text;
+}
+
+std::string HexBytes(const std::vector<std::uint8_t>& bytes)
+{
+    std::string text;
+    text.reserve(bytes.size() * 3);
+    for (const std::uint8_t byte : bytes) {
+        if (!text.empty()) text += ' ';
+        codec::AppendHexByte(text, byte);
+    }
+    return text;
+}
+
+int LocalUtcOffset(std::int64_t wallNs)
+{
+    const std::time_t seconds = static_cast<std::time_t>(wallNs / 1'000'000'000);
+    std::tm local{};
+    if (!localtime_r(&seconds, &local)) return 0;
+    return static_cast<int>(local.tm_gmtoff);
+}
+
+std::string CsvText(const std::deque<Frame>& frames, const CsvColumns& extra)
+{
+    std::string text = CsvHeader(extra.names);
+    const Frame* previous = nullptr;
+    for (const Frame& frame : frames) {
+        const std::vector<std::string> values = extra.values ? extra.values(frame) : std::vector<std::string>{};
+        text += CsvRow(frame, previous, LocalUtcOffset(frame.first.wallNs), values);
+        previous = &frame;
+    }
+    return text;
+}
+
+bool WriteCsv(const std::string& path, const std::deque<Frame>& frames, std::string* error,
+              const CsvColumns& extra)
+{
+    const std::string text = CsvText(frames, extra);
+    errno = 0;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    file.close();
+    if (file) return true;
+    if (error) *error = errno != 0 ? std::strerror(errno) : "write failed";
+    return false;
+}
+
+}  // namespace linelog

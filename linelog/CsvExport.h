@@ -1,0 +1,54 @@
+#pragma once
+// The kept frames as CSV (RFC 4180: comma-separated, CRLF line ends, a field with a comma, a
+// quote or a line break quoted). Callers may add columns after the fixed ones.
+//
+//   index,time,delta_ms,direction,length,bytes,check,verdict
+//   1,2026-12-22T10:28:20.123+01:00,,TX,8,01 03 00 00 00 01 84 0A,modbus_rtu,ok
+//   2,2026-12-22T10:28:20.135+01:00,12.34,RX,7,01 03 02 00 2A 38 4F,modbus_rtu,bad
+#include "linelog/Frame.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace linelog {
+
+// Columns a caller appends: their names, and the values of each frame (one per name).
+struct CsvColumns {
+    std::vector<std::string> names;
+    std::function<std::vector<std::string>(const Frame&)> values;
+};
+
+// The header line, CRLF included.
+std::string CsvHeader(const std::vector<std::string>& extraNames = {});
+
+// One frame's line, CRLF included. `previous` is the frame before it, or nullptr (the first
+// kept): delta_ms is then empty. `utcOffsetSeconds` is the local offset at the frame's time.
+std::string CsvRow(const Frame& frame, const Frame* previous, int utcOffsetSeconds,
+                   const std::vector<std::string>& extraValues = {});
+
+// Wall-clock nanoseconds as ISO 8601 local time with milliseconds and the offset:
+// "2026-12-22T10:28:20.123+01:00". The milliseconds are cut, not rounded.
+std::string IsoTime(std::int64_t wallNs, int utcOffsetSeconds);
+
+// From the start of `previous` to the start of `frame` in ms with two decimals ("12.34"),
+// rounded to the nearest 10 us; empty without a previous frame.
+std::string DeltaMs(const Frame& frame, const Frame* previous);
+
+// The bytes as uppercase hex pairs separated by spaces.
+std::string HexBytes(const std::vector<std::uint8_t>& bytes);
+
+// The local zone's offset from UTC at that moment, in seconds.
+int LocalUtcOffset(std::int64_t wallNs);
+
+// The header and every frame, times in the local zone.
+std::string CsvText(const std::deque<Frame>& frames, const CsvColumns& extra = {});
+
+// Writes CsvText to `path`, replacing the file. False with the system's reason in `error` when
+// the file cannot be written.
+bool WriteCsv(const std::string& path, const std::deque<Frame>& frames, std::string* error,
+              const CsvColumns& extra = {});
+
+}  // namespace linelog

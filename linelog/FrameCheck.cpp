@@ -1,0 +1,96 @@
+#include "linelog/FrameCheck.h"
+
+#include "codec/CheckValue.h"
+
+#include <cstddef>
+#include <optional>
+
+namespace linelog {
+
+namespace {
+
+// '@', the FCS's two digits, '*' and CR.
+constexpr std::size_t kHostLinkShortest = 5;
+constexpr std::size_t kModbusShortest = 4;
+
+void Unchecked(Frame& frame)
+{
+    frame.check = Check::None;
+    frame.verdict = Verdict::None;
+    frame.expected = 0;
+}
+
+void Judge(Frame& frame, Check check, std::optional<std::uint16_t> expected, bool holds)
+{
+    frame.check = check;
+    frame.expected = expected.value_or(0);
+    frame.verdict = holds ? Verdict::Ok : Verdict::Bad;
+}
+
+bool HasHostLinkShape(const std::vector<std::uint8_t>& bytes)
+{
+    const std::size_t n = bytes.size();
+    return n >= kHostLinkShortest && bytes[0] == '@' && bytes[n - 2] == '*' && bytes[n - 1] == '\r';
+}
+
+std::optional<int> HexDigit(std::uint8_t c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return std::nullopt;
+}
+
+void CheckHostLink(Frame& frame)
+{
+    const std::vector<std::uint8_t>& bytes = frame.bytes;
+    if (!HasHostLinkShape(bytes)) return Judge(frame, Check::HostLink, std::nullopt, false);
+    const std::size_t digits = bytes.size() - 4;
+    const std::uint8_t fcs = codec::CalcOmronFcs(bytes.data(), static_cast<int>(digits));
+    const std::optional<int> high = HexDigit(bytes[digits]);
+    const std::optional<int> low = HexDigit(bytes[digits + 1]);
+    Judge(frame, Check::HostLink, fcs, high && low && (*high << 4 | *low) == fcs);
+}
+
+std::uint16_t ModbusCrc(const std::vector<std::uint8_t>& bytes)
+{
+    return codec::CalcModbusCrc(bytes.data(), static_cast<int>(bytes.size() - 2));
+}
+
+// The CRC's low byte goes first on the line, as the high byte of CalcModbusCrc's result.
+bool ModbusCrcHolds(const std::vector<std::uint8_t>& bytes, std::uint16_t crc)
+{
+    const std::size_t n = bytes.size();
+    return bytes[n - 2] == (crc >> 8) && bytes[n - 1] == (crc & 0xFF);
+}
+
+void CheckModbus(Frame& frame)
+{
+    if (frame.bytes.size() < kModbusShortest)
+        return Judge(frame, Check::ModbusRtu, std::nullopt, false);
+    const std::uint16_t crc = ModbusCrc(frame.bytes);
+    Judge(frame, Check::ModbusRtu, crc, ModbusCrcHolds(frame.bytes, crc));
+}
+
+void CheckAutomatic(Frame& frame)
+{
+    if (HasHostLinkShape(frame.bytes)) return CheckHostLink(frame);
+    if (frame.bytes.size() >= kModbusShortest && ModbusCrcHolds(frame.bytes, ModbusCrc(frame.bytes)))
+        return CheckModbus(frame);
+    Unchecked(frame);
+}
+
+}  // namespace
+
+void CheckFrame(Frame& frame, Protocol protocol)
+{
+    switch (protocol) {
+    case Protocol::ModbusRtu: return CheckModbus(frame);
+    case Protocol::HostLink: return CheckHostLink(frame);
+    case Protocol::Automatic: return CheckAutomatic(frame);
+    case Protocol::None: break;
+    }
+    Unchecked(frame);
+}
+
+}  // namespace linelog

@@ -1,0 +1,86 @@
+#include "linelog/LineLog.h"
+
+#include "linelog/FrameCheck.h"
+
+namespace linelog {
+
+CLineLog::CLineLog(std::size_t keep) : m_nKeep(keep) {}
+
+void CLineLog::SetRules(const FrameRules& rules)
+{
+    m_rules = rules;
+}
+
+void CLineLog::Add(const Chunk& chunk)
+{
+    if (chunk.bytes.empty()) return;
+    if (chunk.direction == Direction::Received) return AddReceived(chunk);
+    if (m_open) Close(false);
+    Start(Direction::Sent, chunk.first);
+    m_open->bytes = chunk.bytes;
+    m_open->last = chunk.last;
+    Close(false);
+}
+
+void CLineLog::AddReceived(const Chunk& chunk)
+{
+    Flush(chunk.first.monoNs);
+    for (const std::uint8_t byte : chunk.bytes) {
+        if (!m_open) Start(Direction::Received, chunk.first);
+        m_open->bytes.push_back(byte);
+        m_open->last = chunk.last;
+        if (m_rules.terminator == byte) {
+            Close(false);
+        } else if (m_open->bytes.size() >= m_rules.maxBytes) {
+            Close(true);
+        }
+    }
+}
+
+void CLineLog::Flush(std::int64_t nowMonoNs)
+{
+    if (m_open && nowMonoNs - m_open->last.monoNs > m_rules.gap.ns) Close(false);
+}
+
+void CLineLog::Start(Direction direction, const Stamp& first)
+{
+    m_open.emplace();
+    m_open->index = m_nAdded + 1;
+    m_open->direction = direction;
+    m_open->first = first;
+}
+
+void CLineLog::Close(bool cut)
+{
+    m_open->cut = cut;
+    Check(*m_open);
+    m_frames.push_back(std::move(*m_open));
+    m_open.reset();
+    ++m_nAdded;
+    while (m_frames.size() > m_nKeep) {
+        m_frames.pop_front();
+        ++m_nDropped;
+    }
+}
+
+void CLineLog::Check(Frame& frame)
+{
+    CheckFrame(frame, m_rules.protocol);
+    if (m_rules.protocol != Protocol::Automatic) return;
+    if (frame.verdict == Verdict::Ok) {
+        m_lastHeld = frame.check == Check::HostLink ? Protocol::HostLink : Protocol::ModbusRtu;
+    } else if (frame.check == Check::None && m_lastHeld != Protocol::None) {
+        CheckFrame(frame, m_lastHeld);
+    }
+}
+
+void CLineLog::Clear()
+{
+    m_frames.clear();
+    m_open.reset();
+    m_nDropped = 0;
+    m_nAdded = 0;
+    m_lastHeld = Protocol::None;
+}
+
+}  // namespace linelog

@@ -1,0 +1,75 @@
+#pragma once
+// The line log: stamped reads and writes made into frames. A sent chunk is one frame; received
+// bytes make a frame until the line is silent longer than the gap, the frame reaches maxBytes
+// (then it is marked cut) or, when one is set, the terminator byte arrives (it ends the frame).
+// Each frame is checked as it closes. Single-threaded: the caller feeds it in time order.
+//
+//   gap 4 ms: read "01 03" at 0 ms, read "02 00" at 3 ms, read "05" at 8 ms
+//     --> frame "01 03 02 00" (closed by the silence from 3 ms to 8 ms), "05" still open
+#include "linelog/Frame.h"
+#include "linelog/FrameGap.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace linelog {
+
+// One read (first and last the same moment) or one write (taken by the driver, drained).
+struct Chunk {
+    Direction direction = Direction::Received;
+    Stamp first;
+    Stamp last;
+    std::vector<std::uint8_t> bytes;
+};
+
+struct FrameRules {
+    Gap gap;
+    int terminator = -1;  // a byte value 0-255 that ends a received frame; -1 for none
+    std::size_t maxBytes = 4096;
+    Protocol protocol = Protocol::Automatic;
+};
+
+class CLineLog {
+public:
+    static constexpr std::size_t kKeep = 100000;
+
+    // Keeps at most `keep` closed frames, dropping the oldest.
+    explicit CLineLog(std::size_t keep = kKeep);
+
+    // Rules apply to the bytes and frames that come after; the open frame stays open.
+    void SetRules(const FrameRules& rules);
+    const FrameRules& Rules() const { return m_rules; }
+
+    // A sent chunk closes any open received frame first. A chunk without bytes adds nothing.
+    void Add(const Chunk& chunk);
+    // Closes the open received frame once the line has been silent longer than the gap.
+    void Flush(std::int64_t nowMonoNs);
+
+    const std::deque<Frame>& Frames() const { return m_frames; }
+    const Frame* Open() const { return m_open ? &*m_open : nullptr; }
+    // Frames dropped to keep the bound, and frames closed, both since the last Clear.
+    std::uint64_t Dropped() const { return m_nDropped; }
+    std::uint64_t Added() const { return m_nAdded; }
+    void Clear();
+
+private:
+    void AddReceived(const Chunk& chunk);
+    void Start(Direction direction, const Stamp& first);
+    void Close(bool cut);
+    void Check(Frame& frame);
+
+    std::size_t m_nKeep;
+    FrameRules m_rules;
+    std::deque<Frame> m_frames;
+    std::optional<Frame> m_open;
+    std::uint64_t m_nDropped = 0;
+    std::uint64_t m_nAdded = 0;
+    // Under Automatic, the protocol that held last: a frame that fits neither is judged by it,
+    // so a wrong CRC on a MODBUS line stands out instead of passing as unchecked.
+    Protocol m_lastHeld = Protocol::None;
+};
+
+}  // namespace linelog

@@ -1,0 +1,117 @@
+#include "linelog/CsvExport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace linelog;
+
+// 2026-12-22T10:28:20.123456789Z
+constexpr std::int64_t kWallNs = 1'797'935'300'123'456'789;
+
+Frame MakeFrame(std::uint64_t index, Direction direction, std::int64_t monoNs, std::int64_t wallNs,
+                std::vector<std::uint8_t> bytes, Check check, Verdict verdict)
+{
+    Frame frame;
+    frame.index = index;
+    frame.direction = direction;
+    frame.first = {monoNs, wallNs};
+    frame.last = frame.first;
+    frame.bytes = std::move(bytes);
+    frame.check = check;
+    frame.verdict = verdict;
+    return frame;
+}
+
+const std::deque<Frame> kFrames{
+    MakeFrame(7, Direction::Sent, 5'000'000'000, kWallNs, {0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x84, 0x0A},
+              Check::ModbusRtu, Verdict::Ok),
+    MakeFrame(8, Direction::Received, 5'012'344'999, kWallNs + 12'344'999, {0x01, 0x83, 0x02, 0xC0, 0xF1},
+              Check::ModbusRtu, Verdict::Bad),
+    MakeFrame(9, Direction::Received, 5'112'345'000, kWallNs + 112'345'000, {}, Check::None, Verdict::None),
+};
+
+TEST(CsvExport, RowsHoldEachFieldExactly)
+{
+    const std::string text = CsvHeader() + CsvRow(kFrames[0], nullptr, 3600) +
+                             CsvRow(kFrames[1], &kFrames[0], 3600) + CsvRow(kFrames[2], &kFrames[1], 3600);
+    EXPECT_EQ(text,
+              "index,time,delta_ms,direction,length,bytes,check,verdict\r\n"
+              "7,2026-12-22T11:28:20.123+01:00,,TX,8,01 03 00 00 00 01 84 0A,modbus_rtu,ok\r\n"
+              "8,2026-12-22T11:28:20.135+01:00,12.34,RX,5,01 83 02 C0 F1,modbus_rtu,bad\r\n"
+              "9,2026-12-22T11:28:20.235+01:00,100.00,RX,0,,,\r\n");
+}
+
+TEST(CsvExport, TimeCarriesTheLocalOffset)
+{
+    struct Case {
+        std::int64_t wallNs;
+        int offset;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kWallNs, 0, "2026-12-22T10:28:20.123+00:00"},
+        {kWallNs, -5 * 3600 - 1800, "2026-12-22T04:58:20.123-05:30"},
+        {kWallNs, 14 * 3600, "2026-12-23T00:28:20.123+14:00"},
+        {951'782'399'999'999'999, 0, "2000-02-28T23:59:59.999+00:00"},
+        {951'782'400'000'000'000, 0, "2000-02-29T00:00:00.000+00:00"},
+        {0, -3600, "1969-12-31T23:00:00.000-01:00"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsoTime(c.wallNs, c.offset), c.text);
+}
+
+TEST(CsvExport, DeltaRoundsToTenMicroseconds)
+{
+    struct Case {
+        std::int64_t ns;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0.00"}, {4'999, "0.00"}, {5'000, "0.01"}, {1'234'567, "1.23"},
+        {999'995'000, "1000.00"}, {-15'000, "-0.02"},
+    };
+    Frame previous;
+    previous.first.monoNs = 1'000'000'000;
+    for (const Case& c : cases) {
+        Frame frame;
+        frame.first.monoNs = previous.first.monoNs + c.ns;
+        EXPECT_EQ(DeltaMs(frame, &previous), c.text) << c.ns << " ns";
+    }
+}
+
+TEST(CsvExport, ExtraColumnsFollowAndAreQuotedWhenNeeded)
+{
+    const CsvColumns extra{{"pair", "decoded"}, [](const Frame& frame) {
+                               return std::vector<std::string>{std::to_string(frame.index),
+                                                               "read \"holding\", 1"};
+                           }};
+    const std::deque<Frame> frames{kFrames[0]};
+    setenv("TZ", "UTC", 1);
+    tzset();
+    EXPECT_EQ(CsvText(frames, extra),
+              "index,time,delta_ms,direction,length,bytes,check,verdict,pair,decoded\r\n"
+              "7,2026-12-22T10:28:20.123+00:00,,TX,8,01 03 00 00 00 01 84 0A,modbus_rtu,ok,7,"
+              "\"read \"\"holding\"\", 1\"\r\n");
+}
+
+TEST(CsvExport, WriteCsvWritesTheTextOrSaysWhy)
+{
+    const std::string path = ::testing::TempDir() + "frames.csv";
+    std::string error;
+    ASSERT_TRUE(WriteCsv(path, kFrames, &error)) << error;
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream written;
+    written << file.rdbuf();
+    EXPECT_EQ(written.str(), CsvText(kFrames));
+
+    EXPECT_FALSE(WriteCsv(::testing::TempDir() + "no-such-folder/frames.csv", kFrames, &error));
+    EXPECT_EQ(error, "No such file or directory");
+}
+
+}  // namespace
