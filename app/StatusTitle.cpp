@@ -2,19 +2,24 @@
 
 #include <QString>
 
+#include <iterator>
+#include <span>
+
 #include "app/AppTexts.h"
 #include "framework/CodePage.h"
+#include "res/LineWords.h"
 #include "serial/SerialPort.h"
 
 namespace {
 
-const char* const kStopBitsTexts[] = {"1位", "1.5位", "2位"};
-const char* const kParityTexts[] = {"无校验", "奇校验", "偶校验"};
+static_assert(std::size(res::kParityWords) == serial::kParityCount);
+static_assert(std::size(res::kStopBitsWords) == serial::kStopBitsCount);
 
-// The sheet keeps both indices within 0-2; anything else shows no word rather than a stray one.
-const char* IndexText(const char* const (&names)[3], int nIndex)
+// The sheet keeps both codes within their lists; anything else shows no word rather than a
+// stray one.
+QString CodeWord(std::span<const char* const> words, int nCode)
 {
-    return nIndex >= 0 && nIndex < 3 ? names[nIndex] : "";
+    return nCode >= 0 && nCode < int(words.size()) ? QString::fromUtf8(words[nCode]) : QString();
 }
 
 }  // namespace
@@ -25,8 +30,8 @@ std::string StatusTitle(const CSerialPort& port)
                               .arg(port.m_nPort + 1)
                               .arg(port.m_nBaudRate)
                               .arg(port.m_nByteSize)
-                              .arg(QString::fromUtf8(IndexText(kStopBitsTexts, port.m_nStopBits)))
-                              .arg(QString::fromUtf8(IndexText(kParityTexts, port.m_nParity)));
+                              .arg(CodeWord(res::kStopBitsWords, port.m_nStopBits))
+                              .arg(CodeWord(res::kParityWords, port.m_nParity));
     return ToCodePage(title);
 }
 

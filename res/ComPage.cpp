@@ -1,3 +1,4 @@
+#include "res/LineWords.h"
 #include "res/ResourceIds.h"
 #include "res/Templates.h"
 
@@ -31,14 +32,11 @@ constexpr const char* kPorts[] = {
     "COM1", "COM2",  "COM3",  "COM4",  "COM5",  "COM6",  "COM7",  "COM8",
     "COM9", "COM10", "COM11", "COM12", "COM13", "COM14", "COM15", "COM16",
 };
-// The same words name the settings in the status title; index = setting code.
-constexpr const char* kParities[] = {"无校验", "奇校验", "偶校验"};
-constexpr const char* kStopBits[] = {"1位", "1.5位", "2位"};
 
 constexpr ComboInit kComboInit[] = {
     {IDC_PORT, kPorts},
-    {IDC_PARITY, kParities},
-    {IDC_STOPBITS, kStopBits},
+    {IDC_PARITY, kParityWords},
+    {IDC_STOPBITS, kStopBitsWords},
 };
 
 }  // namespace

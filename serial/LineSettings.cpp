@@ -29,8 +29,6 @@ constexpr CRateCode kRateCodes[] = {
 constexpr speed_t kCustomRateStandIn = B38400;
 
 constexpr int kLowByte = 0xFF;
-constexpr int kParityNone = 0, kParityOdd = 1, kParityEven = 2;
-constexpr int kStopOne = 0, kStopOneAndHalf = 1, kStopTwo = 2;
 
 std::optional<tcflag_t> DataBitsFlag(int dataBits)
 {
@@ -45,10 +43,10 @@ std::optional<tcflag_t> DataBitsFlag(int dataBits)
 
 std::optional<tcflag_t> ParityFlags(int parity)
 {
-    switch (parity) {
-    case kParityNone: return tcflag_t{0};
-    case kParityOdd: return tcflag_t{PARENB | PARODD};
-    case kParityEven: return tcflag_t{PARENB};
+    switch (static_cast<EParity>(parity)) {
+    case EParity::kNone: return tcflag_t{0};
+    case EParity::kOdd: return tcflag_t{PARENB | PARODD};
+    case EParity::kEven: return tcflag_t{PARENB};
     default: return std::nullopt;
     }
 }
@@ -57,9 +55,10 @@ std::optional<tcflag_t> ParityFlags(int parity)
 // either for CSTOPB, depending on the data bits.
 std::optional<tcflag_t> StopBitsFlag(int stopBits, int dataBits)
 {
-    if (stopBits == kStopOne) return tcflag_t{0};
-    if (stopBits == kStopOneAndHalf && dataBits == 5) return tcflag_t{CSTOPB};
-    if (stopBits == kStopTwo && dataBits != 5) return tcflag_t{CSTOPB};
+    const auto code = static_cast<EStopBits>(stopBits);
+    if (code == EStopBits::kOne) return tcflag_t{0};
+    if (code == EStopBits::kOneAndHalf && dataBits == 5) return tcflag_t{CSTOPB};
+    if (code == EStopBits::kTwo && dataBits != 5) return tcflag_t{CSTOPB};
     return std::nullopt;
 }
 

@@ -13,9 +13,20 @@
 
 #include <optional>
 
-// The ten settings the user edits, by code: parity 0 none, 1 odd, 2 even; stop bits 0 one,
-// 1 one and a half, 2 two. Only the low 8 bits of m_nByteSize, m_nParity and m_nStopBits
-// count: they are byte-sized codes, so 264 data bits are 8.
+namespace serial {
+
+// The codes m_nParity and m_nStopBits hold; the words that show them, in res/LineWords.h, are
+// listed in code order.
+enum class EParity { kNone = 0, kOdd = 1, kEven = 2 };
+enum class EStopBits { kOne = 0, kOneAndHalf = 1, kTwo = 2 };
+constexpr int kParityCount = 3;
+constexpr int kStopBitsCount = 3;
+
+}  // namespace serial
+
+// The ten settings the user edits; parity and stop bits by their codes (serial::EParity,
+// serial::EStopBits). Only the low 8 bits of m_nByteSize, m_nParity and m_nStopBits count:
+// they are byte-sized codes, so 264 data bits are 8.
 struct CPortSettings {
     int m_bDTR = 1;         // DTR level while DTR/DSR flow control is off
     int m_bRTS = 1;         // RTS level while RTS/CTS flow control is off

@@ -145,6 +145,8 @@ void CStartupTest::statusTitleNamesTheSettings_data()
                                << QString::fromUtf8("COM16 波特率:115200 数据位:5 停止位:1位 校验位:奇校验");
     QTest::newRow("numbers as typed") << 0 << -300 << 264 << 1 << 0
                                       << QString::fromUtf8("COM1 波特率:-300 数据位:264 停止位:1.5位 校验位:无校验");
+    QTest::newRow("codes off the lists") << 0 << 1200 << 8 << 3 << -1
+                                         << QString::fromUtf8("COM1 波特率:1200 数据位:8 停止位: 校验位:");
 }
 
 // Apart from the open: a pty refuses 7 data bits and parity, so the title is built on settings.
