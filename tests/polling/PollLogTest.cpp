@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Frames.h"
+#include "polling/PollText.h"
 
 namespace polling {
 namespace {
@@ -129,6 +130,21 @@ TEST_F(PollRun, TrimAndClearForgetWhatTheLogDropped)
     m_log.Clear();
     EXPECT_EQ(m_log.Stats().total.requests, 0u);
     EXPECT_TRUE(m_log.Series().empty());
+}
+
+TEST_F(PollRun, CellsAndExportColumns)
+{
+    Request(1), Receive(Reply(1, 10), 5.126);
+    Request(1), Quiet(1001);
+    EXPECT_EQ(PairCell(m_log.PairOf(1)), "已应答 #2");
+    EXPECT_EQ(ResponseCell(m_log.PairOf(2)), "5.13");
+    EXPECT_EQ(PairCell(m_log.PairOf(3)), "超时");
+    EXPECT_EQ(ResponseCell(m_log.PairOf(3)), "");
+    EXPECT_EQ(CsvCells(m_log, 2),
+              (std::vector<std::string>{"reply:1", "5.126",
+                                        "从站1 功能03 读保持寄存器 4字节 [0] 000A 10 10 [1] FFFE 65534 -2"}));
+    EXPECT_EQ(CsvCells(m_log, 3), (std::vector<std::string>{"timeout", "", "从站1 功能03 读保持寄存器 地址0 数量2"}));
+    EXPECT_EQ(CsvCells(m_log, 9), (std::vector<std::string>{"", "", ""}));
 }
 
 TEST(ResponseTimes, NearestRank)

@@ -1,0 +1,55 @@
+#include "polling/PollText.h"
+
+#include <cstdio>
+
+namespace polling {
+namespace {
+
+std::string Milliseconds(std::int64_t ns, const char* format)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, format, static_cast<double>(ns) / 1e6);
+    return text;
+}
+
+const char* CsvToken(PairMark mark)
+{
+    switch (mark) {
+    case PairMark::Answered: return "answered";
+    case PairMark::TimedOut: return "timeout";
+    case PairMark::Waiting: return "waiting";
+    case PairMark::Reply: return "reply";
+    case PairMark::Echo: return "echo";
+    case PairMark::Unexpected: return "unexpected";
+    case PairMark::None: break;
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string PairCell(const Pair& pair)
+{
+    std::string text = PairMarkText(pair.mark);
+    if (pair.partner != 0)
+        text += " #" + std::to_string(pair.partner);
+    return text;
+}
+
+std::string ResponseCell(const Pair& pair)
+{
+    return pair.responseNs < 0 ? std::string() : Milliseconds(pair.responseNs, "%.2f");
+}
+
+std::vector<std::string> CsvCells(const CPollLog& log, std::uint64_t index)
+{
+    const Pair pair = log.PairOf(index);
+    std::string token = CsvToken(pair.mark);
+    if (pair.partner != 0)
+        token += ":" + std::to_string(pair.partner);
+    const FrameNote* note = log.Note(index);
+    return {token, pair.responseNs < 0 ? std::string() : Milliseconds(pair.responseNs, "%.3f"),
+            note ? note->text : std::string()};
+}
+
+}  // namespace polling

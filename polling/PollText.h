@@ -1,0 +1,24 @@
+#pragma once
+// The pairing as the frame window's cells and the export's columns give it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "polling/PollLog.h"
+
+namespace polling {
+
+// The columns that the export appends after the line log's own.
+inline constexpr const char* kCsvColumns = "pair,response_ms,decoded";
+
+// "应答 #3", "超时", "回显 #1"; empty for a frame not paired.
+std::string PairCell(const Pair& pair);
+
+// The response time in ms to 0.01 ms; empty without a reply.
+std::string ResponseCell(const Pair& pair);
+
+// The three export cells of frame `index`, unquoted: pair as "reply:1", "answered:2",
+// "timeout", "waiting", "echo:1", "unexpected" or empty; response_ms to 0.001 ms; decoded.
+std::vector<std::string> CsvCells(const CPollLog& log, std::uint64_t index);
+
+}  // namespace polling
