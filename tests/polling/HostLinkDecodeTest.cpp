@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Frames.h"
+#include "LogFrames.h"
 
 namespace polling {
 namespace {
@@ -38,9 +38,9 @@ TEST(HostLinkDecode, DescribesRequestsAndReplies)
 {
     for (const Exchange& e : kExchanges) {
         SCOPED_TRACE(e.name);
-        const HostLinkPdu request = DecodeHostLinkRequest(test::Text(e.request));
+        const HostLinkPdu request = DecodeHostLinkRequest(logtest::Text(e.request));
         EXPECT_EQ(DescribeHostLink(request, nullptr), e.requestText);
-        const HostLinkPdu reply = DecodeHostLinkReply(test::Text(e.reply), request);
+        const HostLinkPdu reply = DecodeHostLinkReply(logtest::Text(e.reply), request);
         EXPECT_EQ(DescribeHostLink(reply, &request), e.replyText);
     }
 }
@@ -60,7 +60,7 @@ TEST(HostLinkDecode, EndCodeNames)
 TEST(HostLinkDecode, NotAHostLinkFrame)
 {
     for (const char* text : {"", "@00RD", "00RD0000000157*\r", "@0XRD0000000157*\r", "@00RD00000001*"})
-        EXPECT_EQ(DescribeHostLink(DecodeHostLinkRequest(test::Text(text)), nullptr), "") << text;
+        EXPECT_EQ(DescribeHostLink(DecodeHostLinkRequest(logtest::Text(text)), nullptr), "") << text;
 }
 
 }  // namespace

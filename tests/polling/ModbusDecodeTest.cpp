@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Frames.h"
+#include "LogFrames.h"
 
 namespace polling {
 namespace {
 
-using test::Bytes;
-using test::WithCrc;
+using logtest::Bytes;
+using logtest::WithCrc;
 
 struct Exchange {
     const char* name;

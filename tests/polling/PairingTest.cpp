@@ -2,19 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "Frames.h"
+#include "LogFrames.h"
 
 namespace polling {
 namespace {
 
 using linelog::Direction;
-using test::Bytes;
-using test::kMs;
+using logtest::Bytes;
+using logtest::kMs;
 
-const Bytes kRead = test::WithCrc({0x01, 0x03, 0x00, 0x00, 0x00, 0x02});
-const Bytes kReadReply = test::WithCrc({0x01, 0x03, 0x04, 0x00, 0x15, 0x03, 0x29});
-const Bytes kWrite = test::WithCrc({0x01, 0x06, 0x00, 0x05, 0x00, 0x15});
-const Bytes kHostLink = test::Text("@00RD0000000157*\r");
+const Bytes kRead = logtest::WithCrc({0x01, 0x03, 0x00, 0x00, 0x00, 0x02});
+const Bytes kReadReply = logtest::WithCrc({0x01, 0x03, 0x04, 0x00, 0x15, 0x03, 0x29});
+const Bytes kWrite = logtest::WithCrc({0x01, 0x06, 0x00, 0x05, 0x00, 0x15});
+const Bytes kHostLink = logtest::Text("@00RD0000000157*\r");
 
 struct Step {
     Direction direction;
@@ -74,7 +74,7 @@ TEST(Pairing, MarksEachFrameOfASequence)
         CPairing pairing;
         std::uint64_t index = 0;
         for (const Step& step : c.steps)
-            pairing.Add(test::MakeFrame(++index, step.direction, step.bytes, step.firstMs,
+            pairing.Add(logtest::MakeFrame(++index, step.direction, step.bytes, step.firstMs,
                                         step.lastMs, step.check));
         pairing.Tick(static_cast<std::int64_t>(c.nowMs * kMs));
         ASSERT_EQ(pairing.Count(), c.expected.size());
@@ -95,8 +95,8 @@ TEST(Pairing, SetRulesChangesTheTimeOut)
 {
     CPairing pairing;
     pairing.SetRules({.timeoutNs = 50 * kMs});
-    pairing.Add(test::MakeFrame(1, S, kRead, 0, 1));
-    pairing.Add(test::MakeFrame(2, R, kReadReply, 60, 61));
+    pairing.Add(logtest::MakeFrame(1, S, kRead, 0, 1));
+    pairing.Add(logtest::MakeFrame(2, R, kReadReply, 60, 61));
     EXPECT_EQ(pairing.At(1).mark, PairMark::TimedOut);
     EXPECT_EQ(pairing.At(2).mark, PairMark::Unexpected);
 }
@@ -104,13 +104,13 @@ TEST(Pairing, SetRulesChangesTheTimeOut)
 TEST(Pairing, TrimForgetsTheOldestAndAnOpenRequestAmongThem)
 {
     CPairing pairing;
-    pairing.Add(test::MakeFrame(7, S, kRead, 0, 1));
-    pairing.Add(test::MakeFrame(8, R, kReadReply, 5, 6));
-    pairing.Add(test::MakeFrame(9, S, kRead, 10, 11));
+    pairing.Add(logtest::MakeFrame(7, S, kRead, 0, 1));
+    pairing.Add(logtest::MakeFrame(8, R, kReadReply, 5, 6));
+    pairing.Add(logtest::MakeFrame(9, S, kRead, 10, 11));
     pairing.Trim(10);
     EXPECT_EQ(pairing.Count(), 0u);
     EXPECT_EQ(pairing.At(9).mark, PairMark::None);
-    pairing.Add(test::MakeFrame(10, R, kReadReply, 15, 16));
+    pairing.Add(logtest::MakeFrame(10, R, kReadReply, 15, 16));
     EXPECT_EQ(pairing.At(10).mark, PairMark::Unexpected);
 }
 

@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "Frames.h"
+#include "LogFrames.h"
 #include "polling/PollText.h"
 
 namespace polling {
 namespace {
 
 using linelog::Direction;
-using test::Bytes;
-using test::kMs;
-using test::WithCrc;
+using logtest::Bytes;
+using logtest::kMs;
+using logtest::WithCrc;
 
 Bytes Read(int slave) { return WithCrc({static_cast<std::uint8_t>(slave), 0x03, 0x00, 0x00, 0x00, 0x02}); }
 
@@ -35,7 +35,7 @@ protected:
     void Add(Direction direction, Bytes bytes, double lengthMs,
              linelog::Verdict verdict = linelog::Verdict::Ok)
     {
-        linelog::Frame frame = test::MakeFrame(++m_nIndex, direction, std::move(bytes), m_nowMs,
+        linelog::Frame frame = logtest::MakeFrame(++m_nIndex, direction, std::move(bytes), m_nowMs,
                                                m_nowMs + lengthMs);
         frame.verdict = verdict;
         m_nowMs += lengthMs;

@@ -1,6 +1,6 @@
 #pragma once
-// Frames as the line log closes them, for the polling tests: times in ms, MODBUS frames with
-// their CRC appended.
+// Frames as the line log closes them, for the tests of what reads the log: times in ms, MODBUS
+// frames with their CRC appended.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -8,7 +8,7 @@
 #include "codec/CheckValue.h"
 #include "linelog/Frame.h"
 
-namespace polling::test {
+namespace logtest {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -45,4 +45,4 @@ inline linelog::Frame MakeFrame(std::uint64_t index, linelog::Direction directio
     return frame;
 }
 
-}  // namespace polling::test
+}  // namespace logtest

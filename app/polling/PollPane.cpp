@@ -1,0 +1,61 @@
+#include "app/polling/PollPane.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "app/polling/PollStatsView.h"
+#include "app/polling/RegisterPlot.h"
+
+namespace {
+
+constexpr int kNsPerMs = 1'000'000;
+
+}  // namespace
+
+CPollPane::CPollPane(polling::CPollLog& log, QWidget* pParent)
+    : QWidget(pParent),
+      m_log(log),
+      m_pTimeout(new QSpinBox),
+      m_pStats(new CPollStatsView),
+      m_pPlot(new CRegisterPlot)
+{
+    m_pTimeout->setRange(1, 60000);
+    m_pTimeout->setValue(static_cast<int>(log.Rules().timeoutNs / kNsPerMs));
+    m_pTimeout->setSuffix(" ms");
+    m_pTimeout->setObjectName("replyTimeout");
+    auto* pTimeoutRow = new QHBoxLayout;
+    auto* pLabel = new QLabel(QString::fromUtf8("应答超时(&T)"));
+    pLabel->setBuddy(m_pTimeout);
+    pTimeoutRow->addWidget(pLabel);
+    pTimeoutRow->addWidget(m_pTimeout);
+    pTimeoutRow->addStretch();
+
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->addLayout(pTimeoutRow);
+    pLayout->addWidget(m_pStats, 1);
+    pLayout->addWidget(m_pPlot, 2);
+
+    connect(m_pTimeout, &QSpinBox::valueChanged, this, [this](int ms) {
+        m_log.SetRules({.timeoutNs = std::int64_t{ms} * kNsPerMs});
+    });
+    m_log.Follow(m_pPlot->Choice());
+    m_pPlot->OnChoiceChanged([this](const polling::SeriesChoice& choice) {
+        m_log.Follow(choice);
+        m_pPlot->Show(m_log.Series());
+    });
+    SetTimeLimit({});
+}
+
+void CPollPane::Refresh()
+{
+    m_pStats->Show(m_log.Stats());
+    m_pPlot->Show(m_log.Series());
+}
+
+void CPollPane::SetTimeLimit(const QString& limit)
+{
+    m_pStats->SetTimeLimit(limit);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The statistics table of a polling run: one row for all frames kept, one per slave.
+#include <QTableWidget>
+
+#include "polling/PollStats.h"
+
+class CPollStatsView : public QTableWidget {
+public:
+    explicit CPollStatsView(QWidget* pParent = nullptr);
+
+    void Show(const polling::PollStats& stats);
+    // The time columns' headers say how exact their figures are; "" for as exact as the stamps.
+    void SetTimeLimit(const QString& limit);
+
+private:
+    void ShowRow(int row, const QString& name, const polling::SlaveStats& stats);
+};
