@@ -36,9 +36,11 @@ soak: configure
 	@QT_QPA_PLATFORM=offscreen $(BUILD)/tests/soak/parvolin_soak
 
 # Starts Parvolin with COM1 on the simulated controller; both end when the window closes.
+# SIM_OPTIONS go to the controller (its faults; see parvolin-simcontroller --help).
+SIM_OPTIONS ?=
 run: configure
 	@scripts/quiet.sh cmake --build $(BUILD) -j $(JOBS) --target parvolin parvolin-simcontroller
-	@scripts/run.sh $(BUILD)
+	@SIM_OPTIONS="$(SIM_OPTIONS)" scripts/run.sh $(BUILD)
 
 # Runs each fuzz target for FUZZ_SECONDS; the fuzzing compiler is installed only when asked for.
 fuzz: deps

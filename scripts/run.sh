@@ -5,7 +5,8 @@
 #
 #   scripts/run.sh [BUILD]     BUILD is the build directory, "build" by default
 #
-# PARVOLIN_BIN names another program to start in place of BUILD/app/parvolin.
+# PARVOLIN_BIN names another program to start in place of BUILD/app/parvolin; SIM_OPTIONS are
+# passed to the controller, word by word.
 set -eu
 build=${1:-build}
 app=${PARVOLIN_BIN:-$build/app/parvolin}
@@ -33,7 +34,7 @@ trap 'exit 143' TERM
 trap 'exit 129' HUP
 
 printf '[PORTS]\nCOM1=%s\n' "$dir/com1" >"$dir/parvolin.INI"
-"$controller" --link "$dir/com1" >/dev/null &
+"$controller" --link "$dir/com1" ${SIM_OPTIONS:-} >/dev/null &
 controller_pid=$!
 
 # The controller publishes the link once its line is ready; give it five seconds.

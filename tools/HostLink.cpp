@@ -1,6 +1,7 @@
 #include "tools/HostLink.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace sim {
 
@@ -58,16 +59,38 @@ std::optional<HostLinkRead> ParseHostLinkRead(std::string_view frame)
     return HostLinkRead{*unit, *start, *count};
 }
 
-std::string MakeHostLinkReadReply(int unit, std::span<const std::uint16_t> words)
+namespace {
+
+// "@", unit and command, then the end code.
+std::string ReplyHead(int unit, std::string_view endCode)
 {
     std::string reply = {'@', char('0' + unit / 10 % 10), char('0' + unit % 10)};
     reply += kCommand;
-    reply += kNormalEnd;
-    for (std::uint16_t word : words)
-        reply += HexByte(word >> 8) + HexByte(word & 0xFF);
+    reply += endCode;
+    return reply;
+}
+
+// The FCS and the terminator that close `reply`.
+std::string Closed(std::string reply)
+{
     reply += HexByte(HostLinkFcs(reply));
     reply += kTerminator;
     return reply;
+}
+
+}  // namespace
+
+std::string MakeHostLinkReadReply(int unit, std::span<const std::uint16_t> words)
+{
+    std::string reply = ReplyHead(unit, kNormalEnd);
+    for (std::uint16_t word : words)
+        reply += HexByte(word >> 8) + HexByte(word & 0xFF);
+    return Closed(std::move(reply));
+}
+
+std::string MakeHostLinkErrorReply(int unit, int endCode)
+{
+    return Closed(ReplyHead(unit, HexByte(std::uint8_t(endCode))));
 }
 
 std::optional<std::string> HostLinkReply(std::string_view frame,

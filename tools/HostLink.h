@@ -38,6 +38,10 @@ std::optional<HostLinkRead> ParseHostLinkRead(std::string_view frame);
 // The normal reply of `unit` (0-99) carrying `words`, FCS and terminator included.
 std::string MakeHostLinkReadReply(int unit, std::span<const std::uint16_t> words);
 
+// The reply of `unit` that reports end code `endCode` (1-255, an error) and carries no words.
+//   unit 0, end code 0x15   --> "@00RD1552*\r"
+std::string MakeHostLinkErrorReply(int unit, int endCode);
+
 // What the controller sends back for `frame` when its DM area is `dm`: a reply to a read of
 // unit 00 of 1 to kMaxHostLinkWords words inside the area, no result for anything else.
 std::optional<std::string> HostLinkReply(std::string_view frame,

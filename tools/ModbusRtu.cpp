@@ -28,6 +28,17 @@ bool IsForThisSlave(std::span<const std::uint8_t> frame)
     return HasValidCrc(frame) && (frame[0] == kSlaveId || frame[0] == kBroadcastId);
 }
 
+std::vector<std::uint8_t> MakeExceptionReply(std::span<const std::uint8_t> request,
+                                             std::uint8_t code)
+{
+    constexpr std::uint8_t kExceptionBit = 0x80;
+    std::vector<std::uint8_t> reply = {request[0], std::uint8_t(request[1] | kExceptionBit), code};
+    const std::uint16_t crc = Crc16(reply);
+    reply.push_back(std::uint8_t(crc & 0xFF));
+    reply.push_back(std::uint8_t(crc >> 8));
+    return reply;
+}
+
 std::optional<std::size_t> RequestLength(std::span<const std::uint8_t> pending)
 {
     if (pending.size() < 2)

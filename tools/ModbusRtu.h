@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace sim {
 
@@ -22,6 +23,12 @@ bool HasValidCrc(std::span<const std::uint8_t> frame);
 // True for a frame with a valid CRC addressed to this controller's slave id or to all slaves
 // (broadcast, which is carried out without a reply).
 bool IsForThisSlave(std::span<const std::uint8_t> frame);
+
+// The exception reply to `request` (slave and function at least): slave, function with its
+// high bit set, `code`, CRC.
+//   01 03 ..., code 2   --> 01 83 02 C0 F1
+std::vector<std::uint8_t> MakeExceptionReply(std::span<const std::uint8_t> request,
+                                             std::uint8_t code);
 
 // Length of the request that `pending` starts with, CRC included, once the bytes seen so far
 // tell it: fixed for most read and write functions, from the byte count for the multiple

@@ -3,8 +3,10 @@
 #include "tools/HostLink.h"
 #include "tools/ModbusRtu.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <string_view>
 #include <unistd.h>
@@ -22,13 +24,22 @@ CSimController::~CSimController()
 {
     if (m_ctx)
         modbus_free(m_ctx);
+    for (int fd : m_builtFds) {
+        if (fd >= 0)
+            close(fd);
+    }
 }
 
-std::unique_ptr<CSimController> CSimController::Create(int lineFd, std::string& strError)
+std::unique_ptr<CSimController> CSimController::Create(int lineFd, const FaultPlan& plan,
+                                                       std::string& strError)
 {
-    std::unique_ptr<CSimController> controller(new CSimController(lineFd));
-    // The line settings belong to the program under test; libmodbus only builds and sends
-    // replies here and never configures the descriptor.
+    std::unique_ptr<CSimController> controller(new CSimController(lineFd, plan));
+    if (pipe2(controller->m_builtFds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        strError = std::string("cannot make the reply pipe: ") + std::strerror(errno);
+        return nullptr;
+    }
+    // The line settings belong to the program under test; libmodbus only builds replies here
+    // and never configures a descriptor.
     controller->m_ctx = modbus_new_rtu("virtual line", 9600, 'N', 8, 1);
     controller->m_mapping = NewMapping();
     if (!controller->m_ctx || !controller->m_mapping) {
@@ -36,16 +47,16 @@ std::unique_ptr<CSimController> CSimController::Create(int lineFd, std::string& 
         return nullptr;
     }
     modbus_set_slave(controller->m_ctx, kSlaveId);
-    modbus_set_socket(controller->m_ctx, lineFd);
+    modbus_set_socket(controller->m_ctx, controller->m_builtFds[1]);
     return controller;
 }
 
 bool CSimController::Run(int stopFd, std::string& strError)
 {
     for (;;) {
+        SendDue();
         pollfd fds[] = {{m_nLineFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
-        const int timeout = m_splitter.HasPending() ? int(kInterFrameSilence.count()) : -1;
-        const int ready = poll(fds, 2, timeout);
+        const int ready = poll(fds, 2, PollTimeoutMs());
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0) {
@@ -54,13 +65,23 @@ bool CSimController::Run(int stopFd, std::string& strError)
         }
         if (fds[1].revents)
             return true;
-        if (ready == 0) {
-            if (const auto frame = m_splitter.OnSilence())
-                OnFrame(*frame);
-        } else if (!OnReadable(strError)) {
+        if (fds[0].revents && !OnReadable(strError))
             return false;
-        }
+        OnSilenceDue();
     }
+}
+
+int CSimController::PollTimeoutMs() const
+{
+    std::optional<Clock::time_point> next;
+    if (m_splitter.HasPending())
+        next = m_lastRead + kInterFrameSilence;
+    if (!m_outbox.empty() && (!next || m_outbox.begin()->first < *next))
+        next = m_outbox.begin()->first;
+    if (!next)
+        return -1;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now());
+    return int(std::max<std::int64_t>(0, wait.count()));
 }
 
 bool CSimController::OnReadable(std::string& strError)
@@ -74,30 +95,104 @@ bool CSimController::OnReadable(std::string& strError)
                               : std::string("read: ") + std::strerror(errno);
         return false;
     }
+    m_lastRead = Clock::now();
     for (const Frame& frame : m_splitter.Add(std::span(buffer, std::size_t(count))))
         OnFrame(frame);
     return true;
 }
 
+void CSimController::OnSilenceDue()
+{
+    if (m_splitter.HasPending() && Clock::now() - m_lastRead >= kInterFrameSilence) {
+        if (const auto frame = m_splitter.OnSilence())
+            OnFrame(*frame);
+    }
+}
+
 void CSimController::OnFrame(const Frame& frame)
 {
+    ++m_counts.m_nRequests;
+    const auto now = Clock::now();
+    auto replyAt = now + m_plan.m_delay;
+    if (m_plan.m_bEcho) {
+        m_outbox.emplace(now, frame);
+        ++m_counts.m_nEchoes;
+        replyAt = std::max(replyAt, now + kEchoSilence);
+    }
+    auto reply = Reply(frame);
+    if (!reply)
+        return;
+    if (m_decider.SpoilNextReply()) {
+        SpoilCheck(*reply);
+        ++m_counts.m_nBadChecks;
+    }
+    ++m_counts.m_nReplies;
+    ++m_nAnswered;
+    m_outbox.emplace(replyAt, std::move(*reply));
+}
+
+std::optional<Frame> CSimController::Reply(const Frame& frame)
+{
     UpdateRegisters(*m_mapping, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::steady_clock::now() - m_start),
+                                    Clock::now() - m_start),
                     m_nAnswered);
     const std::string_view text(reinterpret_cast<const char*>(frame.data()), frame.size());
     const std::span<const std::uint16_t> dm(m_mapping->tab_registers,
                                             std::size_t(m_mapping->nb_registers));
     if (const auto reply = HostLinkReply(text, dm)) {
-        SendAll(*reply);
-        ++m_nAnswered;
-    } else if (IsForThisSlave(frame)) {
-        // modbus_reply sends the reply itself, or nothing for a broadcast.
-        if (modbus_reply(m_ctx, frame.data(), int(frame.size()), m_mapping.get()) > 0)
-            ++m_nAnswered;
+        switch (m_decider.OnAnswerable(-1)) {
+        case Answer::Normal:
+            return Frame(reply->begin(), reply->end());
+        case Answer::Exception: {
+            ++m_counts.m_nExceptions;
+            const std::string error = MakeHostLinkErrorReply(0, m_plan.m_nExceptionCode);
+            return Frame(error.begin(), error.end());
+        }
+        case Answer::None:
+            ++m_counts.m_nNoReplies;
+            return std::nullopt;
+        }
+    }
+    return IsForThisSlave(frame) ? ModbusReply(frame) : std::nullopt;
+}
+
+std::optional<Frame> CSimController::ModbusReply(const Frame& frame)
+{
+    // A broadcast is carried out and never answered, so no fault applies to it.
+    const Answer answer = frame[0] == kBroadcastId ? Answer::Normal
+                                                   : m_decider.OnAnswerable(frame[1]);
+    if (answer == Answer::Exception) {
+        // Any code, including those libmodbus does not name.
+        ++m_counts.m_nExceptions;
+        return MakeExceptionReply(frame, std::uint8_t(m_plan.m_nExceptionCode));
+    }
+    if (answer == Answer::None) {
+        ++m_counts.m_nNoReplies;
+        return std::nullopt;
+    }
+    if (modbus_reply(m_ctx, frame.data(), int(frame.size()), m_mapping.get()) <= 0)
+        return std::nullopt;
+    return TakeBuilt();
+}
+
+Frame CSimController::TakeBuilt()
+{
+    // A MODBUS RTU frame is at most 256 bytes, far below what a pipe holds.
+    std::uint8_t buffer[512];
+    const ssize_t count = read(m_builtFds[0], buffer, sizeof buffer);
+    return count > 0 ? Frame(buffer, buffer + count) : Frame();
+}
+
+void CSimController::SendDue()
+{
+    const auto now = Clock::now();
+    while (!m_outbox.empty() && m_outbox.begin()->first <= now) {
+        SendAll(m_outbox.begin()->second);
+        m_outbox.erase(m_outbox.begin());
     }
 }
 
-void CSimController::SendAll(const std::string& bytes)
+void CSimController::SendAll(const Frame& bytes)
 {
     std::size_t sent = 0;
     while (sent < bytes.size()) {

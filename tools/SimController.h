@@ -1,13 +1,17 @@
 #pragma once
 // The simulated controller: MODBUS RTU slave 1 and Omron Host Link unit 00 on one line. It
 // answers well-formed requests addressed to it and, as a real controller, stays silent on
-// everything else (wrong CRC or FCS, another slave or unit, unknown frames).
+// everything else (wrong CRC or FCS, another slave or unit, unknown frames). A fault plan can
+// make it slow, wrong, silent or echoing on purpose.
+#include "tools/Faults.h"
 #include "tools/FrameSplitter.h"
 #include "tools/Registers.h"
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <modbus.h>
@@ -24,28 +28,52 @@ public:
     CSimController& operator=(const CSimController&) = delete;
     ~CSimController();
 
-    // A controller that serves on `lineFd`, which stays the caller's; null when libmodbus
-    // cannot make its context or tables, with the reason in strError.
-    static std::unique_ptr<CSimController> Create(int lineFd, std::string& strError);
+    // A controller that serves on `lineFd`, which stays the caller's, with the faults of
+    // `plan`; null when libmodbus cannot make its context or tables, with the reason in
+    // strError.
+    static std::unique_ptr<CSimController> Create(int lineFd, const FaultPlan& plan,
+                                                  std::string& strError);
 
     // Serves until `stopFd` becomes readable (returns true) or the line fails (false, with
     // the reason in strError).
     bool Run(int stopFd, std::string& strError);
 
-private:
-    explicit CSimController(int lineFd) : m_nLineFd(lineFd) {}
+    const SimCounts& Counts() const { return m_counts; }
 
+private:
+    using Clock = std::chrono::steady_clock;
+
+    CSimController(int lineFd, const FaultPlan& plan)
+        : m_nLineFd(lineFd), m_plan(plan), m_decider(plan) {}
+
+    // Milliseconds until the next frame ends by silence or the next reply is due; -1 = none.
+    int PollTimeoutMs() const;
     // Reads what has arrived and answers the frames it completes; false when the line fails.
     bool OnReadable(std::string& strError);
+    void OnSilenceDue();
     void OnFrame(const Frame& frame);
-    void SendAll(const std::string& bytes);
+    // The reply to `frame`, faults applied, or none.
+    std::optional<Frame> Reply(const Frame& frame);
+    std::optional<Frame> ModbusReply(const Frame& frame);
+    // What libmodbus wrote into its end of the reply pipe.
+    Frame TakeBuilt();
+    void SendDue();
+    void SendAll(const Frame& bytes);
 
     int m_nLineFd = -1;
+    // libmodbus writes its replies here rather than on the line, so that they can be held
+    // back or spoilt before they go out.
+    int m_builtFds[2] = {-1, -1};
+    FaultPlan m_plan;
+    CFaultDecider m_decider;
+    SimCounts m_counts;
     modbus_t* m_ctx = nullptr;
     MappingPtr m_mapping;
     CFrameSplitter m_splitter;
+    Clock::time_point m_lastRead;
+    std::multimap<Clock::time_point, Frame> m_outbox;  // by the time each is due
     std::uint32_t m_nAnswered = 0;
-    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    Clock::time_point m_start = Clock::now();
 };
 
 }  // namespace sim

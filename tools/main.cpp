@@ -1,52 +1,27 @@
 // parvolin-simcontroller: a simulated controller on a virtual serial line of its own.
 //
-//   parvolin-simcontroller [--link PATH]
+//   parvolin-simcontroller [--link PATH] [--counts FILE] [fault options]   (see --help)
 //
 // Prints the path of the line's device end on one line of standard output, publishes it as a
 // symbolic link at PATH when asked, and serves MODBUS RTU slave 1 and Omron Host Link unit 00
 // there until SIGINT, SIGTERM or SIGHUP, or until its parent process ends. The link is removed
-// on the way out. When a person reads standard output (a terminal), a second line says what to
-// do with the path; a script reading it gets the path alone.
+// on the way out, and the counts of what it did go to standard output and to FILE. When a
+// person reads standard output (a terminal), a second line says what to do with the path; a
+// script reading it gets the path alone.
+#include "tools/Options.h"
 #include "tools/SimController.h"
 #include "tools/VirtualLine.h"
 
 #include <csignal>
 #include <cstdio>
-#include <optional>
+#include <fstream>
 #include <string>
+#include <vector>
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: parvolin-simcontroller [--link PATH]\n"
-    "A simulated controller on a virtual serial line: MODBUS RTU slave 1 and Omron Host Link\n"
-    "unit 00. Prints the line's device path and serves it until interrupted (Ctrl+C).\n"
-    "\n"
-    "  --link PATH   also publish the device path as a symbolic link at PATH\n"
-    "  -h, --help    print this help and exit\n";
-
-struct Options {
-    std::string m_strLink;
-    bool m_bHelp = false;
-};
-
-std::optional<Options> ParseOptions(int argc, char** argv)
-{
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--link" && i + 1 < argc)
-            options.m_strLink = argv[++i];
-        else if (arg == "--help" || arg == "-h")
-            options.m_bHelp = true;
-        else
-            return std::nullopt;
-    }
-    return options;
-}
 
 // The stop signals, delivered through a descriptor that the serving loop polls; the parent's
 // end is made one of them. -1 when the set-up fails or the parent has already gone.
@@ -76,19 +51,36 @@ int Fail(const std::string& message)
     return 1;
 }
 
+// The counts on standard output and, when asked, in `path`; false when the file fails.
+bool ReportCounts(const sim::SimCounts& counts, const std::string& path)
+{
+    const std::string text = sim::CountsText(counts) + "\n";
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+    if (path.empty())
+        return true;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    return bool(file);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const auto options = ParseOptions(argc, argv);
-    if (!options) {
-        std::fprintf(stderr, "%s", kUsage);
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const sim::ParsedOptions parsed = sim::ParseOptions(args);
+    if (!parsed.m_strError.empty()) {
+        std::fprintf(stderr, "%sparvolin-simcontroller: %s\n", sim::UsageText().c_str(),
+                     parsed.m_strError.c_str());
         return 2;
     }
-    if (options->m_bHelp) {
-        std::printf("%s", kUsage);
+    if (parsed.m_bHelp) {
+        std::fputs(sim::UsageText().c_str(), stdout);
         return 0;
     }
+    const sim::SimOptions& options = parsed.m_options;
     const int stopFd = StopSignalFd();
     if (stopFd < 0)
         return Fail("cannot watch for stop signals, or the parent has gone");
@@ -96,16 +88,17 @@ int main(int argc, char** argv)
     sim::CVirtualLine line;
     if (!line.Open(error))
         return Fail(error);
-    const auto controller = sim::CSimController::Create(line.MasterFd(), error);
+    const auto controller = sim::CSimController::Create(line.MasterFd(), options.m_faults, error);
     if (!controller)
         return Fail(error);
-    if (!options->m_strLink.empty() && !line.Publish(options->m_strLink, error))
+    if (!options.m_strLink.empty() && !line.Publish(options.m_strLink, error))
         return Fail(error);
     std::printf("%s\n", line.SlavePath().c_str());
     if (isatty(STDOUT_FILENO))
-        PrintHint(options->m_strLink.empty() ? line.SlavePath() : options->m_strLink);
+        PrintHint(options.m_strLink.empty() ? line.SlavePath() : options.m_strLink);
     std::fflush(stdout);
-    if (!controller->Run(stopFd, error))
-        return Fail(error);
-    return 0;
+    const bool served = controller->Run(stopFd, error);
+    if (!ReportCounts(controller->Counts(), options.m_strCounts))
+        return Fail("cannot write the counts to " + options.m_strCounts);
+    return served ? 0 : Fail(error);
 }

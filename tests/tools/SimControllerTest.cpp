@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
@@ -50,12 +51,20 @@ Bytes ReadFor(int fd, std::size_t count, std::chrono::milliseconds timeout)
     return bytes;
 }
 
-// True when the writing end of `fd` closes within `timeout`.
+// True when the writing end of `fd` closes within `timeout`; what is written before is skipped.
 bool ClosesWithin(int fd, std::chrono::milliseconds timeout)
 {
-    pollfd pfd{fd, POLLIN, 0};
-    std::uint8_t byte;
-    return poll(&pfd, 1, int(timeout.count())) == 1 && read(fd, &byte, 1) == 0;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd pfd{fd, POLLIN, 0};
+        std::uint8_t byte;
+        if (left.count() <= 0 || poll(&pfd, 1, int(left.count())) != 1)
+            return false;
+        if (read(fd, &byte, 1) <= 0)
+            return true;
+    }
 }
 
 // The first line the program prints, without its line feed.
@@ -98,9 +107,13 @@ pid_t SpawnWith(std::vector<std::string> args, int outFd, int errFd = -1)
     return pid;
 }
 
-pid_t SpawnController(const std::string& link, int outFd)
+// `options` follow the link.
+pid_t SpawnController(const std::string& link, int outFd,
+                      const std::vector<std::string>& options = {})
 {
-    return SpawnWith({"--link", link}, outFd);
+    std::vector<std::string> args = {"--link", link};
+    args.insert(args.end(), options.begin(), options.end());
+    return SpawnWith(args, outFd);
 }
 
 int OpenRaw(const std::string& path)
@@ -116,7 +129,9 @@ int OpenRaw(const std::string& path)
 
 class SimControllerRun : public testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { Start({}); }
+
+    void Start(const std::vector<std::string>& options)
     {
         char dir[] = "/tmp/parvolin-sim-test.XXXXXX";
         ASSERT_TRUE(mkdtemp(dir));
@@ -125,7 +140,7 @@ protected:
         int fds[2];
         ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
         m_out = fds[0];
-        m_pid = SpawnController(m_link, fds[1]);
+        m_pid = SpawnController(m_link, fds[1], options);
         close(fds[1]);
         ASSERT_GT(m_pid, 0);
         m_slavePath = ReadLine(m_out);
@@ -135,16 +150,23 @@ protected:
         ASSERT_GE(m_line, 0);
     }
 
-    void TearDown() override
+    void TearDown() override { Stop(); }
+
+    // Ends the controller, as a test's end does, so that a test can start another.
+    void Stop()
     {
         if (m_line >= 0)
             close(m_line);
+        m_line = -1;
         if (m_pid > 0) {
             kill(m_pid, SIGTERM);
             ExpectCleanExit();
         }
-        close(m_out);
-        fs::remove_all(m_dir);
+        if (m_out >= 0)
+            close(m_out);
+        m_out = -1;
+        if (!m_dir.empty())
+            fs::remove_all(m_dir);
     }
 
     // Waits at most 2 s for the controller to end, and ends it the hard way after that.
@@ -239,6 +261,91 @@ TEST_F(SimControllerRun, EndsCleanlyOnInterrupt)
 {
     kill(m_pid, SIGINT);
     ExpectCleanExit();
+}
+
+const Bytes kReadTwo = {0x01, 0x03, 0x00, 0x00, 0x00, 0x02, 0xC4, 0x0B};
+
+// Each test starts the controller with the faults it tries.
+class SimControllerFaults : public SimControllerRun {
+protected:
+    void SetUp() override {}
+};
+
+TEST_F(SimControllerFaults, EchoesSpoilsAndDropsAsToldAndCountsIt)
+{
+    const fs::path counts
+        = fs::temp_directory_path() / ("parvolin-sim-counts-" + std::to_string(getpid()));
+    ASSERT_NO_FATAL_FAILURE(Start({"--echo", "--bad-check", "2", "--no-reply", "3", "--counts", counts}));
+    for (int request = 1; request <= 3; ++request) {
+        SCOPED_TRACE(request);
+        Send(kReadTwo);
+        EXPECT_EQ(ReadFor(m_line, kReadTwo.size(), 1s), kReadTwo) << "the echo";
+        EXPECT_TRUE(ReadFor(m_line, 1, 50ms).empty()) << "a silence after the echo";
+        const Bytes reply = ReadFor(m_line, 9, request == 3 ? 300ms : 1s);
+        if (request == 3) {
+            EXPECT_TRUE(reply.empty());
+            continue;
+        }
+        ASSERT_EQ(reply.size(), 9u);
+        EXPECT_EQ(sim::HasValidCrc(reply), request == 1);
+    }
+    kill(m_pid, SIGTERM);
+    ExpectCleanExit();
+    const std::string expected
+        = "requests=3 replies=2 bad_checks=1 no_replies=1 exceptions=0 echoes=3";
+    EXPECT_EQ(ReadLine(m_out), expected) << "after the device path";
+    std::ifstream file(counts);
+    std::string written;
+    std::getline(file, written);
+    EXPECT_EQ(written, expected);
+    fs::remove(counts);
+}
+
+TEST_F(SimControllerFaults, RepliesNoEarlierThanTheDelay)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({"--delay", "150"}));
+    Send(kReadTwo);
+    EXPECT_TRUE(ReadFor(m_line, 1, 100ms).empty());
+    EXPECT_EQ(ReadFor(m_line, 9, 1s).size(), 9u);
+}
+
+TEST_F(SimControllerFaults, AnswersWithExceptionsAsTold)
+{
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::pair<Bytes, std::string>> exchanges;  // request, reply in hex or text
+    };
+    const Bytes readInputs = {0x01, 0x04, 0x00, 0x00, 0x00, 0x01, 0x31, 0xCA};
+    const Case cases[] = {
+        {{"--exception", "2", "--exception-function", "3", "--exception-every", "2"},
+         {{kReadTwo, "normal"}, {readInputs, "normal"}, {kReadTwo, "01 83 02"},
+          {Ascii("@00RD0000000157*\r"), "normal"}, {kReadTwo, "normal"}}},
+        {{"--exception", "0x15"},
+         {{Ascii("@00RD0000000157*\r"), "@00RD1552*\r"}, {kReadTwo, "01 83 15"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options[1]);
+        Stop();
+        ASSERT_NO_FATAL_FAILURE(Start(c.options));
+        for (const auto& [request, expected] : c.exchanges) {
+            Send(request);
+            const Bytes reply = ReadFor(m_line, 64, 300ms);
+            if (expected == "normal" && request[0] == '@') {
+                EXPECT_TRUE(Text(reply).starts_with("@00RD00")) << Text(reply);
+            } else if (expected == "normal") {
+                EXPECT_TRUE(reply.size() > 5 && reply[1] == request[1]
+                            && sim::HasValidCrc(reply));
+            } else if (expected[0] == '@') {
+                EXPECT_EQ(Text(reply), expected);
+            } else {
+                ASSERT_EQ(reply.size(), 5u);
+                char head[9];
+                std::snprintf(head, sizeof head, "%02X %02X %02X", reply[0], reply[1], reply[2]);
+                EXPECT_EQ(head, expected);
+                EXPECT_TRUE(sim::HasValidCrc(reply));
+            }
+        }
+    }
 }
 
 TEST(SimControllerParent, EndsWhenItsParentDies)

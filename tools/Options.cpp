@@ -1,0 +1,136 @@
+#include "tools/Options.h"
+
+#include <charconv>
+#include <limits>
+#include <optional>
+
+namespace sim {
+
+namespace {
+
+// A whole decimal number, or 0x and hex digits, within [low, high].
+std::optional<int> Number(std::string_view text, int low, int high)
+{
+    int base = 10;
+    if (text.starts_with("0x") || text.starts_with("0X")) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < low
+        || value > high)
+        return std::nullopt;
+    return value;
+}
+
+constexpr int kMaxDelayMs = 60000;
+constexpr int kMaxEvery = std::numeric_limits<int>::max();
+
+class CParser {
+public:
+    explicit CParser(std::span<const std::string_view> args) : m_args(args) {}
+
+    ParsedOptions Run()
+    {
+        while (m_result.m_strError.empty() && m_nNext < m_args.size())
+            Option(m_args[m_nNext++]);
+        const FaultPlan& faults = m_result.m_options.m_faults;
+        if (m_result.m_strError.empty() && faults.m_nExceptionCode == 0 && m_bExceptionDetail)
+            m_result.m_strError = "--exception-function and --exception-every need --exception";
+        return m_result;
+    }
+
+private:
+    void Option(std::string_view name)
+    {
+        SimOptions& options = m_result.m_options;
+        FaultPlan& faults = options.m_faults;
+        if (name == "--help" || name == "-h") {
+            m_result.m_bHelp = true;
+        } else if (name == "--echo") {
+            faults.m_bEcho = true;
+        } else if (name == "--link" || name == "--counts") {
+            if (const auto value = Value(name))
+                (name == "--link" ? options.m_strLink : options.m_strCounts) = *value;
+        } else if (name == "--delay") {
+            if (const auto ms = NumberValue(name, 0, kMaxDelayMs))
+                faults.m_delay = std::chrono::milliseconds(*ms);
+        } else if (name == "--bad-check") {
+            Store(name, 1, kMaxEvery, faults.m_nBadCheckEvery);
+        } else if (name == "--no-reply") {
+            Store(name, 1, kMaxEvery, faults.m_nNoReplyEvery);
+        } else if (name == "--exception") {
+            Store(name, 1, 0xFF, faults.m_nExceptionCode);
+        } else if (name == "--exception-function") {
+            m_bExceptionDetail = true;
+            Store(name, 1, 0x7F, faults.m_nExceptionFunction);
+        } else if (name == "--exception-every") {
+            m_bExceptionDetail = true;
+            Store(name, 1, kMaxEvery, faults.m_nExceptionEvery);
+        } else {
+            m_result.m_strError = "unknown option " + std::string(name);
+        }
+    }
+
+    std::optional<std::string_view> Value(std::string_view name)
+    {
+        if (m_nNext < m_args.size())
+            return m_args[m_nNext++];
+        m_result.m_strError = std::string(name) + " needs a value";
+        return std::nullopt;
+    }
+
+    std::optional<int> NumberValue(std::string_view name, int low, int high)
+    {
+        const auto text = Value(name);
+        if (!text)
+            return std::nullopt;
+        const auto value = Number(*text, low, high);
+        if (!value)
+            m_result.m_strError = std::string(name) + " takes a number from " + std::to_string(low)
+                                  + " to " + std::to_string(high) + ", not '" + std::string(*text)
+                                  + "'";
+        return value;
+    }
+
+    void Store(std::string_view name, int low, int high, int& target)
+    {
+        if (const auto value = NumberValue(name, low, high))
+            target = *value;
+    }
+
+    std::span<const std::string_view> m_args;
+    std::size_t m_nNext = 0;
+    bool m_bExceptionDetail = false;
+    ParsedOptions m_result;
+};
+
+}  // namespace
+
+ParsedOptions ParseOptions(std::span<const std::string_view> args)
+{
+    return CParser(args).Run();
+}
+
+std::string UsageText()
+{
+    return std::string("usage: parvolin-simcontroller [OPTION]...\n"
+           "A MODBUS RTU slave 1 and Omron Host Link unit 00 on a virtual serial line of its own;\n"
+           "prints the line's device path, and the counts of what it did when it ends.\n"
+           "\n"
+           "  --link PATH             publish the device path as a symbolic link at PATH\n"
+           "  --counts FILE           write the counts to FILE when it ends\n"
+           "  --delay MS              reply MS milliseconds after each request (0-60000)\n"
+           "  --bad-check N           give every Nth reply a wrong CRC or FCS\n"
+           "  --no-reply N            leave every Nth request unanswered\n"
+           "  --exception CODE        answer with MODBUS exception CODE (Host Link: end code)\n"
+           "  --exception-function F  ... only to requests of MODBUS function F\n"
+           "  --exception-every N     ... only to every Nth of those requests\n"
+           "  --echo                  send each request back before its reply (two-wire RS-485);\n"
+           "                          the reply follows at least ")
+           + std::to_string(kEchoSilence.count()) + " ms after the echo\n"
+           "  -h, --help              show this text and end\n";
+}
+
+}  // namespace sim
