@@ -1,8 +1,37 @@
 #pragma once
 // Which device each port name stands for: section PORTS of the profile, COM1=/dev/ttyUSB0;
 // a port without a key is the serial port's default device (/dev/ttyS0 for COM1 and so on).
+// The port map also knows the devices present and gives each new one a lasting COM number.
+#include <array>
 #include <string>
+#include <vector>
 
-class CProfile;
+#include "devices/ComNumbers.h"
+#include "framework/Profile.h"
 
 std::string MappedDevicePath(const CProfile& profile, int nPort);
+
+class CPortMap {
+public:
+    explicit CPortMap(CProfile profile);
+
+    // Looks at the devices again and writes a number for each new one into PORTS. True when
+    // the devices or the numbers differ from the last look.
+    bool Refresh();
+
+    const std::vector<devices::CSerialDevice>& Devices() const { return m_devices; }
+    const std::array<devices::CComSlot, devices::kComCount>& Slots() const { return m_slots; }
+    // The present device of a port index, or null.
+    const devices::CSerialDevice* DeviceOf(int nPort) const;
+
+    // Maps a port index to `path`; an empty path frees the number. False when the profile
+    // could not be written.
+    bool SetPath(int nPort, const std::string& path);
+
+private:
+    devices::CPortsSection ReadSection() const;
+
+    CProfile m_profile;
+    std::vector<devices::CSerialDevice> m_devices;
+    std::array<devices::CComSlot, devices::kComCount> m_slots;
+};

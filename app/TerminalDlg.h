@@ -6,6 +6,7 @@
 #include <string>
 
 #include "codec/RecvRows.h"
+#include "app/PortMap.h"
 #include "codec/SendText.h"
 #include "framework/Dialog.h"
 #include "serial/SerialPort.h"
@@ -36,6 +37,8 @@ public:
     static constexpr int kRecvBufSize = codec::kSendBufSize + kDrainStop + kDrainChunk;
 
     CSerialPort m_port;
+    // The devices present and the COM numbers PORTS gives them.
+    CPortMap m_portMap{CProfile(ProfilePath())};
     bool m_bInitDone = false;
     int m_nRecvCount = 0;
     codec::RecvRowState m_rows;

@@ -7,6 +7,7 @@
 
 void CTerminalDlg::OnComSetup()
 {
+    m_portMap.Refresh();
     CPropertySheet sheet(this);
     CComPage comPage(m_devicePath);
     comPage.m_pPort = &m_port;

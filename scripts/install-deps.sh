@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, running and testing need; does nothing when all are there.
 set -eu
 packages="cmake make g++ pkg-config qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins libqt6svg6 fonts-wqy-microhei \
-libgtest-dev libgmock-dev libmodbus-dev socat xvfb xauth libbenchmark-dev xdotool libpcap-dev"
+libgtest-dev libgmock-dev libmodbus-dev socat xvfb xauth libbenchmark-dev xdotool libpcap-dev libudev-dev"
 [ "$#" -gt 0 ] && packages="$packages $*"
 
 missing=""

@@ -1,0 +1,16 @@
+#pragma once
+// The serial devices the system has: every tty with a parent device (a UART, a USB adapter,
+// a modem), found through libudev, with the links that lead to it. Works without a udev
+// daemon too: libudev then reads sysfs alone and the links are those found on disk.
+#include <string>
+#include <vector>
+
+#include "devices/SerialDevice.h"
+
+namespace devices {
+
+// `linkRoot` holds the by-id and by-path folders of links. Devices without hardware are
+// included, with their port type; PresentDevices drops them.
+std::vector<CSerialDevice> ScanSerialDevices(const std::string& linkRoot = "/dev/serial");
+
+}  // namespace devices
