@@ -5,7 +5,9 @@
 
 #include "app/HelpWindow.h"
 #include "app/PortMap.h"
+#include "app/StopSignals.h"
 #include "app/TerminalDlg.h"
+#include "framework/ModalWindows.h"
 
 namespace {
 
@@ -24,7 +26,12 @@ bool CTerminalApp::InitInstance()
         dlg.m_onHelp = ShowHelpWindow;
         auto* pHelpKey = new QShortcut(QKeySequence::HelpContents, &dlg);
         QObject::connect(pHelpKey, &QShortcut::activated, &dlg, [&dlg] { dlg.m_onHelp(&dlg); });
+        CStopSignals stopSignals([&dlg] {
+            CancelModalWindowsOver(&dlg);
+            static_cast<QDialog&>(dlg).reject();
+        });
         dlg.DoModal();
+        m_nStopSignal = stopSignals.Received();
     }
     SaveSettings();
     return false;

@@ -8,10 +8,13 @@ class CTerminalApp {
 public:
     explicit CTerminalApp(CProfile profile);
 
-    // Runs the whole program; returns when the main window has closed.
+    // Runs the whole program; returns when the main window has closed. A stop signal closes it
+    // as Esc does, over any modal window open at the time.
     bool InitInstance();
     void LoadSettings();
     void SaveSettings();
+    // The stop signal that closed the main window, 0 when the user did.
+    int StopSignal() const { return m_nStopSignal; }
 
     int m_nStoredPort = 0;
     int m_nStoredBaudRate = 9600;
@@ -24,4 +27,5 @@ public:
 
 private:
     CProfile m_profile;
+    int m_nStopSignal = 0;
 };

@@ -1,14 +1,15 @@
 #include <QApplication>
-#include <QFileInfo>
 
-#include "app/TerminalApp.h"
+#include "app/Program.h"
+#include "app/StopSignals.h"
 
 int main(int argc, char* argv[])
 {
+    // Before Qt starts any thread, so that every thread leaves the stop signals to the
+    // window's thread.
+    BlockStopSignals();
+    if (const std::optional<int> nStatus = AnswerCommandLine(argc, argv))
+        return *nStatus;
     QApplication app(argc, argv);
-    // Message boxes carry the executable's file name without extension as their caption.
-    QApplication::setApplicationName(QFileInfo(QApplication::applicationFilePath()).completeBaseName());
-    CTerminalApp theApp{CProfile(ProfilePath())};
-    theApp.InitInstance();
-    return 0;
+    return RunProgram(app);
 }

@@ -2,6 +2,7 @@
 // line, as a serial tool would.
 #include "tools/HostLink.h"
 #include "tools/ModbusRtu.h"
+#include "SpawnAttributes.h"
 
 #include <gtest/gtest.h>
 
@@ -86,14 +87,7 @@ pid_t SpawnWith(std::vector<std::string> args, int outFd, int errFd = -1)
     if (errFd >= 0)
         posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
     posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t signals;
-    sigemptyset(&signals);
-    posix_spawnattr_setsigmask(&attr, &signals);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&signals, signal);
-    posix_spawnattr_setsigdefault(&attr, &signals);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    InitSpawnAttributes(attr);
     std::string program = SIMCONTROLLER_PATH;
     std::vector<char*> argv{program.data()};
     for (std::string& arg : args)

@@ -1,0 +1,9 @@
+#pragma once
+// Qt's own translations of its standard dialogs and buttons (the file dialog, message box
+// buttons), so that they speak the desktop's language; the program's own texts are untouched.
+class QCoreApplication;
+class QLocale;
+
+// Installs the qtbase translation for `locale` from Qt's translations directory on `app`.
+// False when there is none for that locale (English then stays).
+bool InstallQtTranslations(QCoreApplication& app, const QLocale& locale);

@@ -1,0 +1,60 @@
+// The program's command line, run as a user runs it: help and version need no display and open
+// no window; a wrong argument is refused with a message before any window opens.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include "ProgramRun.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct CCommandLineCase {
+    const char* m_szName;
+    std::vector<std::string> m_args;
+    std::vector<std::string> m_env;
+    int m_nStatus;
+    const char* m_szStdout;  // a part of what it prints there, or "" for nothing at all
+    const char* m_szStderr;
+};
+
+// No display at all for the answers, so that none is needed; the refusals run where a window
+// could open, so that one opening instead would show as a run that does not end.
+const std::vector<std::string> kNoDisplay{"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
+const std::vector<std::string> kOffscreen{"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=/nonexistent"};
+
+class CommandLine : public testing::TestWithParam<CCommandLineCase> {};
+
+TEST_P(CommandLine, AnswersAndEnds)
+{
+    const CCommandLineCase& c = GetParam();
+    CProgramRun run = StartProgram(PARVOLIN_PATH, c.m_args, c.m_env);
+    ASSERT_GT(run.m_pid, 0);
+    const std::string out = ReadToEnd(run.m_nOut, 5s);
+    const std::string err = ReadToEnd(run.m_nErr, 1s);
+    const int status = WaitForEnd(run, 5s);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), c.m_nStatus) << err;
+    const auto shows = [](const std::string& text, const char* part) {
+        return *part ? text.find(part) != std::string::npos : text.empty();
+    };
+    EXPECT_TRUE(shows(out, c.m_szStdout)) << out;
+    if (c.m_nStatus != 0)
+        EXPECT_TRUE(shows(err, c.m_szStderr)) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLine,
+    testing::Values(
+        CCommandLineCase{"Help", {"--help"}, kNoDisplay, 0, "serial line test tool", ""},
+        CCommandLineCase{"ShortHelp", {"-h"}, kNoDisplay, 0, "-v, --version", ""},
+        CCommandLineCase{"HelpWithQtOptions", {"--help-all"}, kNoDisplay, 0, "--help-all", ""},
+        CCommandLineCase{"Version", {"--version"}, kNoDisplay, 0, "parvolin " PARVOLIN_VERSION "\n", ""},
+        CCommandLineCase{"UnknownOption", {"--frobnicate"}, kOffscreen, 1, "",
+                         "parvolin: Unknown option 'frobnicate'.\nTry 'parvolin --help'.\n"},
+        CCommandLineCase{"Argument", {"/dev/ttyUSB0"}, kOffscreen, 1, "",
+                         "parvolin: takes no arguments\n"}),
+    [](const auto& info) { return std::string(info.param.m_szName); });
+
+}  // namespace
