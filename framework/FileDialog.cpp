@@ -1,6 +1,19 @@
 #include "framework/FileDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+
+namespace {
+
+// Where the next save dialog starts: the home directory, then the folder of the last file
+// chosen in this run; a cancelled dialog leaves it.
+QString& StartDirectory()
+{
+    static QString s_strDirectory = QDir::homePath();
+    return s_strDirectory;
+}
+
+}  // namespace
 
 std::optional<QString> GetSaveFileName(QWidget* pParent, const QString& defaultExt)
 {
@@ -10,7 +23,10 @@ std::optional<QString> GetSaveFileName(QWidget* pParent, const QString& defaultE
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultExt);
+    dialog.setDirectory(StartDirectory());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    const QString path = dialog.selectedFiles().constFirst();
+    StartDirectory() = QFileInfo(path).absolutePath();
+    return path;
 }

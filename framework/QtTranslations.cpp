@@ -5,14 +5,14 @@
 #include <QLocale>
 #include <QTranslator>
 
-bool InstallQtTranslations(QCoreApplication& app, const QLocale& locale)
+QTranslator* InstallQtTranslations(QCoreApplication& app, const QLocale& locale)
 {
     auto* pTranslator = new QTranslator(&app);
     if (!pTranslator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))
         || !QCoreApplication::installTranslator(pTranslator)) {
         delete pTranslator;
-        return false;
+        return nullptr;
     }
-    return true;
+    return pTranslator;
 }

@@ -3,7 +3,8 @@
 // buttons), so that they speak the desktop's language; the program's own texts are untouched.
 class QCoreApplication;
 class QLocale;
+class QTranslator;
 
-// Installs the qtbase translation for `locale` from Qt's translations directory on `app`.
-// False when there is none for that locale (English then stays).
-bool InstallQtTranslations(QCoreApplication& app, const QLocale& locale);
+// Installs the qtbase translation for `locale` from Qt's translations directory on `app` and
+// returns it (owned by `app`); nullptr when there is none for that locale, English then stays.
+QTranslator* InstallQtTranslations(QCoreApplication& app, const QLocale& locale);

@@ -43,6 +43,8 @@ class CFileTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QCoreApplication::setApplicationName(QStringLiteral("parvolin")); }
+    // First, while no dialog of this run has chosen a file.
+    void SaveDialogStartsAtHomeThenWhereTheLastFileWent();
     void LineFeedsBecomeCrLfAndOtherBytesStay();
     void OpenErrors_data();
     void OpenErrors();
@@ -125,6 +127,37 @@ void CFileTest::NothingOpen()
     CStdioFile file;
     QCOMPARE(file.WriteString("x"), FileError::Generic);
     QCOMPARE(file.Close(), FileError::None);
+}
+
+void CFileTest::SaveDialogStartsAtHomeThenWhereTheLastFileWent()
+{
+    QVERIFY(QDir::homePath() != QDir::currentPath());
+    const QString folder = m_dir.filePath(QStringLiteral("saved"));
+    QVERIFY(QDir().mkdir(folder));
+    QStringList startedIn;
+    // Each answer notes where its dialog started; the third moves elsewhere and cancels.
+    const auto answer = [&startedIn](const QString& name, bool bAccept) {
+        WhenShown<QFileDialog>([&startedIn, name, bAccept](QFileDialog* pDialog) {
+            startedIn << pDialog->directory().absolutePath();
+            if (!bAccept) {
+                pDialog->setDirectory(QDir::rootPath());
+                pDialog->reject();
+                return;
+            }
+            auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            pName->setText(name);
+            QTest::keyClick(pName, Qt::Key_Return);
+        });
+    };
+    answer(folder + QStringLiteral("/first"), true);
+    QVERIFY(GetSaveFileName(nullptr, QStringLiteral("TXT")));
+    answer(QStringLiteral("second"), true);
+    QCOMPARE(GetSaveFileName(nullptr, QStringLiteral("TXT")), folder + QStringLiteral("/second.TXT"));
+    answer(QString(), false);
+    QCOMPARE(GetSaveFileName(nullptr, QStringLiteral("TXT")), std::nullopt);
+    answer(QString(), false);
+    GetSaveFileName(nullptr, QStringLiteral("TXT"));
+    QCOMPARE(startedIn, QStringList({QDir::homePath(), folder, folder, folder}));
 }
 
 void CFileTest::SaveDialogAppendsTheDefaultExtension_data()

@@ -1,6 +1,7 @@
 #include "SpawnAttributes.h"
 
 #include <csignal>
+#include <initializer_list>
 
 void InitSpawnAttributes(posix_spawnattr_t& attr)
 {
