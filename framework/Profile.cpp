@@ -16,22 +16,28 @@ QString ProfilePath()
 
 CProfile::CProfile(QString path) : m_strPath(std::move(path)) {}
 
-std::optional<std::string> CProfile::ReadFile() const
+std::optional<std::string_view> CProfile::ReadFile() const
 {
-    QFile file(m_strPath);
-    if (!file.exists())
-        return std::string();
-    if (!file.open(QIODevice::ReadOnly))
+    const std::string path = QFile::encodeName(m_strPath).toStdString();
+    if (m_lastRead && StampOf(path) == m_lastRead->m_stamp)
+        return m_lastRead->m_strBytes;
+    m_lastRead.reset();
+    CProfileFile file = ReadProfileFile(path);
+    switch (file.m_state) {
+    case CProfileFile::EState::kMissing:
+        return std::string_view();
+    case CProfileFile::EState::kUnusable:
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes.toStdString();
+    case CProfileFile::EState::kRead:
+        break;
+    }
+    m_lastRead = CReadFile{std::move(file.m_strBytes), file.m_stamp};
+    return m_lastRead->m_strBytes;
 }
 
 int CProfile::GetProfileInt(const std::string& section, const std::string& key, int nDefault) const
 {
-    const std::optional<std::string> file = ReadFile();
+    const std::optional<std::string_view> file = ReadFile();
     if (!file)
         return nDefault;
     const std::optional<std::string> value = FindProfileValue(*file, section, key);
@@ -41,7 +47,7 @@ int CProfile::GetProfileInt(const std::string& section, const std::string& key, 
 std::string CProfile::GetProfileString(const std::string& section, const std::string& key,
                                        const std::string& strDefault) const
 {
-    const std::optional<std::string> file = ReadFile();
+    const std::optional<std::string_view> file = ReadFile();
     if (!file)
         return strDefault;
     return FindProfileValue(*file, section, key).value_or(strDefault);
@@ -55,7 +61,7 @@ bool CProfile::WriteProfileInt(const std::string& section, const std::string& ke
 bool CProfile::WriteProfileString(const std::string& section, const std::string& key,
                                   const std::string& value)
 {
-    const std::optional<std::string> file = ReadFile();
+    const std::optional<std::string_view> file = ReadFile();
     if (!file)
         return false;
     const std::optional<std::string> updated = SetProfileValue(*file, section, key, value);

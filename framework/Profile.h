@@ -1,11 +1,17 @@
 #pragma once
 // The program's profile: private-profile reads and writes on one file. A missing file, section
 // or key gives the default; a write changes that key alone and replaces the file atomically,
-// so a crash never leaves half a profile.
+// so a crash never leaves half a profile. Each call sees the file as it is then, and reads it
+// only when it can have changed since the last call (see CFileStamp). Only a regular file is
+// a profile: anything else at the path (a device, a FIFO, a link to one, a file larger than
+// kMaxProfileSize) gives the defaults and is never written.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <QString>
+
+#include "framework/ProfileFile.h"
 
 // parvolin.INI in the user's configuration directory ($XDG_CONFIG_HOME, else ~/.config).
 QString ProfilePath();
@@ -26,8 +32,15 @@ public:
     const QString& Path() const { return m_strPath; }
 
 private:
-    // The file's bytes; empty for a missing file, nothing for one that cannot be read.
-    std::optional<std::string> ReadFile() const;
+    struct CReadFile {
+        std::string m_strBytes;
+        CFileStamp m_stamp;
+    };
+
+    // The file's bytes; empty for a missing file, nothing for one that is not a profile. They
+    // stay valid until the next call.
+    std::optional<std::string_view> ReadFile() const;
 
     QString m_strPath;
+    mutable std::optional<CReadFile> m_lastRead;
 };

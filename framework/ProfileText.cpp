@@ -1,7 +1,6 @@
 #include "framework/ProfileText.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace {
 
@@ -76,54 +75,53 @@ void Classify(std::string_view text, Line& line)
     }
 }
 
-std::vector<Line> SplitLines(std::string_view file)
+// The line that starts at `begin`, which must be inside the file. Lines are taken one at a
+// time, so a search costs the file's length and nothing per line.
+Line LineAt(std::string_view file, std::size_t begin)
 {
-    std::vector<Line> lines;
-    std::size_t begin = 0;
-    while (begin < file.size()) {
-        std::size_t next = file.find('\n', begin);
-        next = (next == std::string_view::npos) ? file.size() : next + 1;
-        Line line;
-        line.begin = begin;
-        line.end = next;
-        line.next = next;
-        if (line.end > begin && file[line.end - 1] == '\n')
-            --line.end;
-        if (line.end > begin && file[line.end - 1] == '\r')
-            --line.end;
-        Classify(file.substr(begin, line.end - begin), line);
-        lines.push_back(line);
-        begin = next;
-    }
-    return lines;
+    std::size_t next = file.find('\n', begin);
+    next = (next == std::string_view::npos) ? file.size() : next + 1;
+    Line line;
+    line.begin = begin;
+    line.end = next;
+    line.next = next;
+    if (line.end > begin && file[line.end - 1] == '\n')
+        --line.end;
+    if (line.end > begin && file[line.end - 1] == '\r')
+        --line.end;
+    Classify(file.substr(begin, line.end - begin), line);
+    return line;
 }
 
 // Where a key stands, or would go, in a file.
 struct Place {
-    bool bSection = false;      // the section exists
-    std::optional<std::size_t> keyLine;
-    std::size_t lastEntryLine = 0;  // the section's last key line, else its header
+    bool bSection = false;        // the section exists
+    std::optional<Line> keyLine;
+    Line lastEntry;               // the section's last key line, else its header
+    std::optional<Line> lastLine; // the file's last line, when the section is missing
 };
 
-Place Locate(const std::vector<Line>& lines, std::string_view section, std::string_view key)
+Place Locate(std::string_view file, std::string_view section, std::string_view key)
 {
     Place place;
     bool bInside = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const Line& line = lines[i];
+    for (std::size_t begin = 0; begin < file.size();) {
+        const Line line = LineAt(file, begin);
+        begin = line.next;
+        place.lastLine = line;
         if (line.kind == LineKind::Section) {
             if (bInside)
                 break;
             bInside = SameName(line.name, section);
             place.bSection = bInside;
-            place.lastEntryLine = i;
+            place.lastEntry = line;
             continue;
         }
         if (!bInside || line.kind != LineKind::Key)
             continue;
-        place.lastEntryLine = i;
+        place.lastEntry = line;
         if (SameName(line.name, key)) {
-            place.keyLine = i;
+            place.keyLine = line;
             break;
         }
     }
@@ -169,11 +167,10 @@ std::string_view BreakToEnd(std::string_view file, std::string_view lineBreak)
 std::optional<std::string> FindProfileValue(std::string_view fileBytes, std::string_view section,
                                             std::string_view key)
 {
-    const std::vector<Line> lines = SplitLines(fileBytes);
-    const Place place = Locate(lines, section, key);
+    const Place place = Locate(fileBytes, section, key);
     if (!place.keyLine)
         return std::nullopt;
-    return std::string(lines[*place.keyLine].value);
+    return std::string(place.keyLine->value);
 }
 
 std::optional<std::string> SetProfileValue(std::string_view fileBytes, std::string_view section,
@@ -181,18 +178,17 @@ std::optional<std::string> SetProfileValue(std::string_view fileBytes, std::stri
 {
     if (!IsWritableEntry(section, key, value))
         return std::nullopt;
-    const std::vector<Line> lines = SplitLines(fileBytes);
-    const Place place = Locate(lines, section, key);
-    const Line* pAfter = place.bSection ? &lines[place.lastEntryLine] : (lines.empty() ? nullptr : &lines.back());
+    const Place place = Locate(fileBytes, section, key);
+    const Line* pAfter = place.bSection ? &place.lastEntry : (place.lastLine ? &*place.lastLine : nullptr);
     const std::string_view lineBreak = LineBreakOf(fileBytes, pAfter);
     std::string result(fileBytes);
     if (place.keyLine) {
-        const Line& line = lines[*place.keyLine];
+        const Line& line = *place.keyLine;
         // The key keeps its spelling; only what follows it changes.
         const std::size_t keyEnd = std::size_t(line.name.data() - fileBytes.data()) + line.name.size();
         result.replace(keyEnd, line.end - keyEnd, "=" + std::string(value));
     } else if (place.bSection) {
-        const Line& last = lines[place.lastEntryLine];
+        const Line& last = place.lastEntry;
         const std::string entry = std::string(key) + "=" + std::string(value);
         if (fileBytes[last.next - 1] == '\n')
             result.insert(last.next, entry + std::string(lineBreak));

@@ -1,6 +1,11 @@
 // Whole runs of the program on a damaged profile: a corrupt or binary file gives the defaults,
 // its readable sections still work, and at exit the eight keys are added with every byte of it
-// kept; a profile that cannot be read at all gives the defaults and is left alone.
+// kept; a profile that cannot be read at all, or is no profile (a FIFO, a link to a device, a
+// file over the size cap), gives the defaults at once and is left alone.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +24,10 @@ enum class Damage {
     Bytes,      // the file holds the row's bytes
     Directory,  // parvolin.INI is a directory
     ReadFails,  // parvolin.INI leads to a file whose reading the kernel refuses with EIO
+    Fifo,       // opening it for reading would wait for a writer
+    LinkToNull, // to a device node like /dev/null, the "keep no settings" habit
+    LinkToZero, // to a device node like /dev/zero, which reads without end
+    TooLarge,   // over the size a profile may have
 };
 
 const char* const kKeys[] = {"PORT", "BAUDRATE", "BYTESIZE", "PARITY", "STOPBITS", "DTRDSR", "RTSCTS", "XONXOFF"};
@@ -54,6 +63,44 @@ QString RunProgram(CTerminalApp& app, bool bConfirmSheet)
     return caption;
 }
 
+// Node kinds and numbers of the test's own, so that a fault could never replace the machine's
+// /dev/null or /dev/zero.
+bool MakeUnusable(Damage damage, const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray device = name + ".device";
+    switch (damage) {
+    case Damage::Fifo:
+        return mkfifo(name.constData(), 0600) == 0;
+    case Damage::LinkToNull:
+    case Damage::LinkToZero: {
+        const unsigned nMinor = damage == Damage::LinkToNull ? 3 : 5;
+        return mknod(device.constData(), S_IFCHR | 0666, makedev(1, nMinor)) == 0 &&
+               symlink(device.constData(), name.constData()) == 0;
+    }
+    case Damage::TooLarge: {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("[COMMUNICATION]\nPORT=3\n") > 0 &&
+               file.resize(kMaxProfileSize + 1);
+    }
+    default:
+        return false;
+    }
+}
+
+// What stands at `path`: the kind of node, where a link leads, a device's numbers, a size.
+QString Describe(const QString& path)
+{
+    struct stat st{};
+    if (lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("nothing");
+    return QStringLiteral("mode %1 device %2 size %3 link %4")
+        .arg(st.st_mode & S_IFMT)
+        .arg(st.st_rdev)
+        .arg(st.st_size)
+        .arg(QFileInfo(path).symLinkTarget());
+}
+
 QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
@@ -85,6 +132,10 @@ void CProfileFaultTest::damagedProfileGivesDefaults_data()
         << Damage::Bytes << AllByteValues(false) + "\n" + ports + AllByteValues(true) + "\xff\r";
     QTest::newRow("directory") << Damage::Directory << QByteArray();
     QTest::newRow("read fails") << Damage::ReadFails << QByteArray();
+    QTest::newRow("FIFO") << Damage::Fifo << QByteArray();
+    QTest::newRow("link to a null device") << Damage::LinkToNull << QByteArray();
+    QTest::newRow("link to a zero device") << Damage::LinkToZero << QByteArray();
+    QTest::newRow("too large") << Damage::TooLarge << QByteArray();
 }
 
 void CProfileFaultTest::damagedProfileGivesDefaults()
@@ -101,10 +152,13 @@ void CProfileFaultTest::damagedProfileGivesDefaults()
         QCOMPARE(file.write(before), before.size());
     } else if (damage == Damage::Directory) {
         QVERIFY(QDir().mkpath(path));
-    } else {
+    } else if (damage == Damage::ReadFails) {
         // Reading /proc/self/mem at offset 0 fails with EIO: nothing is mapped there.
         QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), path));
+    } else if (!MakeUnusable(damage, path)) {
+        QSKIP("this node cannot be made here");
     }
+    const QString node = Describe(path);
 
     CTerminalApp app{CProfile(path)};
     const bool bReadable = damage == Damage::Bytes;
@@ -118,9 +172,8 @@ void CProfileFaultTest::damagedProfileGivesDefaults()
     if (!bReadable) {
         // Writing now would replace what could not be read, so nothing is written.
         QCOMPARE(caption, QStringLiteral("Parvolin"));
-        const QFileInfo info(path);
-        QVERIFY(damage == Damage::Directory ? info.isDir() && QDir(path).isEmpty()
-                                            : info.symLinkTarget() == QStringLiteral("/proc/self/mem"));
+        QCOMPARE(Describe(path), node);
+        QVERIFY(damage != Damage::Directory || QDir(path).isEmpty());
         return;
     }
     // PORTS was readable, so COM1 opened on the pty.

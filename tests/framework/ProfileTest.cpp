@@ -1,6 +1,12 @@
 // Private-profile reading and writing: the text functions on bytes, and CProfile on real files.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,7 +44,90 @@ const QByteArray kRich =
     "[PORTS]\n"
     "COM1=/dev/ttyUSB0\n";
 
+enum class Node {
+    LinkToNullDevice,  // the "keep no settings" habit
+    NullDevice,
+    LinkToZeroDevice,  // reads without end
+    Fifo,              // opening it for reading would wait for a writer
+    DanglingLink,
+    TooLarge,          // one byte over the size cap
+};
+
+// What stands at `path` afterwards, to show that nothing was replaced.
+QString Describe(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st{};
+    if (lstat(name.constData(), &st) != 0)
+        return QStringLiteral("nothing");
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("link to ") + QFileInfo(path).symLinkTarget();
+    const char* kind = S_ISCHR(st.st_mode) ? "char" : S_ISFIFO(st.st_mode) ? "fifo" : S_ISREG(st.st_mode) ? "file" : "other";
+    return QStringLiteral("%1 %2:%3 size %4").arg(kind).arg(major(st.st_rdev)).arg(minor(st.st_rdev)).arg(st.st_size);
+}
+
+// Device nodes of the test's own, with the numbers of /dev/null and /dev/zero, so that a fault
+// could never replace the machine's.
+bool MakeDevice(const QString& path, unsigned nMinor)
+{
+    return mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, nMinor)) == 0;
+}
+
+bool MakeNode(Node node, const QDir& dir, const QString& path)
+{
+    const QString device = dir.filePath(QStringLiteral("device"));
+    switch (node) {
+    case Node::LinkToNullDevice:
+        return MakeDevice(device, 3) && QFile::link(device, path);
+    case Node::NullDevice:
+        return MakeDevice(path, 3);
+    case Node::LinkToZeroDevice:
+        return MakeDevice(device, 5) && QFile::link(device, path);
+    case Node::Fifo:
+        return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    case Node::DanglingLink:
+        return QFile::link(dir.filePath(QStringLiteral("nowhere")), path);
+    case Node::TooLarge: {
+        QFile file(path);
+        const QByteArray head = "[S]\nK=5\n";
+        return file.open(QIODevice::WriteOnly) && file.write(head) == head.size() &&
+               file.resize(kMaxProfileSize + 1);
+    }
+    }
+    return false;
+}
+
+void WriteInPlace(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+timespec ModificationTime(const QString& path)
+{
+    struct stat st{};
+    stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mtim;
+}
+
+void SetModificationTime(const QString& path, timespec when)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, when};
+    QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+enum class Change {
+    Grown,             // written in place, longer
+    SameSizeLater,     // in place, same size, modified a nanosecond later
+    Replaced,          // a new file renamed over it, same size and time
+    SameSizeSameTime,  // in place, same size, same time: the stamp cannot see it
+};
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Node)
+Q_DECLARE_METATYPE(Change)
 
 class CProfileTest : public QObject {
     Q_OBJECT
@@ -55,6 +144,11 @@ private slots:
     void MissingFileAndDirectoryAreCreated();
     void RoundTripKeepsTheRestOfTheFile();
     void UnreadableFileGivesDefaultsAndRefusesWrites();
+    void OnlyARegularFileIsAProfile_data();
+    void OnlyARegularFileIsAProfile();
+    void AFileAtTheSizeCapIsRead();
+    void EachCallSeesTheFileAsItIsNow_data();
+    void EachCallSeesTheFileAsItIsNow();
     void PathFollowsXdgConfigHome();
 };
 
@@ -221,6 +315,94 @@ void CProfileTest::UnreadableFileGivesDefaultsAndRefusesWrites()
     QCOMPARE(profile.GetProfileInt("S", "K", 9), 9);
     QVERIFY(!profile.WriteProfileInt("S", "K", 1));
     QVERIFY(QFileInfo(path).isDir());
+}
+
+void CProfileTest::OnlyARegularFileIsAProfile_data()
+{
+    QTest::addColumn<Node>("node");
+    QTest::newRow("link to a null device") << Node::LinkToNullDevice;
+    QTest::newRow("null device") << Node::NullDevice;
+    QTest::newRow("link to a zero device") << Node::LinkToZeroDevice;
+    QTest::newRow("FIFO") << Node::Fifo;
+    QTest::newRow("dangling link") << Node::DanglingLink;
+    QTest::newRow("over the size cap") << Node::TooLarge;
+}
+
+void CProfileTest::OnlyARegularFileIsAProfile()
+{
+    QFETCH(Node, node);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("parvolin.INI"));
+    if (!MakeNode(node, QDir(dir.path()), path))
+        QSKIP("this node cannot be made here");
+    const QString before = Describe(path);
+    CProfile profile(path);
+    QCOMPARE(profile.GetProfileInt("S", "K", 9), 9);
+    QCOMPARE(profile.GetProfileString("S", "K", "d"), std::string("d"));
+    QVERIFY(!profile.WriteProfileInt("S", "K", 1));
+    QCOMPARE(Describe(path), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size(),
+             node == Node::LinkToNullDevice || node == Node::LinkToZeroDevice ? 2 : 1);
+}
+
+void CProfileTest::AFileAtTheSizeCapIsRead()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("parvolin.INI"));
+    const QByteArray tail = "[S]\nK=5\n";
+    QByteArray bytes(kMaxProfileSize, '\n');
+    bytes.replace(bytes.size() - tail.size(), tail.size(), tail);
+    WriteAll(path, bytes);
+    CProfile profile(path);
+    QCOMPARE(profile.GetProfileInt("S", "K", 9), 5);
+    QVERIFY(profile.WriteProfileInt("S", "K", 6));
+    QCOMPARE(ReadAll(path).right(tail.size()), QByteArray("[S]\nK=6\n"));
+}
+
+void CProfileTest::EachCallSeesTheFileAsItIsNow_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<int>("seen");
+    QTest::newRow("grown in place") << Change::Grown << 22;
+    QTest::newRow("same size, a nanosecond later") << Change::SameSizeLater << 2;
+    QTest::newRow("replaced, same size and time") << Change::Replaced << 2;
+    // Not read again, so the earlier value stays: the limit of the stamp, and the proof that
+    // an unchanged file costs no reading.
+    QTest::newRow("same size and time, in place") << Change::SameSizeSameTime << 1;
+}
+
+void CProfileTest::EachCallSeesTheFileAsItIsNow()
+{
+    QFETCH(Change, change);
+    QFETCH(int, seen);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("parvolin.INI"));
+    WriteAll(path, "[S]\nK=1\n");
+    CProfile profile(path);
+    QCOMPARE(profile.GetProfileInt("S", "K", 9), 1);
+    const timespec before = ModificationTime(path);
+    switch (change) {
+    case Change::Grown:
+        WriteInPlace(path, "[S]\nK=22\n");
+        break;
+    case Change::SameSizeLater:
+        WriteInPlace(path, "[S]\nK=2\n");
+        SetModificationTime(path, {before.tv_sec, (before.tv_nsec + 1) % 1000000000});
+        break;
+    case Change::Replaced: {
+        const QString other = dir.filePath(QStringLiteral("other"));
+        WriteAll(other, "[S]\nK=2\n");
+        SetModificationTime(other, before);
+        QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+        break;
+    }
+    case Change::SameSizeSameTime:
+        WriteInPlace(path, "[S]\nK=2\n");
+        SetModificationTime(path, before);
+        break;
+    }
+    QCOMPARE(profile.GetProfileInt("S", "K", 9), seen);
+    QCOMPARE(profile.GetProfileString("S", "K", "d"), std::to_string(seen));
 }
 
 void CProfileTest::PathFollowsXdgConfigHome()
