@@ -47,8 +47,8 @@ void CTerminalDlg::OnSend()
 
 void CTerminalDlg::AddToHistory()
 {
-    if (ComboFindStringExact(m_cboHistory, 0, m_strSend) < 0)
-        ComboAddString(m_cboHistory, m_strSend);
+    if (controls::ComboFindStringExact(m_cboHistory, 0, m_strSend) < 0)
+        controls::ComboAddString(m_cboHistory, m_strSend);
 }
 
 bool CTerminalDlg::IsContinuousSending() const
@@ -58,21 +58,21 @@ bool CTerminalDlg::IsContinuousSending() const
 
 void CTerminalDlg::OnContinuousSend()
 {
-    if (::GetWindowText(m_btnContinuous) != texts::Gbk(texts::kContinuousSend)) {
+    if (controls::GetWindowText(m_btnContinuous) != texts::Gbk(texts::kContinuousSend)) {
         StopContinuousSend();
         return;
     }
     CIntervalDlg dlg(this);
-    if (dlg.DoModal() == IDCANCEL)
+    if (dlg.DoModal() == res::IDCANCEL)
         return;
     SetTimer(kSendTimer, static_cast<unsigned>(dlg.m_nInterval), true);
-    ::SetWindowText(m_btnContinuous, texts::Gbk(texts::kStopSending));
+    controls::SetWindowText(m_btnContinuous, texts::Gbk(texts::kStopSending));
 }
 
 void CTerminalDlg::StopContinuousSend()
 {
     KillTimer(kSendTimer);
-    ::SetWindowText(m_btnContinuous, texts::Gbk(texts::kContinuousSend));
+    controls::SetWindowText(m_btnContinuous, texts::Gbk(texts::kContinuousSend));
 }
 
 void CTerminalDlg::OnChangeSendText()
@@ -84,16 +84,16 @@ void CTerminalDlg::OnSelectHistory()
 {
     const int nIndex = m_cboHistory->currentIndex();
     if (nIndex >= 0)
-        ::SetWindowText(m_editSend, ComboGetLBText(m_cboHistory, nIndex));
+        controls::SetWindowText(m_editSend, controls::ComboGetLBText(m_cboHistory, nIndex));
 }
 
 void CTerminalDlg::OnAddCheckValue()
 {
     // The caret and selection the user left decide where the value goes: an exchange that
     // fails on an over-long text selects all of it, and the value would replace the text.
-    const unsigned nSel = GetSel(m_editSend);
+    const unsigned nSel = controls::GetSel(m_editSend);
     if (!UpdateData(true))
-        SetSel(m_editSend, static_cast<int>(nSel & 0xFFFF), static_cast<int>(nSel >> 16));
+        controls::SetSel(m_editSend, static_cast<int>(nSel & 0xFFFF), static_cast<int>(nSel >> 16));
     const auto nKind = static_cast<unsigned>(m_cboCheck->currentIndex());
     if (nKind >= codec::kCheckKindCount)
         return;
@@ -102,7 +102,7 @@ void CTerminalDlg::OnAddCheckValue()
     if (!text)
         return;
     if (nSel != 0) {
-        ReplaceSel(m_editSend, *text, true);
+        controls::ReplaceSel(m_editSend, *text, true);
         return;
     }
     if (m_strSend.size() + text->size() > kMaxAppendedText) {
@@ -110,5 +110,5 @@ void CTerminalDlg::OnAddCheckValue()
         return;
     }
     m_strSend += *text;
-    ::SetWindowText(m_editSend, m_strSend);
+    controls::SetWindowText(m_editSend, m_strSend);
 }

@@ -16,7 +16,7 @@ void CTerminalDlg::OnComSetup()
     sheet.AddPage(&socketPage);
     if (m_onHelp)
         sheet.SetHelpHandler([this, &sheet] { m_onHelp(&sheet); });
-    if (sheet.DoModal() != IDOK)
+    if (sheet.DoModal() != res::IDOK)
         return;
     SetWindowText(m_port.Open() ? StatusTitle(m_port) : OpenFailedTitle());
 }

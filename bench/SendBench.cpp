@@ -109,7 +109,7 @@ int main(int argc, char** argv)
     const auto pWindow = bench::StartBenchWindow();
     if (!pWindow)
         return 1;
-    ::SetWindowText(pWindow->m_pDlg->m_editSend, kSendText);
+    controls::SetWindowText(pWindow->m_pDlg->m_editSend, kSendText);
     const bool bQuick = bench::Quick();
     for (const int nIntervalMs : {10, 50, 100, 1000}) {
         const int nSends = bQuick ? (nIntervalMs >= 1000 ? 6 : 21) : 101;

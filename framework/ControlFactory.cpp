@@ -49,7 +49,7 @@ QWidget* CreateCombo(const res::Control& control, QWidget* pParent)
         pCombo->setCompleter(nullptr);
         pCombo->setInsertPolicy(QComboBox::NoInsert);
     }
-    SetComboSorted(pCombo, Has(control, res::kSorted));
+    controls::SetComboSorted(pCombo, Has(control, res::kSorted));
     return pCombo;
 }
 

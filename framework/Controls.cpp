@@ -39,6 +39,8 @@ unsigned Pack(int nStart, int nEnd)
 
 }  // namespace
 
+namespace controls {
+
 std::string GetWindowText(QWidget* pControl)
 {
     if (auto* pEdit = qobject_cast<QPlainTextEdit*>(pControl))
@@ -195,3 +197,5 @@ std::string ComboGetLBText(QComboBox* pCombo, int index)
         return {};
     return ToCodePage(pCombo->itemText(index));
 }
+
+}  // namespace controls

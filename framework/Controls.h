@@ -7,6 +7,10 @@ class QComboBox;
 class QString;
 class QWidget;
 
+// Free functions named as the controls' own operations; the namespace keeps them apart from a
+// dialog's member of the same name (CDialog::SetWindowText sets the dialog's caption).
+namespace controls {
+
 // An edit (a multi-line one gives its line breaks as CR LF), a button's or label's caption,
 // the edit field or the selected entry of a combo box, a window's caption.
 std::string GetWindowText(QWidget* pControl);
@@ -36,3 +40,5 @@ int ComboAddText(QComboBox* pCombo, const QString& text);
 int ComboFindStringExact(QComboBox* pCombo, int nStart, const std::string& text);
 // "" for an index out of range.
 std::string ComboGetLBText(QComboBox* pCombo, int index);
+
+}  // namespace controls

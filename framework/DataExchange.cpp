@@ -28,7 +28,7 @@ void CDataExchange::Fail(const QString& prompt)
     if (!m_pLastControl)
         return;
     m_pLastControl->setFocus(Qt::OtherFocusReason);
-    SetSel(m_pLastControl, 0, -1);
+    controls::SetSel(m_pLastControl, 0, -1);
 }
 
 QWidget* DlgItem(CDataExchange* pDX, int id)
@@ -40,8 +40,8 @@ QWidget* DlgItem(CDataExchange* pDX, int id)
 // survive an exchange that only shows the members again.
 static void ShowText(QWidget* pControl, const std::string& text)
 {
-    if (GetWindowText(pControl) != text)
-        SetWindowText(pControl, text);
+    if (controls::GetWindowText(pControl) != text)
+        controls::SetWindowText(pControl, text);
 }
 
 void DDX_Text(CDataExchange* pDX, int id, std::string& value)
@@ -52,7 +52,7 @@ void DDX_Text(CDataExchange* pDX, int id, std::string& value)
     if (!pControl)
         return;
     if (pDX->m_bSaveAndValidate)
-        value = GetWindowText(pControl);
+        value = controls::GetWindowText(pControl);
     else
         ShowText(pControl, value);
 }
@@ -68,7 +68,7 @@ void DDX_Text(CDataExchange* pDX, int id, int& value)
         ShowText(pControl, std::to_string(value));
         return;
     }
-    const std::optional<int> parsed = ParseIntegerText(GetWindowText(pControl));
+    const std::optional<int> parsed = ParseIntegerText(controls::GetWindowText(pControl));
     if (parsed)
         value = *parsed;
     else
@@ -80,7 +80,7 @@ void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int nChars)
     if (pDX->Failed() || !pDX->LastControl())
         return;
     if (!pDX->m_bSaveAndValidate)
-        SetLimitText(pDX->LastControl(), nChars);
+        controls::SetLimitText(pDX->LastControl(), nChars);
     else if (value.size() > std::size_t(std::max(nChars, 0)))
         pDX->Fail(QStringLiteral("Please enter no more than %1 characters.").arg(nChars));
 }

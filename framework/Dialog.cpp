@@ -67,9 +67,9 @@ void CDialog::LinkControls()
         if (m_items[i].kind == res::Kind::GroupBox)
             pWidget->lower();
     }
-    if (auto* pOk = qobject_cast<QAbstractButton*>(GetDlgItem(IDOK)))
+    if (auto* pOk = qobject_cast<QAbstractButton*>(GetDlgItem(res::IDOK)))
         connect(pOk, &QAbstractButton::clicked, this, [this] { OnOK(); });
-    if (auto* pCancel = qobject_cast<QAbstractButton*>(GetDlgItem(IDCANCEL)))
+    if (auto* pCancel = qobject_cast<QAbstractButton*>(GetDlgItem(res::IDCANCEL)))
         connect(pCancel, &QAbstractButton::clicked, this, [this] { OnCancel(); });
 }
 
@@ -80,7 +80,7 @@ void CDialog::FillCombos(const res::DialogTemplate& tmpl)
         if (!pCombo)
             continue;
         for (const char* entry : init.entries)
-            ComboAddText(pCombo, QString::fromUtf8(entry));
+            controls::ComboAddText(pCombo, QString::fromUtf8(entry));
     }
 }
 
@@ -130,12 +130,12 @@ bool CDialog::OnInitDialog()
 void CDialog::OnOK()
 {
     if (UpdateData(true))
-        EndDialog(IDOK);
+        EndDialog(res::IDOK);
 }
 
 void CDialog::OnCancel()
 {
-    EndDialog(IDCANCEL);
+    EndDialog(res::IDCANCEL);
 }
 
 void CDialog::OnTimer(int) {}

@@ -19,9 +19,6 @@
 
 class QTimer;
 
-using res::IDCANCEL;
-using res::IDOK;
-
 // The notifications a message table routes: a button's click, a change of an edit's text by
 // the user (or a replacement of its selection), the choice of a combo box entry by the user.
 enum class Notify { Clicked, EditChange, SelEndOk };
@@ -32,9 +29,6 @@ struct MessageEntry {
     int id;
     void (D::*handler)();
 };
-
-// The kinds of OnSize.
-enum { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2 };
 
 // A timer's period as the platform takes it: below 10 ms counts 10, above 2^31-1 (a negative
 // number read as unsigned) counts 2^31-1.
@@ -51,6 +45,9 @@ public:
     // The template of that id (res::FindTemplate); DoModal gives -1 when there is none.
     explicit CDialog(int templateId, QWidget* pParent = nullptr);
     explicit CDialog(const res::DialogTemplate* pTemplate, QWidget* pParent = nullptr);
+
+    // The kinds of OnSize.
+    enum { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2 };
 
     // OnInitDialog, then the modal loop; IDOK, IDCANCEL (or what EndDialog was given), or -1.
     // The timers end with the modal run.

@@ -142,10 +142,10 @@ void CPropertySheet::accept()
         if (m_shown[i] && m_pages[i])
             m_pages[i]->OnOK();
     }
-    done(IDOK);
+    done(res::IDOK);
 }
 
 void CPropertySheet::reject()
 {
-    done(IDCANCEL);
+    done(res::IDCANCEL);
 }

@@ -32,7 +32,7 @@ void Add(CTestTerminalDlg& dlg, codec::CheckKind nKind, const QString& value = Q
 
 std::string SendText(const CTestTerminalDlg& dlg)
 {
-    return ::GetWindowText(dlg.m_editSend);
+    return controls::GetWindowText(dlg.m_editSend);
 }
 
 // Continuous sending at an interval too long to tick during the test.
@@ -57,7 +57,7 @@ private slots:
     {
         CAppFixture fixture;
         auto pDlg = fixture.StartWindow();
-        ::SetWindowText(pDlg->m_editSend, "abc");
+        controls::SetWindowText(pDlg->m_editSend, "abc");
         QCOMPARE(pDlg->m_cboCheck->currentIndex(), -1);
         Click(*pDlg, res::IDC_ADD_CHECK);
         QCOMPARE(SendText(*pDlg), std::string("abc"));
@@ -97,10 +97,10 @@ private slots:
         QFETCH(bool, replaced);
         CAppFixture fixture;
         auto pDlg = fixture.StartWindow();
-        ::SetWindowText(pDlg->m_editSend, "abc");
+        controls::SetWindowText(pDlg->m_editSend, "abc");
         StartContinuous(*pDlg);
         QVERIFY(pDlg->IsContinuousSending());
-        SetSel(pDlg->m_editSend, selStart, selEnd);
+        controls::SetSel(pDlg->m_editSend, selStart, selEnd);
         Add(*pDlg, kind, value);
         QCOMPARE(QString::fromStdString(SendText(*pDlg)), result);
         QCOMPARE(pDlg->IsContinuousSending(), !replaced);
@@ -109,7 +109,7 @@ private slots:
             QCOMPARE(SendText(*pDlg), std::string("abc"));
         } else {
             // The whole text was set: the caret is back at the start.
-            QCOMPARE(GetSel(pDlg->m_editSend), 0u);
+            QCOMPARE(controls::GetSel(pDlg->m_editSend), 0u);
         }
     }
 
@@ -117,7 +117,7 @@ private slots:
     {
         CAppFixture fixture;
         auto pDlg = fixture.StartWindow();
-        ::SetWindowText(pDlg->m_editSend, "abc");
+        controls::SetWindowText(pDlg->m_editSend, "abc");
         Add(*pDlg, kModbusCrc);
         // The CRC of a frame with its own CRC is 0.
         Add(*pDlg, kModbusCrc);
@@ -129,7 +129,7 @@ private slots:
     {
         CAppFixture fixture;
         auto pDlg = fixture.StartWindow();
-        ::SetWindowText(pDlg->m_editSend, std::string(254, 'A'));
+        controls::SetWindowText(pDlg->m_editSend, std::string(254, 'A'));
         struct CPress {
             std::size_t m_nBefore;
             std::size_t m_nAfter;
@@ -145,7 +145,7 @@ private slots:
         };
         for (const CPress& press : presses) {
             if (SendText(*pDlg).size() != press.m_nBefore)
-                ::SetWindowText(pDlg->m_editSend, std::string(press.m_nBefore, 'A'));
+                controls::SetWindowText(pDlg->m_editSend, std::string(press.m_nBefore, 'A'));
             const std::string before = SendText(*pDlg);
             CMessageBoxAnswerer boxes;
             Add(*pDlg, kHexByte, QStringLiteral("99"));

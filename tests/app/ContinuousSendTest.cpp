@@ -84,13 +84,13 @@ private slots:
     {
         CAppFixture fixture;
         auto pDlg = fixture.StartWindow();
-        ::SetWindowText(pDlg->m_editSend, "P");
+        controls::SetWindowText(pDlg->m_editSend, "P");
         QString shown;
         ClickContinuous(*pDlg, QStringLiteral("30"), &shown);
         QCOMPARE(shown, QStringLiteral("1000"));
         QVERIFY(IsRunning(*pDlg));
         // The first send comes one interval later, not at once.
-        QCOMPARE(::GetWindowText(pDlg->GetDlgItem(res::IDC_SEND_COUNT)), std::string("0"));
+        QCOMPARE(controls::GetWindowText(pDlg->GetDlgItem(res::IDC_SEND_COUNT)), std::string("0"));
         QCOMPARE(PeerReads(fixture, 3, 2s), (Bytes{'P', 'P', 'P'}));
 
         // A dialog would open within the click; the watch is over before the next opening.
@@ -116,7 +116,7 @@ private slots:
     {
         CAppFixture fixture;
         auto pDlg = fixture.StartWindow();
-        ::SetWindowText(pDlg->m_editSend, "T");
+        controls::SetWindowText(pDlg->m_editSend, "T");
         ClickContinuous(*pDlg, QStringLiteral("30"));
         QCOMPARE(PeerReads(fixture, 2, 2s), (Bytes{'T', 'T'}));
         QTest::keyClick(pDlg->m_editSend, Qt::Key_End);
@@ -131,10 +131,10 @@ private slots:
     {
         CAppFixture fixture;
         auto pDlg = fixture.StartWindow();
-        ::SetWindowText(pDlg->m_editSend, "H");
+        controls::SetWindowText(pDlg->m_editSend, "H");
         Click(*pDlg, res::IDC_SEND);
         QCOMPARE(fixture.m_pty.PeerReceive(1, 2s), Bytes{'H'});
-        ::SetWindowText(pDlg->m_editSend, "P");
+        controls::SetWindowText(pDlg->m_editSend, "P");
         ClickContinuous(*pDlg, QStringLiteral("30"));
         QCOMPARE(PeerReads(fixture, 1, 2s), Bytes{'P'});
 
@@ -206,7 +206,7 @@ private slots:
     {
         CAppFixture fixture;
         auto pDlg = fixture.StartWindow();
-        ::SetWindowText(pDlg->m_editSend, std::string(300, 'L'));
+        controls::SetWindowText(pDlg->m_editSend, std::string(300, 'L'));
         // The prompt stays open for ten intervals; the ticks meanwhile must not raise more.
         CMessageBoxAnswerer boxes(200);
         ClickContinuous(*pDlg, QStringLiteral("20"));
@@ -216,7 +216,7 @@ private slots:
         // The send that raised the prompt goes on with the whole text.
         QCOMPARE(PeerReads(fixture, 300, 2s), Bytes(300, 'L'));
         QVERIFY(PeerGetsNothingFor(fixture, 100));
-        QCOMPARE(::GetWindowText(pDlg->GetDlgItem(res::IDC_SEND_COUNT)), std::string("1"));
+        QCOMPARE(controls::GetWindowText(pDlg->GetDlgItem(res::IDC_SEND_COUNT)), std::string("1"));
         QCOMPARE(boxes.m_boxes.size(), std::size_t(1));
     }
 
@@ -224,13 +224,13 @@ private slots:
     {
         CAppFixture fixture;
         auto pDlg = fixture.StartWindow();
-        ::SetWindowText(pDlg->m_editSend, R"(\4)");
+        controls::SetWindowText(pDlg->m_editSend, R"(\4)");
         CMessageBoxAnswerer boxes;
         ClickContinuous(*pDlg, QStringLiteral("20"));
         QVERIFY(PeerGetsNothingFor(fixture, 200));
         QVERIFY(IsRunning(*pDlg));
         QCOMPARE(boxes.Texts(), QStringList());
-        QCOMPARE(::GetWindowText(pDlg->GetDlgItem(res::IDC_SEND_COUNT)), std::string("0"));
+        QCOMPARE(controls::GetWindowText(pDlg->GetDlgItem(res::IDC_SEND_COUNT)), std::string("0"));
         QCOMPARE(pDlg->m_cboHistory->count(), 1);
     }
 };

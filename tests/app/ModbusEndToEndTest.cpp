@@ -36,7 +36,7 @@ private slots:
         QTest::keyClicks(pDlg->m_editSend, R"(\01\03\00\00\00\02)");
         pDlg->m_cboCheck->setCurrentIndex(codec::kModbusCrc);
         Click(*pDlg, res::IDC_ADD_CHECK);
-        QCOMPARE(::GetWindowText(pDlg->m_editSend), std::string(R"(\01\03\00\00\00\02\C4\0B)"));
+        QCOMPARE(controls::GetWindowText(pDlg->m_editSend), std::string(R"(\01\03\00\00\00\02\C4\0B)"));
         Click(*pDlg, res::IDC_SEND);
 
         // 01 03, four data bytes, then the CRC, low byte first.

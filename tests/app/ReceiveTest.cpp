@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(pDlg->m_listRecv->GetItemCount(), 2);
         // An echo waiting for the next tick goes as well.
         qobject_cast<QCheckBox*>(pDlg->GetDlgItem(res::IDC_SHOW_SEND))->setChecked(true);
-        ::SetWindowText(pDlg->m_editSend, "echo");
+        controls::SetWindowText(pDlg->m_editSend, "echo");
         pDlg->OnSend();
         QCOMPARE(fixture.m_pty.PeerReceive(4, std::chrono::seconds(2)),
                  (Bytes{'e', 'c', 'h', 'o'}));

@@ -36,13 +36,13 @@ void SetShowSend(CTestTerminalDlg& dlg, bool bShow)
 // Sets the send text as a history choice does, past the edit's limit if need be, and sends it.
 void Send(CTestTerminalDlg& dlg, const std::string& text)
 {
-    ::SetWindowText(dlg.m_editSend, text);
+    controls::SetWindowText(dlg.m_editSend, text);
     Click(dlg, res::IDC_SEND);
 }
 
 std::string SendCountText(const CTestTerminalDlg& dlg)
 {
-    return ::GetWindowText(dlg.GetDlgItem(res::IDC_SEND_COUNT));
+    return controls::GetWindowText(dlg.GetDlgItem(res::IDC_SEND_COUNT));
 }
 
 QStringList History(const CTestTerminalDlg& dlg)
@@ -138,7 +138,7 @@ private slots:
     {
         CAppFixture fixture;
         auto pDlg = fixture.StartWindow();
-        ::SetWindowText(pDlg->m_editSend, "");
+        controls::SetWindowText(pDlg->m_editSend, "");
         for (int n = 0; n < 9999; ++n)
             pDlg->OnSend();
         QCOMPARE(SendCountText(*pDlg), std::string("9999"));

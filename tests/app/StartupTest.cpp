@@ -83,9 +83,9 @@ void CStartupTest::controlsAtStart()
                  .split('|'));
     QCOMPARE(dlg.m_cboChannel->currentText(), QStringLiteral("COM"));
     QCOMPARE(ComboTexts(dlg.m_cboChannel), (QStringList{"COM", "UDP"}));
-    QCOMPARE(GetWindowText(dlg.GetDlgItem(IDC_SEND_COUNT)), std::string("0"));
-    QCOMPARE(GetWindowText(dlg.m_editSend), std::string());
-    QCOMPARE(GetWindowText(dlg.GetDlgItem(IDC_VALUE)), std::string());
+    QCOMPARE(controls::GetWindowText(dlg.GetDlgItem(IDC_SEND_COUNT)), std::string("0"));
+    QCOMPARE(controls::GetWindowText(dlg.m_editSend), std::string());
+    QCOMPARE(controls::GetWindowText(dlg.GetDlgItem(IDC_VALUE)), std::string());
     QCOMPARE(Headings(dlg.m_listRecv), QString::fromUtf8("地址|数据|字符").split('|'));
     QCOMPARE(dlg.m_listRecv->GetItemCount(), 0);
     // Addresses, hex and characters all in the fixed-pitch font, so the rows' columns align.

@@ -20,7 +20,7 @@ private slots:
         auto pDlg = fixture.StartWindow();
         auto* pSend = qobject_cast<QPushButton*>(pDlg->GetDlgItem(res::IDC_SEND));
         QVERIFY(pSend);
-        SetWindowText(pDlg->m_editSend, "hello");
+        controls::SetWindowText(pDlg->m_editSend, "hello");
         QCOMPARE(tcflow(fixture.m_pty.Slave(), TCOOFF), 0);
 
         QElapsedTimer elapsed;

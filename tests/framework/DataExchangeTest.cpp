@@ -73,10 +73,10 @@ void CDataExchangeTest::ShowingAnUnchangedTextKeepsCaretAndUndo()
     QVERIFY(dlg.UpdateData(false));
     dlg.m_pMulti->setFocus();
     QTest::keyClicks(dlg.m_pMulti, QStringLiteral("abcd"));
-    SetSel(dlg.m_pMulti, 2, 2);
+    controls::SetSel(dlg.m_pMulti, 2, 2);
     QVERIFY(dlg.UpdateData(true));
     QVERIFY(dlg.UpdateData(false));
-    QCOMPARE(GetSel(dlg.m_pMulti), 2u | (2u << 16));
+    QCOMPARE(controls::GetSel(dlg.m_pMulti), 2u | (2u << 16));
     QVERIFY(dlg.m_pMulti->document()->isUndoAvailable());
     dlg.m_strMulti = "new";
     QVERIFY(dlg.UpdateData(false));
@@ -123,9 +123,9 @@ void CDataExchangeTest::IntegerPromptStopsTheExchange()
     SeenBox seen;
     RunModal(dlg, [&seen](CDialog* pDlg) {
         auto& d = *static_cast<CExchangeDlg*>(pDlg);
-        SetWindowText(d.GetDlgItem(kIdText), "new");
-        SetWindowText(d.GetDlgItem(kIdNumber), "12a");
-        SetWindowText(d.GetDlgItem(kIdNumber2), "");
+        controls::SetWindowText(d.GetDlgItem(kIdText), "new");
+        controls::SetWindowText(d.GetDlgItem(kIdNumber), "12a");
+        controls::SetWindowText(d.GetDlgItem(kIdNumber2), "");
         qobject_cast<QCheckBox*>(d.GetDlgItem(kIdCheck))->setChecked(true);
         CloseNextMessageBox(&seen);
         QVERIFY(!d.UpdateData(true));
@@ -153,8 +153,8 @@ void CDataExchangeTest::MaxCharsLimitsWhenShowingAndPromptsWhenTaking()
     RunModal(dlg, [&seen](CDialog* pDlg) {
         auto& d = *static_cast<CExchangeDlg*>(pDlg);
         // The program may set a longer text; taking it fails.
-        SetWindowText(d.m_pMulti, "\xD6\xD0\xCE\xC4 abcdefg");  // "中文 abcdefg", 12 bytes
-        SetWindowText(d.GetDlgItem(kIdNumber), "5");
+        controls::SetWindowText(d.m_pMulti, "\xD6\xD0\xCE\xC4 abcdefg");  // "中文 abcdefg", 12 bytes
+        controls::SetWindowText(d.GetDlgItem(kIdNumber), "5");
         CloseNextMessageBox(&seen);
         QVERIFY(!d.UpdateData(true));
         QVERIFY(Reactivate(&d));
@@ -190,15 +190,15 @@ void CDataExchangeTest::OkStaysOpenUntilTheValuesAreValid()
     CExchangeDlg dlg;
     SeenBox seen;
     const int nResult = RunModal(dlg, [&seen](CDialog* pDlg) {
-        SetWindowText(pDlg->GetDlgItem(kIdNumber), "x");
+        controls::SetWindowText(pDlg->GetDlgItem(kIdNumber), "x");
         CloseNextMessageBox(&seen);
-        qobject_cast<QPushButton*>(pDlg->GetDlgItem(IDOK))->click();
+        qobject_cast<QPushButton*>(pDlg->GetDlgItem(res::IDOK))->click();
         QVERIFY(seen.bSeen);
         QVERIFY(pDlg->isVisible());
-        SetWindowText(pDlg->GetDlgItem(kIdNumber), "8");
-        qobject_cast<QPushButton*>(pDlg->GetDlgItem(IDOK))->click();
+        controls::SetWindowText(pDlg->GetDlgItem(kIdNumber), "8");
+        qobject_cast<QPushButton*>(pDlg->GetDlgItem(res::IDOK))->click();
     });
-    QCOMPARE(nResult, int(IDOK));
+    QCOMPARE(nResult, int(res::IDOK));
     QCOMPARE(dlg.m_nNumber, 8);
 }
 

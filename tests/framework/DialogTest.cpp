@@ -139,7 +139,7 @@ void CDialogTest::WidgetsFollowKindAndStyle()
     QVERIFY(!qobject_cast<QComboBox*>(dlg.GetDlgItem(kIdList))->isEditable());
     QVERIFY(qobject_cast<QComboBox*>(dlg.GetDlgItem(kIdEditCombo))->isEditable());
     QVERIFY(qobject_cast<CListCtrl*>(dlg.GetDlgItem(kIdReport)));
-    QVERIFY(qobject_cast<QPushButton*>(dlg.GetDlgItem(IDOK))->isDefault());
+    QVERIFY(qobject_cast<QPushButton*>(dlg.GetDlgItem(res::IDOK))->isDefault());
     QVERIFY(!qobject_cast<QPushButton*>(dlg.GetDlgItem(kIdPush))->isDefault());
     QCOMPARE(dlg.GetDlgItem(12345), nullptr);
     // The group box is a frame behind the controls, not their container.
@@ -177,7 +177,7 @@ void CDialogTest::TabOrderIsTemplateOrder()
             if (qobject_cast<QComboBox*>(pFocus->parentWidget()))
                 pFocus = pFocus->parentWidget();
             for (int id : {kIdText, kIdMulti, kIdNumber, kIdNumber2, kIdCheck, kIdList, kIdEditCombo,
-                           IDOK, IDCANCEL, kIdPush, kIdReport}) {
+                           res::IDOK, res::IDCANCEL, kIdPush, kIdReport}) {
                 if (pDlg->GetDlgItem(id) == pFocus)
                     order.push_back(id);
             }
@@ -185,7 +185,7 @@ void CDialogTest::TabOrderIsTemplateOrder()
         }
     });
     const std::vector<int> expected = {kIdText, kIdMulti, kIdNumber, kIdNumber2, kIdCheck,
-                                       kIdList, kIdEditCombo, IDOK, IDCANCEL, kIdPush};
+                                       kIdList, kIdEditCombo, res::IDOK, res::IDCANCEL, kIdPush};
     QCOMPARE(order, expected);
 }
 
@@ -213,8 +213,8 @@ void CDialogTest::EnterPressesTheDefaultButtonUnlessFocusIsOnAnother()
         QTest::keyClick(pDlg->GetDlgItem(kIdMulti), Qt::Key_Return);
     });
     QCOMPARE(dlg.m_nClicks, 1);
-    QCOMPARE(nResult, int(IDOK));
-    QCOMPARE(GetWindowText(dlg.GetDlgItem(kIdMulti)), std::string());
+    QCOMPARE(nResult, int(res::IDOK));
+    QCOMPARE(controls::GetWindowText(dlg.GetDlgItem(kIdMulti)), std::string());
 }
 
 void CDialogTest::ModalRunEnds_data()
@@ -222,17 +222,18 @@ void CDialogTest::ModalRunEnds_data()
     QTest::addColumn<std::function<void(CDialog*)>>("action");
     QTest::addColumn<int>("result");
     QTest::newRow("Esc") << std::function<void(CDialog*)>([](CDialog* p) { QTest::keyClick(p, Qt::Key_Escape); })
-                         << int(IDCANCEL);
-    QTest::newRow("close box") << std::function<void(CDialog*)>([](CDialog* p) { p->close(); }) << int(IDCANCEL);
+                         << int(res::IDCANCEL);
+    QTest::newRow("close box") << std::function<void(CDialog*)>([](CDialog* p) { p->close(); })
+                               << int(res::IDCANCEL);
     QTest::newRow("Cancel button") << std::function<void(CDialog*)>([](CDialog* p) {
-        qobject_cast<QPushButton*>(p->GetDlgItem(IDCANCEL))->click();
-    }) << int(IDCANCEL);
+        qobject_cast<QPushButton*>(p->GetDlgItem(res::IDCANCEL))->click();
+    }) << int(res::IDCANCEL);
     QTest::newRow("OK button") << std::function<void(CDialog*)>([](CDialog* p) {
-        qobject_cast<QPushButton*>(p->GetDlgItem(IDOK))->click();
-    }) << int(IDOK);
+        qobject_cast<QPushButton*>(p->GetDlgItem(res::IDOK))->click();
+    }) << int(res::IDOK);
     QTest::newRow("Enter in an edit") << std::function<void(CDialog*)>([](CDialog* p) {
         QTest::keyClick(p->GetDlgItem(kIdText), Qt::Key_Return);
-    }) << int(IDOK);
+    }) << int(res::IDOK);
     QTest::newRow("EndDialog") << std::function<void(CDialog*)>([](CDialog* p) { p->EndDialog(42); }) << 42;
 }
 
@@ -272,7 +273,7 @@ void CDialogTest::MissingTemplateGivesMinusOne()
 void CDialogTest::OneModalRunAfterAnother()
 {
     CDialog first(&kTemplate);
-    QCOMPARE(RunModal(first, [](CDialog* p) { p->close(); }), int(IDCANCEL));
+    QCOMPARE(RunModal(first, [](CDialog* p) { p->close(); }), int(res::IDCANCEL));
     CDialog second(&kTemplate);
     QElapsedTimer elapsed;
     elapsed.start();
@@ -311,7 +312,7 @@ void CDialogTest::SystemFontAndBaseUnits()
 void CDialogTest::RealTemplatesFitTheirTexts_data()
 {
     QTest::addColumn<int>("id");
-    for (int id : {IDD_TERMINAL_DIALOG, IDD_COM_PAGE, IDD_INTERVAL, IDD_SOCKET_PAGE})
+    for (int id : {res::IDD_TERMINAL_DIALOG, res::IDD_COM_PAGE, res::IDD_INTERVAL, res::IDD_SOCKET_PAGE})
         QTest::newRow(qPrintable(QString::number(id))) << id;
 }
 
@@ -327,8 +328,8 @@ void CDialogTest::RealTemplatesFitTheirTexts()
     std::vector<QWidget*> placed;
     QStringList faults;
     for (QWidget* pWidget : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        const QString name = GetWindowText(pWidget).empty() ? pWidget->metaObject()->className()
-                                                           : QString::fromStdString(GetWindowText(pWidget));
+        const std::string text = controls::GetWindowText(pWidget);
+        const QString name = text.empty() ? pWidget->metaObject()->className() : QString::fromStdString(text);
         if (const QString misfit = TextMisfit(pWidget); !misfit.isEmpty())
             faults << name + QStringLiteral(": ") + misfit;
         if (!client.contains(pWidget->geometry()))
@@ -369,7 +370,7 @@ void CDialogTest::TimersByIdReplaceAndStop()
     QCOMPARE(std::count(dlg.m_ticks.begin(), dlg.m_ticks.end(), 2), 0);
     QVERIFY(std::count(dlg.m_ticks.begin(), dlg.m_ticks.end(), 1) > 0);
     // The timers end with the modal run.
-    dlg.m_nEndAtInit = IDOK;
+    dlg.m_nEndAtInit = res::IDOK;
     dlg.DoModal();
     QVERIFY(!dlg.IsTimerRunning(1));
 }
@@ -406,7 +407,7 @@ void CDialogTest::SizeChangesReachOnSize()
     QVERIFY(dlg.m_sizes.empty());  // shown at its template size: no size change
     dlg.resize(500, 400);
     QTRY_COMPARE(dlg.m_sizes.size(), std::size_t(1));
-    QCOMPARE(dlg.m_sizes[0].nType, int(SIZE_RESTORED));
+    QCOMPARE(dlg.m_sizes[0].nType, int(CDialog::SIZE_RESTORED));
     QCOMPARE(dlg.m_sizes[0].cx, 500);
     QCOMPARE(dlg.m_sizes[0].cy, 400);
     QCOMPARE(dlg.m_sizes[0].nWidthThen, 500);
@@ -447,7 +448,7 @@ void CDialogTest::CaptionInTheCodePage()
     dlg.SetWindowText(title);
     QCOMPARE(dlg.windowTitle(), QStringLiteral("COM1 波特率:1200"));
     QCOMPARE(dlg.GetWindowText(), title);
-    QCOMPARE(GetWindowText(&dlg), title);
+    QCOMPARE(controls::GetWindowText(&dlg), title);
 }
 
 void CDialogTest::MessageBoxCaptionTextAndIcon_data()
@@ -467,7 +468,7 @@ void CDialogTest::MessageBoxCaptionTextAndIcon()
     QCoreApplication::setApplicationName(QStringLiteral("parvolin"));
     SeenBox seen;
     CloseNextMessageBox(&seen);
-    QCOMPARE(AfxMessageBox(QStringLiteral("<b>1 < 2</b>"), icon), int(IDOK));
+    QCOMPARE(AfxMessageBox(QStringLiteral("<b>1 < 2</b>"), icon), int(res::IDOK));
     QVERIFY(seen.bSeen);
     QCOMPARE(seen.title, QStringLiteral("parvolin"));
     QCOMPARE(seen.text, QStringLiteral("<b>1 < 2</b>"));

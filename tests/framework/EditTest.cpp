@@ -55,9 +55,9 @@ std::unique_ptr<QWidget> MakeEdit(bool bMultiLine, const std::string& text, int 
         pEdit = std::make_unique<CMultiLineEdit>();
     else
         pEdit = std::make_unique<QLineEdit>();
-    SetLimitText(pEdit.get(), nLimit);
-    SetWindowText(pEdit.get(), text);
-    SetSel(pEdit.get(), kEnd, kEnd);
+    controls::SetLimitText(pEdit.get(), nLimit);
+    controls::SetWindowText(pEdit.get(), text);
+    controls::SetSel(pEdit.get(), kEnd, kEnd);
     return pEdit;
 }
 
@@ -100,7 +100,7 @@ void CEditTest::MultiLineChangeNotification_data()
     QTest::newRow("typing") << EditAction([](QWidget* p) { QTest::keyClicks(p, "x"); }) << true;
     QTest::newRow("delete") << EditAction([](QWidget* p) { QTest::keyClick(p, Qt::Key_Backspace); }) << true;
     QTest::newRow("cut") << EditAction([](QWidget* p) {
-        SetSel(p, 0, 2);
+        controls::SetSel(p, 0, 2);
         QTest::keyClick(p, Qt::Key_X, Qt::ControlModifier);
     }) << true;
     QTest::newRow("paste") << EditAction([](QWidget* p) { Paste(p, QStringLiteral("yz")); }) << true;
@@ -111,9 +111,9 @@ void CEditTest::MultiLineChangeNotification_data()
         QCOMPARE(spy.count(), 1);
     }) << true;
     QTest::newRow("input method") << EditAction([](QWidget* p) { Commit(p, QStringLiteral("中")); }) << true;
-    QTest::newRow("ReplaceSel") << EditAction([](QWidget* p) { ReplaceSel(p, "\\41", true); }) << true;
-    QTest::newRow("SetWindowText") << EditAction([](QWidget* p) { SetWindowText(p, "other"); }) << false;
-    QTest::newRow("selecting") << EditAction([](QWidget* p) { SetSel(p, 0, -1); }) << false;
+    QTest::newRow("ReplaceSel") << EditAction([](QWidget* p) { controls::ReplaceSel(p, "\\41", true); }) << true;
+    QTest::newRow("SetWindowText") << EditAction([](QWidget* p) { controls::SetWindowText(p, "other"); }) << false;
+    QTest::newRow("selecting") << EditAction([](QWidget* p) { controls::SetSel(p, 0, -1); }) << false;
 }
 
 void CEditTest::MultiLineChangeNotification()
@@ -138,13 +138,13 @@ void CEditTest::ReplaceSelUndo()
 {
     const auto pEdit = MakeEdit(true, "ab", 0);
     auto* pText = static_cast<CMultiLineEdit*>(pEdit.get());
-    SetSel(pText, 1, 1);
-    ReplaceSel(pText, "\\FF", true);
+    controls::SetSel(pText, 1, 1);
+    controls::ReplaceSel(pText, "\\FF", true);
     QCOMPARE(Shown(pText), QStringLiteral("a\\FFb"));
     QVERIFY(pText->document()->isUndoAvailable());
     pText->undo();
     QCOMPARE(Shown(pText), QStringLiteral("ab"));
-    ReplaceSel(pText, "x", false);
+    controls::ReplaceSel(pText, "x", false);
     QCOMPARE(Shown(pText), QStringLiteral("axb"));
     QVERIFY(!pText->document()->isUndoAvailable());
 }
@@ -160,7 +160,7 @@ void CEditTest::ByteLimitCutsWhatIsInserted_data()
         {"typing Chinese", [](QWidget* p) { Type(p, QStringLiteral("中")); Type(p, QStringLiteral("文")); Type(p, QStringLiteral("字")); }},
         {"pasting", [](QWidget* p) { Paste(p, QStringLiteral("中文字")); }},
         {"input method", [](QWidget* p) { Commit(p, QStringLiteral("中文字")); }},
-        {"ReplaceSel", [](QWidget* p) { ReplaceSel(p, "\xD6\xD0\xCE\xC4\xD7\xD6", true); }},
+        {"ReplaceSel", [](QWidget* p) { controls::ReplaceSel(p, "\xD6\xD0\xCE\xC4\xD7\xD6", true); }},
     };
     for (bool bMulti : {true, false}) {
         for (const auto& [name, action] : actions) {
@@ -170,8 +170,8 @@ void CEditTest::ByteLimitCutsWhatIsInserted_data()
         }
     }
     QTest::newRow("replacing a selection") << true << EditAction([](QWidget* p) {
-        SetWindowText(p, "abcdef");
-        SetSel(p, 2, 4);
+        controls::SetWindowText(p, "abcdef");
+        controls::SetSel(p, 2, 4);
         Type(p, QStringLiteral("中"));
     }) << QStringLiteral("ab中ef");
     QTest::newRow("Ctrl+Enter counts CR LF") << true << EditAction([](QWidget* p) {
@@ -180,13 +180,13 @@ void CEditTest::ByteLimitCutsWhatIsInserted_data()
         QTest::keyClicks(p, "e");
     }) << QStringLiteral("abcd\n");
     QTest::newRow("setting the whole text is not cut") << true << EditAction([](QWidget* p) {
-        SetWindowText(p, "abcdefgh");
+        controls::SetWindowText(p, "abcdefgh");
     }) << QStringLiteral("abcdefgh");
     QTest::newRow("setting the whole text is not cut") << false << EditAction([](QWidget* p) {
-        SetWindowText(p, "abcdefgh");
+        controls::SetWindowText(p, "abcdefgh");
     }) << QStringLiteral("abcdefgh");
     QTest::newRow("an overlong text can still shrink") << false << EditAction([](QWidget* p) {
-        SetWindowText(p, "abcdefgh");
+        controls::SetWindowText(p, "abcdefgh");
         QTest::keyClick(p, Qt::Key_Backspace);
         QTest::keyClicks(p, "xy");
     }) << QStringLiteral("abcdefg");
@@ -230,12 +230,12 @@ void CEditTest::LineBreaksAreCrLf()
     const auto pEdit = MakeEdit(true, "a\r\nb", 0);
     auto* pText = static_cast<CMultiLineEdit*>(pEdit.get());
     QCOMPARE(pText->document()->blockCount(), 2);
-    QCOMPARE(GetWindowText(pText), std::string("a\r\nb"));
+    QCOMPARE(controls::GetWindowText(pText), std::string("a\r\nb"));
     QTest::keyClick(pText, Qt::Key_Return, Qt::ControlModifier);
     QTest::keyClicks(pText, "c");
-    QCOMPARE(GetWindowText(pText), std::string("a\r\nb\r\nc"));
+    QCOMPARE(controls::GetWindowText(pText), std::string("a\r\nb\r\nc"));
     Paste(pText, QStringLiteral("d\r\ne"));
-    QCOMPARE(GetWindowText(pText), std::string("a\r\nb\r\ncd\r\ne"));
+    QCOMPARE(controls::GetWindowText(pText), std::string("a\r\nb\r\ncd\r\ne"));
 }
 
 void CEditTest::SelectionPacking_data()
@@ -262,8 +262,8 @@ void CEditTest::SelectionPacking()
     QFETCH(int, end);
     QFETCH(unsigned, packed);
     const auto pEdit = MakeEdit(multiLine, "ab\xD6\xD0" "cde", 0);  // six characters
-    SetSel(pEdit.get(), start, end);
-    QCOMPARE(GetSel(pEdit.get()), packed);
+    controls::SetSel(pEdit.get(), start, end);
+    QCOMPARE(controls::GetSel(pEdit.get()), packed);
 }
 
 void CEditTest::CaptionsOfOtherControls()
@@ -274,8 +274,8 @@ void CEditTest::CaptionsOfOtherControls()
     QGroupBox group;
     const std::string text = "\xB7\xA2\xCB\xCD&S";  // "发送&S"
     for (QWidget* pControl : std::initializer_list<QWidget*>{&button, &check, &label, &group}) {
-        SetWindowText(pControl, text);
-        QCOMPARE(GetWindowText(pControl), text);
+        controls::SetWindowText(pControl, text);
+        QCOMPARE(controls::GetWindowText(pControl), text);
     }
     QCOMPARE(button.text(), QStringLiteral("发送&S"));
 }
@@ -283,19 +283,19 @@ void CEditTest::CaptionsOfOtherControls()
 void CEditTest::ComboListKeepsOrderAndNoSelection()
 {
     QComboBox plain;
-    QCOMPARE(ComboAddString(&plain, "b"), 0);
-    QCOMPARE(ComboAddString(&plain, "a"), 1);
+    QCOMPARE(controls::ComboAddString(&plain, "b"), 0);
+    QCOMPARE(controls::ComboAddString(&plain, "a"), 1);
     QCOMPARE(plain.currentIndex(), -1);
     plain.setCurrentIndex(0);
-    QCOMPARE(ComboAddString(&plain, "c"), 2);
+    QCOMPARE(controls::ComboAddString(&plain, "c"), 2);
     QCOMPARE(plain.currentIndex(), 0);
 
     QComboBox sorted;
     sorted.setEditable(true);
-    SetComboSorted(&sorted, true);
+    controls::SetComboSorted(&sorted, true);
     sorted.setEditText(QStringLiteral("typed"));
     for (const char* text : {"m", "B", "a", "Z", "b"})
-        ComboAddString(&sorted, text);
+        controls::ComboAddString(&sorted, text);
     QStringList items;
     for (int i = 0; i < sorted.count(); ++i)
         items << sorted.itemText(i);
@@ -308,35 +308,35 @@ void CEditTest::ComboFindStringExact()
 {
     QComboBox combo;
     for (const char* text : {"abc", "ABCD", "x", "Abc"})
-        ComboAddString(&combo, text);
-    QCOMPARE(::ComboFindStringExact(&combo, -1, "aBc"), 0);
-    QCOMPARE(::ComboFindStringExact(&combo, 0, "aBc"), 3);   // starts after the given entry
-    QCOMPARE(::ComboFindStringExact(&combo, 3, "aBc"), 0);   // and wraps around
-    QCOMPARE(::ComboFindStringExact(&combo, 1, "X"), 2);
-    QCOMPARE(::ComboFindStringExact(&combo, -1, "ab"), -1);  // whole text only
-    QCOMPARE(::ComboFindStringExact(&combo, -1, ""), -1);
+        controls::ComboAddString(&combo, text);
+    QCOMPARE(controls::ComboFindStringExact(&combo, -1, "aBc"), 0);
+    QCOMPARE(controls::ComboFindStringExact(&combo, 0, "aBc"), 3);   // starts after the given entry
+    QCOMPARE(controls::ComboFindStringExact(&combo, 3, "aBc"), 0);   // and wraps around
+    QCOMPARE(controls::ComboFindStringExact(&combo, 1, "X"), 2);
+    QCOMPARE(controls::ComboFindStringExact(&combo, -1, "ab"), -1);  // whole text only
+    QCOMPARE(controls::ComboFindStringExact(&combo, -1, ""), -1);
     QComboBox empty;
-    QCOMPARE(::ComboFindStringExact(&empty, -1, "a"), -1);
+    QCOMPARE(controls::ComboFindStringExact(&empty, -1, "a"), -1);
 }
 
 void CEditTest::ComboTexts()
 {
     QComboBox list;
     for (const char* text : {"\xCE\xDE\xD0\xA3\xD1\xE9", "\xC6\xE6\xD0\xA3\xD1\xE9"})  // 无校验, 奇校验
-        ComboAddString(&list, text);
-    QCOMPARE(ComboGetLBText(&list, 1), std::string("\xC6\xE6\xD0\xA3\xD1\xE9"));
-    QCOMPARE(ComboGetLBText(&list, 2), std::string());
-    QCOMPARE(ComboGetLBText(&list, -1), std::string());
-    SetWindowText(&list, "\xC6\xE6\xD0\xA3\xD1\xE9");
+        controls::ComboAddString(&list, text);
+    QCOMPARE(controls::ComboGetLBText(&list, 1), std::string("\xC6\xE6\xD0\xA3\xD1\xE9"));
+    QCOMPARE(controls::ComboGetLBText(&list, 2), std::string());
+    QCOMPARE(controls::ComboGetLBText(&list, -1), std::string());
+    controls::SetWindowText(&list, "\xC6\xE6\xD0\xA3\xD1\xE9");
     QCOMPARE(list.currentIndex(), 1);
-    QCOMPARE(GetWindowText(&list), std::string("\xC6\xE6\xD0\xA3\xD1\xE9"));
+    QCOMPARE(controls::GetWindowText(&list), std::string("\xC6\xE6\xD0\xA3\xD1\xE9"));
 
     QComboBox editable;
     editable.setEditable(true);
-    ComboAddString(&editable, "entry");
-    SetWindowText(&editable, "\\41\\42");
+    controls::ComboAddString(&editable, "entry");
+    controls::SetWindowText(&editable, "\\41\\42");
     QCOMPARE(editable.currentText(), QStringLiteral("\\41\\42"));
-    QCOMPARE(GetWindowText(&editable), std::string("\\41\\42"));
+    QCOMPARE(controls::GetWindowText(&editable), std::string("\\41\\42"));
     QCOMPARE(editable.count(), 1);
 }
 

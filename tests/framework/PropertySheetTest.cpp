@@ -116,7 +116,7 @@ void CPropertySheetTest::OkTakesTheCurrentPageAndConfirmsEveryShownPage()
         s.a.Field()->setText(QStringLiteral("9600"));
         s.Button("OK")->click();
     });
-    QCOMPARE(nResult, int(IDOK));
+    QCOMPARE(nResult, int(res::IDOK));
     QCOMPARE(s.a.m_nValue, 9600);
     QCOMPARE(s.a.m_nOks, 1);
     QCOMPARE(s.b.m_nInits, 0);
@@ -148,7 +148,7 @@ void CPropertySheetTest::LeavingAPageNeedsItsExchangeToSucceed()
         s.b.Field()->setText(QStringLiteral("8"));
         s.Button("OK")->click();
     });
-    QCOMPARE(nResult, int(IDOK));
+    QCOMPARE(nResult, int(res::IDOK));
     QCOMPARE(s.a.m_nValue, 7);
     QCOMPARE(s.b.m_nValue, 8);
     QCOMPARE(s.a.m_nOks, 1);
@@ -191,7 +191,7 @@ void CPropertySheetTest::CancelWays()
         else
             s.sheet.close();
     });
-    QCOMPARE(nResult, int(IDCANCEL));
+    QCOMPARE(nResult, int(res::IDCANCEL));
     QCOMPARE(s.a.m_nOks, 0);
 }
 
@@ -202,7 +202,7 @@ void CPropertySheetTest::EnterInAPagePressesOk()
         s.a.Field()->setText(QStringLiteral("5"));
         QTest::keyClick(s.a.Field(), Qt::Key_Return);
     });
-    QCOMPARE(nResult, int(IDOK));
+    QCOMPARE(nResult, int(res::IDOK));
     QCOMPARE(s.a.m_nValue, 5);
 }
 
