@@ -7,7 +7,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DPARVOLIN_WERROR=ON
 endif
 
-.PHONY: deps configure build test test-asan soak run clean fuzz package bench
+.PHONY: deps configure build test test-fonts test-asan soak run clean fuzz package bench
 
 deps:
 	@scripts/install-deps.sh
@@ -20,6 +20,15 @@ build: configure
 
 test: build
 	@scripts/run-tests.sh $(BUILD) -j $(JOBS)
+
+# The suite again under each font set of scripts/font-sets.sh: the set-up's fonts alone, and with
+# the packages that make fontconfig's monospace a family it does not mark fixed pitch.
+test-fonts: build
+	@scripts/font-sets.sh $(BUILD)
+	@for set in base extra; do \
+	    echo "Font set $$set:"; \
+	    FONTCONFIG_FILE=$(abspath $(BUILD))/fontsets/$$set/fonts.conf scripts/run-tests.sh $(BUILD) -j $(JOBS) || exit 1; \
+	done
 
 # The whole suite under AddressSanitizer, leak checking included, and UndefinedBehaviorSanitizer,
 # in build-asan. Any finding fails the test it comes from.

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include <QClipboard>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -14,19 +13,10 @@
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionViewItem>
 
+#include "framework/FixedPitchFont.h"
 #include "framework/ReportList.h"
 
 namespace {
-
-QFont FixedPitchFont(const QFont& listFont)
-{
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (listFont.pixelSize() > 0)
-        fixed.setPixelSize(listFont.pixelSize());
-    else
-        fixed.setPointSizeF(listFont.pointSizeF());
-    return fixed;
-}
 
 // The height the style gives an item view's row of one line in `font`.
 int ItemHeight(const QWidget& widget, const QFont& font)

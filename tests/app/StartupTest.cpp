@@ -1,6 +1,5 @@
 // The main window as it comes up: its controls, and the caption that the start sheet leaves.
 #include <QComboBox>
-#include <QFontInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -9,6 +8,7 @@
 
 #include "AppFixture.h"
 #include "ComPageView.h"
+#include "RowsLineUp.h"
 #include "app/StatusTitle.h"
 #include "codec/RecvRows.h"
 #include "framework/CodePage.h"
@@ -90,7 +90,7 @@ void CStartupTest::controlsAtStart()
     QCOMPARE(dlg.m_listRecv->GetItemCount(), 0);
     // Addresses, hex and characters all in the fixed-pitch font, so the rows' columns align.
     for (const int nCol : {codec::kColAddress, codec::kColHex, codec::kColChars})
-        QVERIFY(QFontInfo(dlg.m_listRecv->GetColumnFont(nCol)).fixedPitch());
+        QVERIFY(RowsLineUp(dlg.m_listRecv->GetColumnFont(nCol)));
 }
 
 void CStartupTest::captionAfterTheStartSheet_data()

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <bit>
 #include <clocale>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -100,12 +104,41 @@ TEST(ScanFloat, ReadsDecimalFormOnly)
             << '"' << c.m_strText << "\" gave " << ScanFloat(c.m_strText);
 }
 
+// A locale whose decimal separator is a comma, built by the test into a directory of its own (few
+// machines have one installed); LOCPATH points setlocale at it.
+class CommaLocale {
+public:
+    CommaLocale()
+    {
+        char dir[] = "/tmp/parvolin-locale-XXXXXX";
+        if (mkdtemp(dir) == nullptr)
+            return;
+        m_dir = dir;
+        const std::string command = "localedef -i de_DE -f UTF-8 " + m_dir.string() + "/de_DE.UTF-8";
+        if (std::system(command.c_str()) == 0)
+            m_bBuilt = setenv("LOCPATH", dir, 1) == 0;
+    }
+    ~CommaLocale()
+    {
+        unsetenv("LOCPATH");
+        if (!m_dir.empty())
+            std::filesystem::remove_all(m_dir);
+    }
+    bool Built() const { return m_bBuilt; }
+
+private:
+    std::filesystem::path m_dir;
+    bool m_bBuilt = false;
+};
+
 TEST(ScanFloat, IgnoresLocaleDecimalComma)
 {
+    const CommaLocale locale;
+    ASSERT_TRUE(locale.Built()) << "localedef could not build de_DE.UTF-8 (Debian package locales)";
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous ? previous : "C";
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
-        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    ASSERT_EQ(std::localeconv()->decimal_point, std::string(","));
     const float comma = ScanFloat("1,5");
     const float point = ScanFloat("1.5");
     const std::int32_t integer = ScanInt("1.234");

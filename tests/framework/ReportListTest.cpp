@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "RowsLineUp.h"
 #include "framework/ReportList.h"
 
 namespace {
@@ -168,7 +169,7 @@ void CReportListTest::FixedPitchColumns()
     list.InsertItem(0, "00000000");
     list.SetFixedPitchColumns({1, 2});
     const QFont fixed = list.GetColumnFont(1);
-    QVERIFY(QFontInfo(fixed).fixedPitch());
+    QVERIFY(RowsLineUp(fixed));
     QCOMPARE(list.GetColumnFont(0), list.font());
     QCOMPARE(QFontInfo(fixed).pixelSize(), QFontInfo(list.font()).pixelSize());
     const QFontMetrics metrics(fixed);

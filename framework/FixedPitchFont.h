@@ -1,0 +1,18 @@
+#pragma once
+// The font of the columns whose rows must line up character under character: a hex dump's
+// address, data and characters.
+#include <QFont>
+#include <QList>
+
+// True when every printable ASCII character has the same advance in `font`: then the hex digits,
+// spaces and letters of one row stand under those of the next.
+bool HasOneAdvance(const QFont& font);
+
+// The first of `candidates` that has one advance, at the size of `listFont`; the first
+// candidate when none has. Kerning and shaping are off in it: a byte's character shows as
+// itself, never joined with or moved by its neighbour.
+QFont FirstWithOneAdvance(const QList<QFont>& candidates, const QFont& listFont);
+
+// The desktop's fixed-pitch font, or the first installed of a few well-known fixed-pitch
+// families where the desktop's is not (fontconfig's marking is no guide: it leaves some out).
+QFont FixedPitchFont(const QFont& listFont);
