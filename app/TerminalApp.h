@@ -16,6 +16,7 @@ public:
     // The stop signal that closed the main window, 0 when the user did.
     int StopSignal() const { return m_nStopSignal; }
 
+    // Only carried from the profile back to it: neither the port nor the sheet starts from them.
     int m_nStoredPort = 0;
     int m_nStoredBaudRate = 9600;
     std::uint8_t m_nStoredByteSize = 8;

@@ -73,6 +73,7 @@ public:
     void OnClear();
     void OnSelectHistory();
 
+    // Always true: a read that fails counts as nothing received, so there is nothing to report.
     bool DrainPort();
     unsigned char* ParseSendText(int* pCount);
     bool IsContinuousSending() const;
@@ -95,6 +96,7 @@ private:
     void ScheduleNextReceiveTick(bool bCatchUp);
     static void FitDropDownList(QComboBox* pCombo, int nHeight);
 
+    // Also held by m_port to open by; this copy names any port index, for the COM page's tip.
     std::function<std::string(int)> m_devicePath;
     std::unique_ptr<CRecvView> m_pRecvView;
     bool m_bInSend = false;

@@ -58,6 +58,7 @@ bool CTerminalDlg::IsContinuousSending() const
 
 void CTerminalDlg::OnContinuousSend()
 {
+    // The caption is the continuous-send state: anything but "连续发送" means running.
     if (controls::GetWindowText(m_btnContinuous) != texts::Gbk(texts::kContinuousSend)) {
         StopContinuousSend();
         return;
