@@ -16,8 +16,17 @@ FileError CStdioFile::Open(const QString& path)
 {
     Close();
     const QByteArray name = QFile::encodeName(path);
-    m_fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    return m_fd < 0 ? FileErrorFromErrno(errno) : FileError::None;
+    // Non-blocking, so that a FIFO without a reader fails at once (ENXIO) instead of holding
+    // the window until one comes; writing then blocks as for any file.
+    m_fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (m_fd < 0)
+        return FileErrorFromErrno(errno);
+    if (::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        const int nErrno = errno;
+        Close();
+        return FileErrorFromErrno(nErrno);
+    }
+    return FileError::None;
 }
 
 FileError CStdioFile::WriteString(const std::string& bytes)
@@ -37,7 +46,7 @@ FileError CStdioFile::WriteString(const std::string& bytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return FileErrorFromErrno(errno);
+            return FileError::DiskFull;
         nDone += std::size_t(n);
     }
     return FileError::None;
@@ -51,6 +60,6 @@ FileError CStdioFile::Close()
     m_fd = -1;
     // After EINTR the descriptor is closed all the same on Linux.
     if (nResult < 0 && errno != EINTR)
-        return FileErrorFromErrno(errno);
+        return FileError::DiskFull;
     return FileError::None;
 }

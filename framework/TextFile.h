@@ -14,11 +14,13 @@ public:
     CStdioFile& operator=(const CStdioFile&) = delete;
     ~CStdioFile();
 
-    // Creates the file or empties an existing one, for writing.
+    // Creates the file or empties an existing one, for writing. Never waits: a FIFO without a
+    // reader is a failed open (Generic).
     FileError Open(const QString& path);
-    // All of `bytes`, or the error that stopped the writing.
+    // All of `bytes`, or DiskFull, as the framework reports any failed write whatever its
+    // cause; Generic when nothing is open.
     FileError WriteString(const std::string& bytes);
-    // None also when nothing is open.
+    // None also when nothing is open; DiskFull when closing fails, whatever the cause.
     FileError Close();
 
 private:

@@ -1,12 +1,14 @@
 // Saving the receive view where the file cannot be written: onto a full disk, into a directory
-// without permission, onto a disk that fills up after the first bytes. Each time the file
-// error is shown, the view stays as it was, and what reached the file is only ever a beginning
-// of the full text; a save to a sound place afterwards writes it all.
+// without permission, onto a disk that fills up after the first bytes, onto a FIFO that nobody
+// reads. Each time the file error is shown at once, the view stays as it was, and what reached
+// the file is only ever a beginning of the full text; a save to a sound place afterwards
+// writes it all.
 #include <csignal>
 #include <optional>
 
 #include <sys/fsuid.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -21,7 +23,7 @@
 
 namespace {
 
-enum class Fault { DiskFull, NoPermission, FillsUp };
+enum class Fault { DiskFull, NoPermission, FillsUp, FifoWithoutReader };
 
 // While it lives, this thread's file access is checked as for user nobody: root loses its
 // override of file permissions with it, so a directory without write permission refuses root too.
@@ -83,6 +85,8 @@ bool PrepareTarget(const QTemporaryDir& dir, const QString& path, Fault fault)
         const QString locked = QFileInfo(path).absolutePath();
         return QDir().mkdir(locked) && QFile::setPermissions(locked, kReadAndEnter);
     }
+    if (fault == Fault::FifoWithoutReader)
+        return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
     return true;
 }
 
@@ -116,8 +120,11 @@ void CSaveFaultTest::failedSaveShowsTheErrorAndKeepsTheView_data()
     QTest::newRow("full disk") << Fault::DiskFull << "full.TXT" << "Disk full while accessing %1.";
     QTest::newRow("directory without permission")
         << Fault::NoPermission << "locked/view.TXT" << "Access to %1 was denied.";
+    // A failed write is reported as a full disk whatever the cause (here EFBIG).
     QTest::newRow("disk fills up after the first bytes")
-        << Fault::FillsUp << "short.TXT" << "An unknown error occurred while accessing %1.";
+        << Fault::FillsUp << "short.TXT" << "Disk full while accessing %1.";
+    QTest::newRow("FIFO without a reader")
+        << Fault::FifoWithoutReader << "pipe.TXT" << "An unknown error occurred while accessing %1.";
 }
 
 void CSaveFaultTest::failedSaveShowsTheErrorAndKeepsTheView()
@@ -155,6 +162,8 @@ void CSaveFaultTest::failedSaveShowsTheErrorAndKeepsTheView()
         QCOMPARE(QFileInfo(path).symLinkTarget(), QStringLiteral("/dev/full"));
     if (fault == Fault::NoPermission)
         QVERIFY(!QFileInfo::exists(path));
+    if (fault == Fault::FifoWithoutReader)
+        QCOMPARE(QFileInfo(path).isFile(), false);
     if (fault == Fault::FillsUp) {
         const QByteArray written = ReadAll(path);
         QCOMPARE(written.size(), qsizetype(kRoomLeft));

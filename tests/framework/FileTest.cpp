@@ -1,4 +1,9 @@
 // The text file on real files and devices, and the save-as dialog.
+#include <csignal>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -37,7 +42,14 @@ void AnswerSaveDialog(const QString& name, bool bAccept = true)
     });
 }
 
+enum class WriteFault {
+    ReaderLeft,  // a FIFO whose reader closed: EPIPE
+    HungUp,      // a terminal whose other end closed: EIO
+};
+
 }  // namespace
+
+Q_DECLARE_METATYPE(WriteFault)
 
 class CFileTest : public QObject {
     Q_OBJECT
@@ -50,6 +62,9 @@ private slots:
     void OpenErrors();
     void AccessDenied();
     void DiskFullOnWrite();
+    void EveryFailedWriteIsDiskFull_data();
+    void EveryFailedWriteIsDiskFull();
+    void FifoWithAReaderIsWritten();
     void NothingOpen();
     void SaveDialogAppendsTheDefaultExtension_data();
     void SaveDialogAppendsTheDefaultExtension();
@@ -85,6 +100,10 @@ void CFileTest::OpenErrors_data()
     QTest::newRow("a directory") << m_dir.path() << FileError::BadPath;
     QTest::newRow("empty name") << QString() << FileError::BadPath;
     QTest::newRow("name too long") << m_dir.filePath(QString(300, u'x')) << FileError::BadPath;
+    // Opening it for writing would wait for a reader; without one the open fails at once.
+    const QString fifo = m_dir.filePath(QStringLiteral("lonely.fifo"));
+    QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    QTest::newRow("FIFO without a reader") << fifo << FileError::Generic;
 }
 
 void CFileTest::OpenErrors()
@@ -120,6 +139,55 @@ void CFileTest::DiskFullOnWrite()
     QCOMPARE(file.Open(QStringLiteral("/dev/full")), FileError::None);
     QCOMPARE(file.WriteString("row\n"), FileError::DiskFull);
     QCOMPARE(file.Close(), FileError::None);
+}
+
+void CFileTest::EveryFailedWriteIsDiskFull_data()
+{
+    QTest::addColumn<WriteFault>("fault");
+    QTest::newRow("EPIPE") << WriteFault::ReaderLeft;
+    QTest::newRow("EIO") << WriteFault::HungUp;
+}
+
+// The framework reports any failed write as a full disk, whatever the system said.
+void CFileTest::EveryFailedWriteIsDiskFull()
+{
+    QFETCH(WriteFault, fault);
+    CStdioFile file;
+    int nOtherEnd = -1;
+    if (fault == WriteFault::ReaderLeft) {
+        const QString fifo = m_dir.filePath(QStringLiteral("read-once.fifo"));
+        QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        nOtherEnd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(nOtherEnd >= 0);
+        QCOMPARE(file.Open(fifo), FileError::None);
+    } else {
+        int nSlave = -1;
+        char name[64] = {};
+        QVERIFY(openpty(&nOtherEnd, &nSlave, name, nullptr, nullptr) == 0);
+        ::close(nSlave);
+        QCOMPARE(file.Open(QString::fromLatin1(name)), FileError::None);
+    }
+    ::close(nOtherEnd);
+    const auto oldHandler = std::signal(SIGPIPE, SIG_IGN);
+    QCOMPARE(file.WriteString("row\n"), FileError::DiskFull);
+    std::signal(SIGPIPE, oldHandler);
+    QCOMPARE(file.Close(), FileError::None);
+}
+
+void CFileTest::FifoWithAReaderIsWritten()
+{
+    const QString fifo = m_dir.filePath(QStringLiteral("read.fifo"));
+    QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    const int nReader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(nReader >= 0);
+    CStdioFile file;
+    QCOMPARE(file.Open(fifo), FileError::None);
+    QCOMPARE(file.WriteString("a\nb"), FileError::None);
+    QCOMPARE(file.Close(), FileError::None);
+    char got[16] = {};
+    QCOMPARE(::read(nReader, got, sizeof got), ssize_t(4));
+    QCOMPARE(QByteArray(got), QByteArray("a\r\nb"));
+    ::close(nReader);
 }
 
 void CFileTest::NothingOpen()
