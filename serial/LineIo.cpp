@@ -1,6 +1,7 @@
 #include "serial/LineIo.h"
 
 #include "serial/FlowRules.h"
+#include "serial/LineClock.h"
 #include "serial/SysError.h"
 
 #include <poll.h>
@@ -114,6 +115,15 @@ bool HandOver(int fd, const unsigned char* bytes, unsigned count, const CLineCon
     return true;
 }
 
+// The moment the output will have drained, from what is still queued.
+LineStamp DrainedAfter(const LineStamp& now, unsigned pending, const CLineConfig& line)
+{
+    if (line.m_nBaudRate == 0) return now;
+    const auto ns = static_cast<std::int64_t>(std::uint64_t(pending) * line.m_nBitsPerChar * 1'000'000'000 /
+                                              line.m_nBaudRate);
+    return {now.monoNs + ns, now.wallNs + ns};
+}
+
 }  // namespace
 
 std::optional<int> ReadModemBits(int fd)
@@ -140,13 +150,31 @@ unsigned ReadQueued(int fd, void* buffer, unsigned count, const CLineConfig& lin
     return got > 0 ? static_cast<unsigned>(got) : 0;
 }
 
-bool WriteBounded(int fd, const void* buffer, unsigned count, const CLineConfig& line)
+std::optional<unsigned> ReadAvailable(int fd, void* buffer, unsigned count, const CLineConfig& line)
+{
+    if (line.m_bDropInputWithoutDsr && InputDropped(line, ReadModemBits(fd))) {
+        tcflush(fd, TCIFLUSH);
+        return 0U;
+    }
+    const ssize_t got = read(fd, buffer, count);
+    if (got >= 0) return static_cast<unsigned>(got);
+    const ESysOutcome outcome = LastSysOutcome();
+    if (outcome == ESysOutcome::kInterrupted || outcome == ESysOutcome::kWouldBlock) return 0U;
+    return std::nullopt;
+}
+
+bool WriteBounded(int fd, const void* buffer, unsigned count, const CLineConfig& line,
+                  WriteMoments* moments)
 {
     const Clock::time_point deadline = Clock::now() + WriteBound(count);
     if (line.m_bRtsToggle) SetModemLine(fd, TIOCM_RTS, true);
     bool atOnce = false;
     bool ok = HandOver(fd, static_cast<const unsigned char*>(buffer), count, line, deadline, atOnce);
-    if (ok && (atOnce || line.m_bRtsToggle)) ok = WaitDrained(fd, line, deadline);
+    const LineStamp taken = StampNow();
+    const bool waitDrained = atOnce || line.m_bRtsToggle;
+    if (ok && waitDrained) ok = WaitDrained(fd, line, deadline);
+    if (ok && moments)
+        *moments = {taken, waitDrained ? StampNow() : DrainedAfter(taken, PendingOutput(fd).value_or(0), line)};
     // Bytes the line has not taken by now must not trail out after the failure was reported.
     if (!ok) tcflush(fd, TCOFLUSH);
     if (line.m_bRtsToggle) SetModemLine(fd, TIOCM_RTS, false);

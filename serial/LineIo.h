@@ -1,6 +1,7 @@
 #pragma once
 // Transfers and modem-line access on an open, non-blocking tty descriptor. The port object
 // owns the descriptor; these functions only use it.
+#include "serial/LineEvent.h"
 #include "serial/LineSettings.h"
 
 #include <optional>
@@ -18,10 +19,23 @@ void SetModemLine(int fd, int bit, bool high);
 // a failed or hung-up device gives 0.
 unsigned ReadQueued(int fd, void* buffer, unsigned count, const CLineConfig& line);
 
+// One read of at most `count` bytes, for the line reader: the count read, 0 when nothing was
+// there or the DSR rule dropped it, no result when the device has failed or hung up.
+std::optional<unsigned> ReadAvailable(int fd, void* buffer, unsigned count, const CLineConfig& line);
+
+// When a write's bytes were all with the driver, and when they had left it. Where the write
+// returns before the output has drained, `drained` is reckoned from the bytes still queued at
+// the line's rate.
+struct WriteMoments {
+    LineStamp taken;
+    LineStamp drained;
+};
+
 // Sends `count` bytes. True once the driver holds all of them and, when the first attempt
 // took them all, once they have left the output queue; false when the device failed or the
 // line did not take them within WriteBound(count), in which case the rest is discarded.
-// Has finished with `buffer` when it returns.
-bool WriteBounded(int fd, const void* buffer, unsigned count, const CLineConfig& line);
+// Has finished with `buffer` when it returns. `moments`, when given, is set on success.
+bool WriteBounded(int fd, const void* buffer, unsigned count, const CLineConfig& line,
+                  WriteMoments* moments = nullptr);
 
 }  // namespace serial

@@ -3,6 +3,7 @@
 #include "serial/CustomBaud.h"
 #include "serial/ExclusiveTerminal.h"
 #include "serial/LineIo.h"
+#include "serial/LineReader.h"
 
 #include <sys/ioctl.h>
 
@@ -57,6 +58,8 @@ std::string CSerialPort::DevicePath() const
 void CSerialPort::Release()
 {
     if (m_nFd < 0) return;
+    if (m_reader) m_reader->TakeEvents(m_lineEvents);
+    m_reader.reset();
     serial::CloseExclusiveTerminal(m_nFd);
     m_nFd = -1;
     m_lineConfig = {};
@@ -67,7 +70,10 @@ int CSerialPort::Open()
     Release();
     m_nFd = serial::OpenExclusiveTerminal(DevicePath());
     if (m_nFd < 0) return 0;
-    return Configure() ? 1 : 0;
+    const bool configured = Configure();
+    // After the purge, so the reader's queue starts as empty as the driver's.
+    m_reader = std::make_unique<serial::CLineReader>(m_nFd, m_lineConfig, m_bRecordLine);
+    return configured ? 1 : 0;
 }
 
 // Applies the settings, reads them back and purges; false leaves the port open but not
@@ -93,10 +99,38 @@ bool CSerialPort::Configure()
 
 unsigned CSerialPort::Read(void* buffer, unsigned count)
 {
-    return m_nFd >= 0 ? serial::ReadQueued(m_nFd, buffer, count, m_lineConfig) : 0;
+    return m_reader ? m_reader->Read(buffer, count) : 0;
 }
 
 int CSerialPort::Write(const void* buffer, unsigned count)
 {
-    return m_nFd >= 0 && serial::WriteBounded(m_nFd, buffer, count, m_lineConfig) ? 1 : 0;
+    if (m_nFd < 0) return 0;
+    serial::WriteMoments moments;
+    if (!serial::WriteBounded(m_nFd, buffer, count, m_lineConfig, m_bRecordLine ? &moments : nullptr))
+        return 0;
+    if (m_bRecordLine && count > 0) {
+        const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+        m_reader->AddSent({true, moments.taken, moments.drained, std::vector<std::uint8_t>(bytes, bytes + count)});
+    }
+    return 1;
+}
+
+void CSerialPort::RecordLine(bool on)
+{
+    m_bRecordLine = on;
+    if (!on) m_lineEvents.clear();
+    if (m_reader) m_reader->Record(on);
+}
+
+void CSerialPort::TakeLineEvents(std::vector<serial::LineEvent>& out)
+{
+    out.insert(out.end(), std::make_move_iterator(m_lineEvents.begin()),
+               std::make_move_iterator(m_lineEvents.end()));
+    m_lineEvents.clear();
+    if (m_reader) m_reader->TakeEvents(out);
+}
+
+bool CSerialPort::HasHungUp() const
+{
+    return m_reader && m_reader->HasHungUp();
 }

@@ -7,10 +7,17 @@
 // configured (Open returned 1); open but not configured (Open returned 0 because the tty
 // refused the settings or the purge) - the descriptor is kept and Read and Write go on using
 // it with whatever settings the device has, until the next Open.
+#include "serial/LineEvent.h"
 #include "serial/LineSettings.h"
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
+
+namespace serial {
+class CLineReader;
+}
 
 class CSerialPort : public CPortSettings {
 public:
@@ -41,6 +48,17 @@ public:
     bool IsOpen() const;
     std::string DevicePath() const;
 
+    // Off at first. While on, every read of the line and every write that succeeded is also
+    // kept as an event, and the bytes are taken from the driver as they arrive (a thread of the
+    // port stamps them) rather than when Read asks. It lasts across Open; turning it off
+    // discards the events not yet taken.
+    void RecordLine(bool on);
+    // Moves the events kept since the last call to the end of `out`, oldest first.
+    void TakeLineEvents(std::vector<serial::LineEvent>& out);
+    // The open port's device hung up or failed (an adapter pulled, the far end of a pty
+    // closed); false again after the next Open.
+    bool HasHungUp() const;
+
 private:
     void Release();
     bool Configure();
@@ -48,4 +66,7 @@ private:
     std::function<std::string(int)> m_fnDevicePath;
     int m_nFd = -1;
     serial::CLineConfig m_lineConfig{};  // the rules of a configured port; defaults otherwise
+    bool m_bRecordLine = false;
+    std::unique_ptr<serial::CLineReader> m_reader;  // while the descriptor is open
+    std::vector<serial::LineEvent> m_lineEvents;    // left by a reader that has ended
 };

@@ -1,0 +1,64 @@
+#pragma once
+// The line reader: a thread that waits on an open port's descriptor and, while the line is
+// recorded, reads what arrives at once, stamps each read and keeps the bytes in a bounded queue
+// for the port's Read. A full queue stops the reading, so the bytes wait in the driver and
+// nothing is dropped. While the line is not recorded the bytes stay in the driver as well, and
+// Read takes them from there, as without a reader.
+//
+// The port object uses it from one thread; the queue, the recorded events and the hang-up
+// flag are the only state shared with the reader thread, all behind one lock.
+#include "serial/LineEvent.h"
+#include "serial/LineSettings.h"
+
+#include <atomic>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace serial {
+
+class CLineReader {
+public:
+    static constexpr std::size_t kQueueBytes = 65536;
+
+    // Starts the thread on `fd`, which stays owned by the caller and open until this ends.
+    CLineReader(int fd, const CLineConfig& line, bool record);
+    // Wakes the thread and waits for it to end; bytes still queued are lost with it.
+    ~CLineReader();
+    CLineReader(const CLineReader&) = delete;
+    CLineReader& operator=(const CLineReader&) = delete;
+
+    // The port's Read: at most `count` bytes already received, queued ones first; never waits.
+    unsigned Read(void* buffer, unsigned count);
+
+    // While on, each read is also kept as an event; turning it off discards pending events.
+    void Record(bool on);
+    // A write to keep among the events, in the order of its `taken` stamp.
+    void AddSent(LineEvent event);
+    // Moves the pending events to the end of `out`, oldest first.
+    void TakeEvents(std::vector<LineEvent>& out);
+
+    // The thread saw a hang-up or an error on the descriptor, and has ended.
+    bool HasHungUp() const { return m_bHungUp; }
+
+private:
+    void Run();
+    bool Draining() const;
+    void ReadArrived();
+    void Wake();
+
+    const int m_nFd;
+    const CLineConfig m_line;
+    int m_nWakeFd = -1;
+    mutable std::mutex m_mutex;
+    std::deque<unsigned char> m_queue;
+    std::vector<LineEvent> m_events;
+    bool m_bRecord = false;
+    bool m_bStop = false;
+    std::atomic<bool> m_bHungUp{false};
+    std::thread m_thread;
+};
+
+}  // namespace serial

@@ -1,0 +1,245 @@
+// The port with its line recorded, on a pty whose peer writes frames at moments it stamps
+// itself: the reads are split into frames where the peer made them, stamped close to the
+// peer's clock, and Read still hands over every byte in order.
+#include "PtyPair.h"
+#include "linelog/LineLog.h"
+#include "serial/LineClock.h"
+#include "serial/SerialPort.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::int64_t kMs = 1'000'000;
+constexpr std::int64_t kGapNs = 20 * kMs;
+// Stamps are asserted loosely here, so a loaded machine does not fail the suite; the bench
+// gives the real figures.
+constexpr std::int64_t kStampSlackNs = 10 * kMs;
+
+struct PeerFrame {
+    Bytes bytes;
+    serial::LineStamp sent;      // before the first half was written
+    serial::LineStamp halfDone;  // after it
+    serial::LineStamp restSent;  // before the rest was written
+};
+
+void SleepNs(std::int64_t ns)
+{
+    std::this_thread::sleep_for(std::chrono::nanoseconds(ns));
+}
+
+linelog::Chunk ToChunk(const serial::LineEvent& event)
+{
+    return {event.sent ? linelog::Direction::Sent : linelog::Direction::Received,
+            {event.taken.monoNs, event.taken.wallNs},
+            event.sent ? linelog::Stamp{event.drained.monoNs, event.drained.wallNs}
+                       : linelog::Stamp{event.taken.monoNs, event.taken.wallNs},
+            event.bytes};
+}
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+class LineRecord : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_pty.IsValid());
+        m_port.m_nBaudRate = 115200;
+        m_port.RecordLine(true);
+        ASSERT_EQ(m_port.Open(), 1);
+        linelog::FrameRules rules;
+        rules.gap = {kGapNs, linelog::GapSource::User};
+        rules.protocol = linelog::Protocol::None;
+        m_log.SetRules(rules);
+    }
+
+    // Reads the port as the receive tick would and feeds the log, until `count` bytes.
+    Bytes ReadAndLog(std::size_t count, std::chrono::milliseconds timeout)
+    {
+        Bytes got;
+        const auto deadline = Clock::now() + timeout;
+        while (got.size() < count && Clock::now() < deadline) {
+            unsigned char chunk[255];
+            const unsigned n = m_port.Read(chunk, sizeof chunk);
+            got.insert(got.end(), chunk, chunk + n);
+            TakeIntoLog();
+            if (n == 0) std::this_thread::sleep_for(1ms);
+        }
+        return got;
+    }
+
+    void TakeIntoLog()
+    {
+        std::vector<serial::LineEvent> events;
+        m_port.TakeLineEvents(events);
+        for (const serial::LineEvent& event : events) m_log.Add(ToChunk(event));
+    }
+
+    CPtyPair m_pty;
+    CSerialPort m_port{m_pty.DevicePaths()};
+    linelog::CLineLog m_log;
+};
+
+std::vector<PeerFrame> PeerFrames()
+{
+    std::vector<PeerFrame> frames;
+    for (int i = 0; i < 20; ++i) {
+        Bytes bytes(2 + (i * 37) % 60);
+        for (std::size_t j = 0; j < bytes.size(); ++j) bytes[j] = static_cast<unsigned char>(i * 11 + j * 3);
+        frames.push_back({bytes, {}, {}, {}});
+    }
+    return frames;
+}
+
+// Each frame goes out in two writes well inside the gap, frames apart by over twice the gap.
+// A peer thread that the machine held up past these bounds makes the run void, not failed.
+bool WriteFrames(int master, std::vector<PeerFrame>& frames)
+{
+    bool clean = true;
+    std::int64_t lastEnd = 0;
+    for (PeerFrame& frame : frames) {
+        SleepNs(3 * kGapNs);
+        const std::size_t half = frame.bytes.size() / 2;
+        const std::size_t rest = frame.bytes.size() - half;
+        frame.sent = serial::StampNow();
+        if (write(master, frame.bytes.data(), half) != ssize_t(half)) return false;
+        frame.halfDone = serial::StampNow();
+        SleepNs(kGapNs / 20);
+        frame.restSent = serial::StampNow();
+        if (write(master, frame.bytes.data() + half, rest) != ssize_t(rest)) return false;
+        clean = clean && frame.restSent.monoNs - frame.halfDone.monoNs < kGapNs / 2 &&
+                frame.sent.monoNs - lastEnd > 2 * kGapNs;
+        lastEnd = serial::StampNow().monoNs;
+    }
+    return clean;
+}
+
+TEST_F(LineRecord, FramesSplitWhereThePeerMadeThemAndStampedByItsClock)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        m_log.Clear();
+        std::vector<PeerFrame> frames = PeerFrames();
+        Bytes all;
+        for (const PeerFrame& frame : frames) all.insert(all.end(), frame.bytes.begin(), frame.bytes.end());
+        bool clean = false;
+        std::thread peer([&] { clean = WriteFrames(m_pty.Master(), frames); });
+        const Bytes got = ReadAndLog(all.size(), 5s);
+        peer.join();
+        ASSERT_EQ(got, all);
+        if (!clean) continue;
+        m_log.Flush(serial::StampNow().monoNs + 2 * kGapNs);
+        ASSERT_EQ(m_log.Frames().size(), frames.size());
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const linelog::Frame& frame = m_log.Frames()[i];
+            EXPECT_EQ(frame.bytes, frames[i].bytes) << "frame " << i;
+            const std::int64_t late = frame.first.monoNs - frames[i].sent.monoNs;
+            EXPECT_GE(late, 0) << "frame " << i;
+            EXPECT_LT(late, kStampSlackNs) << "frame " << i;
+            EXPECT_LT(std::llabs(frame.first.wallNs - frames[i].sent.wallNs), kStampSlackNs) << "frame " << i;
+        }
+        return;
+    }
+    GTEST_SKIP() << "the peer thread was held up past the gap in every attempt";
+}
+
+TEST_F(LineRecord, WriteIsKeptBeforeTheReplyItBrought)
+{
+    const Bytes request{0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x84, 0x0A};
+    ASSERT_EQ(m_port.Write(request.data(), unsigned(request.size())), 1);
+    ASSERT_EQ(m_pty.PeerReceive(request.size(), 1s), request);
+    const Bytes reply{0x01, 0x03, 0x02, 0x00, 0x2A, 0x39, 0x9B};
+    ASSERT_EQ(write(m_pty.Master(), reply.data(), reply.size()), ssize_t(reply.size()));
+    ASSERT_EQ(ReadAndLog(reply.size(), 2s), reply);
+
+    m_log.Flush(serial::StampNow().monoNs + 2 * kGapNs);
+    ASSERT_EQ(m_log.Frames().size(), 2U);
+    const linelog::Frame& sent = m_log.Frames()[0];
+    EXPECT_EQ(sent.direction, linelog::Direction::Sent);
+    EXPECT_EQ(sent.bytes, request);
+    EXPECT_LE(sent.first.monoNs, sent.last.monoNs);
+    EXPECT_EQ(m_log.Frames()[1].bytes, reply);
+    EXPECT_LT(sent.last.monoNs, m_log.Frames()[1].first.monoNs);
+}
+
+// A full queue stops the reader: the rest waits in the driver and the writer is held back.
+TEST_F(LineRecord, FullQueueLeavesTheBytesInTheDriver)
+{
+    Bytes sent(200'000);
+    for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<unsigned char>(i * 7 + i / 251);
+    std::thread peer([&] {
+        std::size_t done = 0;
+        while (done < sent.size()) {
+            const ssize_t n = write(m_pty.Master(), sent.data() + done, sent.size() - done);
+            if (n <= 0) return;
+            done += std::size_t(n);
+        }
+    });
+    std::this_thread::sleep_for(200ms);
+    EXPECT_GT(m_pty.QueuedAtDevice(), 0);
+    const Bytes got = ReadAndLog(sent.size(), 10s);
+    peer.join();
+    EXPECT_EQ(got, sent);
+    m_log.Flush(serial::StampNow().monoNs + 2 * kGapNs);
+    Bytes logged;
+    for (const linelog::Frame& frame : m_log.Frames())
+        logged.insert(logged.end(), frame.bytes.begin(), frame.bytes.end());
+    EXPECT_EQ(logged, sent);
+}
+
+TEST_F(LineRecord, OpenDiscardsWhatTheReaderQueued)
+{
+    ASSERT_EQ(write(m_pty.Master(), "old", 3), 3);
+    std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(m_pty.QueuedAtDevice(), 0);  // taken into the reader's queue
+    ASSERT_EQ(m_port.Open(), 1);
+    ASSERT_EQ(write(m_pty.Master(), "new", 3), 3);
+    EXPECT_EQ(DrainPort(m_port, 10, 300ms), (Bytes{'n', 'e', 'w'}));
+}
+
+TEST_F(LineRecord, NotRecordedBytesWaitInTheDriverAndNoEventIsKept)
+{
+    m_port.RecordLine(false);
+    ASSERT_TRUE(m_pty.PeerSend({'a', 'b'}));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(m_pty.QueuedAtDevice(), 2);
+    EXPECT_EQ(DrainPort(m_port, 2, 300ms), (Bytes{'a', 'b'}));
+    std::vector<serial::LineEvent> events;
+    m_port.TakeLineEvents(events);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(LineRecord, HangUpEndsTheReaderAndReadsGiveNothing)
+{
+    EXPECT_FALSE(m_port.HasHungUp());
+    m_pty.CloseMaster();
+    const auto deadline = Clock::now() + 2s;
+    while (!m_port.HasHungUp() && Clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(m_port.HasHungUp());
+    unsigned char buf[16];
+    EXPECT_EQ(m_port.Read(buf, sizeof buf), 0U);
+}
+
+// The reader sleeps in poll while the line is quiet.
+TEST_F(LineRecord, IdleReaderTakesNoTime)
+{
+    const double before = CpuSeconds();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_LT(CpuSeconds() - before, 0.03);
+}
+
+}  // namespace
