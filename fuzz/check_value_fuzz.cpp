@@ -9,18 +9,13 @@
 
 #include "codec/CheckValue.h"
 #include "codec/SendText.h"
+#include "fuzz/FuzzRequire.h"
 
 namespace {
 
 // Text length of each kind: escapes take three characters, ASCII digits one.
 constexpr std::size_t kTextLength[codec::kCheckKindCount] = {6, 3, 6, 6, 12, 6, 2, 2, 3, 3};
 constexpr int kOutsideKinds[] = {-1, codec::kCheckKindCount, 11, 100, INT_MIN, INT_MAX, -2, 255};
-
-void Require(bool bHolds)
-{
-    if (!bHolds)
-        std::abort();
-}
 
 int PickKind(std::uint8_t byte)
 {

@@ -10,14 +10,9 @@
 #include <string_view>
 
 #include "framework/ProfileText.h"
+#include "fuzz/FuzzRequire.h"
 
 namespace {
-
-void Require(bool bHolds)
-{
-    if (!bHolds)
-        std::abort();
-}
 
 std::string_view Trim(std::string_view s)
 {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "codec/RecvRows.h"
+#include "fuzz/FuzzRequire.h"
 #include "tests/codec/ListView.h"
 
 namespace {
@@ -18,12 +19,6 @@ using codec_test::CListView;
 
 // Enough to pass the 1000-row window by a full batch of rows; more only slows each run down.
 constexpr std::size_t kMaxFed = (codec::kMaxRows + 64) * codec::kRowBytes;
-
-void Require(bool bHolds)
-{
-    if (!bHolds)
-        std::abort();
-}
 
 // The bytes fed since the last reset, and the address the first of them got.
 struct Fed {

@@ -8,17 +8,12 @@
 #include <string>
 
 #include "codec/SendText.h"
+#include "fuzz/FuzzRequire.h"
 
 namespace {
 
 constexpr unsigned char kGuard = 0xA5;
 constexpr int kUntouched = -7;
-
-void Require(bool bHolds)
-{
-    if (!bHolds)
-        std::abort();
-}
 
 }  // namespace
 

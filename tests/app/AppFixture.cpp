@@ -118,3 +118,8 @@ void Click(const CDialog& dlg, int id)
     if (auto* pButton = qobject_cast<QAbstractButton*>(dlg.GetDlgItem(id)))
         pButton->click();
 }
+
+void RunReceiveTick(CTestTerminalDlg& dlg)
+{
+    dlg.OnTimer(CTerminalDlg::kRecvTimer);
+}

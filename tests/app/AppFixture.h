@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "PtyPair.h"
+#include "WhenModal.h"
 #include "app/TerminalDlg.h"
 
 class CListCtrl;
@@ -26,28 +27,6 @@ public:
     using CTerminalDlg::OnTimer;
     using CTerminalDlg::OnSize;
 };
-
-// Runs `fn` on the next modal window of type T as soon as it shows, from the event loop, so a
-// test can answer a sheet, a dialog or a message box that a handler opens and waits for.
-template <class T>
-void WhenModal(std::function<void(T*)> fn, int nTimeoutMs = 5000)
-{
-    auto* pPoll = new QTimer;
-    auto nLeft = std::make_shared<int>(nTimeoutMs / 5);
-    QObject::connect(pPoll, &QTimer::timeout, [pPoll, fn, nLeft] {
-        // dynamic_cast, so that windows without Q_OBJECT (the main window) are found too.
-        if (auto* pWindow = dynamic_cast<T*>(QApplication::activeModalWidget());
-            pWindow && pWindow->isVisible()) {
-            pPoll->deleteLater();
-            pPoll->stop();
-            fn(pWindow);
-        } else if (--*nLeft <= 0) {
-            pPoll->stop();
-            pPoll->deleteLater();
-        }
-    });
-    pPoll->start(5);
-}
 
 class CAppFixture {
 public:
@@ -102,3 +81,6 @@ Bytes ShownBytes(const CListCtrl& list);
 
 // Clicks the button of that id, as the user would.
 void Click(const CDialog& dlg, int id);
+
+// Runs one receive tick now, as the receive timer would.
+void RunReceiveTick(CTestTerminalDlg& dlg);

@@ -13,6 +13,7 @@
 
 #include "AppFixture.h"
 #include "ComPageView.h"
+#include "TextFit.h"
 #include "framework/ReportList.h"
 #include "res/ResourceIds.h"
 #include "res/Template.h"
@@ -78,34 +79,6 @@ bool ResizeTo(QWidget& window, int cx, int cy)
 {
     window.resize(cx, cy);
     return CAppFixture::WaitFor([&] { return window.size() == QSize(cx, cy); });
-}
-
-QString Shown(QString text)
-{
-    return text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
-}
-
-// Why a control's text does not show whole in its rectangle; empty when it does.
-QString TextMisfit(const QWidget* pWidget)
-{
-    int nNeeded = 0;
-    if (auto* pButton = qobject_cast<const QPushButton*>(pWidget)) {
-        // Its text and frame; the style's preferred minimum width of a button is not a cut.
-        const QStyle* pStyle = pButton->style();
-        nNeeded = pButton->fontMetrics().horizontalAdvance(Shown(pButton->text())) +
-                  pStyle->pixelMetric(QStyle::PM_ButtonMargin) +
-                  2 * pStyle->pixelMetric(QStyle::PM_DefaultFrameWidth);
-    } else if (qobject_cast<const QLabel*>(pWidget) || qobject_cast<const QCheckBox*>(pWidget)) {
-        nNeeded = pWidget->sizeHint().width();
-    } else if (qobject_cast<const QGroupBox*>(pWidget)) {
-        nNeeded = pWidget->minimumSizeHint().width();
-    } else {
-        return {};
-    }
-    if (pWidget->fontMetrics().height() > pWidget->height())
-        return QStringLiteral("too low");
-    return nNeeded > pWidget->width() ? QStringLiteral("needs %1 px, has %2").arg(nNeeded).arg(pWidget->width())
-                                      : QString();
 }
 
 // Texts that do not fit, controls that overlap (a group box may frame others, a combo box

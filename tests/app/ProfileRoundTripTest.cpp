@@ -8,6 +8,7 @@
 
 #include "AppFixture.h"
 #include "ComPageView.h"
+#include "FileBytes.h"
 #include "app/TerminalApp.h"
 #include "framework/CodePage.h"
 #include "framework/Profile.h"
@@ -50,8 +51,7 @@ RunSeen RunProgram(bool bConfirmSheet)
 
 QString ProfileText()
 {
-    QFile file(ProfilePath());
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+    return QString::fromLatin1(FileBytes(ProfilePath()));
 }
 
 void AppendToProfile(const QByteArray& text)

@@ -29,11 +29,6 @@ Bytes Prefix(const Bytes& bytes, std::size_t nCount)
     return Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(nCount));
 }
 
-void Tick(CTestTerminalDlg& dlg)
-{
-    dlg.OnTimer(CTerminalDlg::kRecvTimer);
-}
-
 }  // namespace
 
 class CReceiveTest : public QObject {
@@ -45,7 +40,7 @@ private slots:
         auto pDlg = fixture.StartWindow();
         pDlg->OnPause();
         QVERIFY(fixture.m_pty.PeerSend({'A', 'B', 'C'}));
-        Tick(*pDlg);
+        RunReceiveTick(*pDlg);
         QCOMPARE(pDlg->m_listRecv->GetItemCount(), 1);
         QCOMPARE(pDlg->m_listRecv->GetItemText(0, 0), std::string("00000000 "));
         QCOMPARE(pDlg->m_listRecv->GetItemText(0, 1), " 41 42 43" + std::string(13, ' '));
@@ -53,7 +48,7 @@ private slots:
         QCOMPARE(pDlg->m_editRecvCount->text(), QStringLiteral("3"));
 
         QVERIFY(fixture.m_pty.PeerSend({'D', 0x00}));
-        Tick(*pDlg);
+        RunReceiveTick(*pDlg);
         QCOMPARE(pDlg->m_listRecv->GetItemCount(), 1);
         QCOMPARE(pDlg->m_listRecv->GetItemText(0, 1), " 41 42 43 44 00" + std::string(11, ' '));
         QCOMPARE(pDlg->m_listRecv->GetItemText(0, 2), std::string("ABCD."));
@@ -80,7 +75,7 @@ private slots:
         const Bytes sent = Pattern(std::size_t(waiting));
         QVERIFY(fixture.m_pty.PeerSend(sent));
         for (const int nShown : {afterFirst, afterSecond}) {
-            Tick(*pDlg);
+            RunReceiveTick(*pDlg);
             QCOMPARE(ShownBytes(*pDlg->m_listRecv), Prefix(sent, std::size_t(nShown)));
             QCOMPARE(pDlg->m_listRecv->GetItemCount(), (nShown + 15) / 16);
             QCOMPARE(pDlg->m_editRecvCount->text(), QString::number(nShown));
@@ -137,7 +132,7 @@ private slots:
         QVERIFY(fixture.m_pty.PeerSend(Pattern(900)));
         // Receiving, with the next regular tick a whole period away.
         pDlg->OnContinue();
-        Tick(*pDlg);
+        RunReceiveTick(*pDlg);
         pDlg->OnPause();
         QTest::qWait(60);
         QCOMPARE(pDlg->m_editRecvCount->text(), QStringLiteral("765"));
@@ -150,13 +145,13 @@ private slots:
         auto pDlg = fixture.StartWindow();
         pDlg->OnPause();
         QVERIFY(fixture.m_pty.PeerSend({'x', 'y', 'z'}));
-        Tick(*pDlg);
+        RunReceiveTick(*pDlg);
         // An empty send sets the counter to 0 but leaves its text; an empty tick must not
         // write the 0.
         pDlg->OnSend();
         QCOMPARE(pDlg->m_nRecvCount, 0);
         const std::string hex = pDlg->m_listRecv->GetItemText(0, 1);
-        Tick(*pDlg);
+        RunReceiveTick(*pDlg);
         QCOMPARE(pDlg->m_editRecvCount->text(), QStringLiteral("3"));
         QCOMPARE(pDlg->m_listRecv->GetItemCount(), 1);
         QCOMPARE(pDlg->m_listRecv->GetItemText(0, 1), hex);
@@ -189,7 +184,7 @@ private slots:
         auto pDlg = fixture.StartWindow();
         pDlg->OnPause();
         QVERIFY(fixture.m_pty.PeerSend(Pattern(21)));
-        Tick(*pDlg);
+        RunReceiveTick(*pDlg);
         QCOMPARE(pDlg->m_listRecv->GetItemCount(), 2);
         // An echo waiting for the next tick goes as well.
         qobject_cast<QCheckBox*>(pDlg->GetDlgItem(res::IDC_SHOW_SEND))->setChecked(true);
@@ -201,11 +196,11 @@ private slots:
         Click(*pDlg, res::IDC_CLEAR);
         QCOMPARE(pDlg->m_listRecv->GetItemCount(), 0);
         QCOMPARE(pDlg->m_editRecvCount->text(), QStringLiteral("21"));
-        Tick(*pDlg);
+        RunReceiveTick(*pDlg);
         QCOMPARE(pDlg->m_listRecv->GetItemCount(), 0);
 
         QVERIFY(fixture.m_pty.PeerSend({'Z'}));
-        Tick(*pDlg);
+        RunReceiveTick(*pDlg);
         QCOMPARE(pDlg->m_listRecv->GetItemCount(), 1);
         QCOMPARE(pDlg->m_listRecv->GetItemText(0, 0), std::string("00000000 "));
         QCOMPARE(pDlg->m_listRecv->GetItemText(0, 2), std::string("Z"));

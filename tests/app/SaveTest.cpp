@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "AppFixture.h"
+#include "FileBytes.h"
 #include "framework/ReportList.h"
 #include "res/ResourceIds.h"
 
@@ -15,12 +16,6 @@ namespace {
 Bytes Text(const std::string& text)
 {
     return Bytes(text.begin(), text.end());
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
 // Shows `bytes` with one tick.
@@ -81,7 +76,7 @@ private slots:
         Receive(fixture, *pDlg, received);
         Save(*pDlg, fixture.ConfigDir() + "/" + typed);
         QCOMPARE(boxes.Texts(), QStringList());
-        QCOMPARE(ReadFile(fixture.ConfigDir() + "/" + saved), content);
+        QCOMPARE(FileBytes(fixture.ConfigDir() + "/" + saved), content);
     }
 
     void replacesAnExistingFileAfterAsking()
@@ -99,7 +94,7 @@ private slots:
         QCOMPARE(boxes.m_boxes.size(), std::size_t(1));
         QVERIFY2(boxes.m_boxes[0].m_strText.contains(QStringLiteral("already exists")),
                  qPrintable(boxes.m_boxes[0].m_strText));
-        QCOMPARE(ReadFile(path), QByteArray("00000000  4E" + QByteArray(17, ' ') + "N\r\n"));
+        QCOMPARE(FileBytes(path), QByteArray("00000000  4E" + QByteArray(17, ' ') + "N\r\n"));
     }
 
     void reportsAFileThatCannotBeWritten_data()

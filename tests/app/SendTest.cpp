@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "AppFixture.h"
+#include "KeyTyping.h"
 #include "framework/Controls.h"
 #include "framework/ReportList.h"
 #include "res/ResourceIds.h"
@@ -16,17 +17,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const QString kTooLong = QStringLiteral("Please enter no more than 256 characters.");
-
-// Types `text` into the edit key by key; a line break is Ctrl+Enter, as the user types one.
-void Type(QWidget* pEdit, const QString& text)
-{
-    for (const QChar c : text) {
-        if (c == u'\n')
-            QTest::keyClick(pEdit, Qt::Key_Return, Qt::ControlModifier);
-        else
-            QTest::sendKeyEvent(QTest::Click, pEdit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
 
 void SetShowSend(CTestTerminalDlg& dlg, bool bShow)
 {
@@ -59,11 +49,6 @@ bool PeerGetsNothing(CAppFixture& fixture)
     return fixture.m_pty.PeerReceive(1, 100ms).empty();
 }
 
-void Tick(CTestTerminalDlg& dlg)
-{
-    dlg.OnTimer(CTerminalDlg::kRecvTimer);
-}
-
 }  // namespace
 
 class CSendTest : public QObject {
@@ -89,13 +74,13 @@ private slots:
         auto pDlg = fixture.StartWindow();
         pDlg->OnPause();
         SetShowSend(*pDlg, true);
-        Type(pDlg->m_editSend, typed);
+        TypeKeys(pDlg->m_editSend, typed);
         // Enter in the send text presses the default button, Send.
         QTest::keyClick(pDlg->m_editSend, Qt::Key_Return);
         QCOMPARE(fixture.m_pty.PeerReceive(bytes.size(), 2s), bytes);
         QVERIFY(PeerGetsNothing(fixture));
         QCOMPARE(SendCountText(*pDlg), std::string("1"));
-        Tick(*pDlg);
+        RunReceiveTick(*pDlg);
         QCOMPARE(ShownBytes(*pDlg->m_listRecv), bytes);
         if (!bytes.empty())
             QCOMPARE(pDlg->m_editRecvCount->text(), QString::number(bytes.size()));
@@ -121,7 +106,7 @@ private slots:
         }
         QCOMPARE(boxes.Texts(), QStringList());
         // The echo of the last good send still waits for the tick.
-        Tick(*pDlg);
+        RunReceiveTick(*pDlg);
         QCOMPARE(ShownBytes(*pDlg->m_listRecv), (Bytes{'A', 'B'}));
     }
 
@@ -154,7 +139,7 @@ private slots:
         auto pDlg = fixture.StartWindow();
         pDlg->OnPause();
         QVERIFY(fixture.m_pty.PeerSend({1, 2, 3, 4, 5}));
-        Tick(*pDlg);
+        RunReceiveTick(*pDlg);
         QCOMPARE(pDlg->m_editRecvCount->text(), QStringLiteral("5"));
         SetShowSend(*pDlg, true);
         Send(*pDlg, "X");
@@ -162,7 +147,7 @@ private slots:
         // The text waits for a tick with bytes.
         QCOMPARE(pDlg->m_editRecvCount->text(), QStringLiteral("5"));
         QVERIFY(fixture.m_pty.PeerSend({6, 7, 8}));
-        Tick(*pDlg);
+        RunReceiveTick(*pDlg);
         QCOMPARE(pDlg->m_editRecvCount->text(), QStringLiteral("4"));
     }
 
@@ -175,7 +160,7 @@ private slots:
         Send(*pDlg, "AB");
         Send(*pDlg, "CD");
         QCOMPARE(fixture.m_pty.PeerReceive(4, 2s), (Bytes{'A', 'B', 'C', 'D'}));
-        Tick(*pDlg);
+        RunReceiveTick(*pDlg);
         QCOMPARE(ShownBytes(*pDlg->m_listRecv), (Bytes{'C', 'D'}));
         QCOMPARE(pDlg->m_editRecvCount->text(), QStringLiteral("2"));
     }
@@ -197,12 +182,12 @@ private slots:
         Send(*pDlg, std::string(1023, 'E'));
         QCOMPARE(boxes.Texts(), QStringList{kTooLong});
         QCOMPARE(fixture.m_pty.PeerReceive(1023, 2s), Bytes(1023, 'E'));
-        Tick(*pDlg);
+        RunReceiveTick(*pDlg);
         Bytes expected(1023, 'E');
         expected.insert(expected.end(), received.begin(), received.begin() + 255);
         QCOMPARE(ShownBytes(*pDlg->m_listRecv), expected);
         QCOMPARE(pDlg->m_editRecvCount->text(), QStringLiteral("1278"));
-        Tick(*pDlg);
+        RunReceiveTick(*pDlg);
         expected.insert(expected.end(), received.begin() + 255, received.end());
         QCOMPARE(ShownBytes(*pDlg->m_listRecv), expected);
     }

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "AppFixture.h"
+#include "FileBytes.h"
 #include "app/TerminalApp.h"
 #include "framework/CodePage.h"
 #include "framework/Profile.h"
@@ -101,12 +102,6 @@ QString Describe(const QString& path)
         .arg(QFileInfo(path).symLinkTarget());
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 }  // namespace
 
 Q_DECLARE_METATYPE(Damage)
@@ -178,7 +173,7 @@ void CProfileFaultTest::damagedProfileGivesDefaults()
     }
     // PORTS was readable, so COM1 opened on the pty.
     QCOMPARE(caption, QString::fromUtf8("COM1 波特率:1200 数据位:8 停止位:1位 校验位:无校验"));
-    const QByteArray after = ReadAll(path);
+    const QByteArray after = FileBytes(path);
     QVERIFY2(after.startsWith(before), after.constData());
     const std::string text = after.toStdString();
     for (int i = 0; i < 8; ++i)

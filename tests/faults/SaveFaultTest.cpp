@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include "AppFixture.h"
+#include "FileBytes.h"
 #include "ViewRows.h"
 
 namespace {
@@ -59,12 +60,6 @@ private:
 };
 
 constexpr rlim_t kRoomLeft = 100;
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void Save(CTestTerminalDlg& dlg, const QString& path)
 {
@@ -156,7 +151,7 @@ void CSaveFaultTest::failedSaveShowsTheErrorAndKeepsTheView()
     const std::size_t nBoxes = answerer.m_boxes.size();
     Save(*pDlg, good);
     QCOMPARE(answerer.m_boxes.size(), nBoxes);
-    const QByteArray full = ReadAll(good);
+    const QByteArray full = FileBytes(good);
     QCOMPARE(full.count("\r\n"), qsizetype(rows.size()));
     if (fault == Fault::DiskFull)
         QCOMPARE(QFileInfo(path).symLinkTarget(), QStringLiteral("/dev/full"));
@@ -165,7 +160,7 @@ void CSaveFaultTest::failedSaveShowsTheErrorAndKeepsTheView()
     if (fault == Fault::FifoWithoutReader)
         QCOMPARE(QFileInfo(path).isFile(), false);
     if (fault == Fault::FillsUp) {
-        const QByteArray written = ReadAll(path);
+        const QByteArray written = FileBytes(path);
         QCOMPARE(written.size(), qsizetype(kRoomLeft));
         QVERIFY(full.startsWith(written));
     }

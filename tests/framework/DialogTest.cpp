@@ -15,6 +15,7 @@
 
 #include "TestSupport.h"
 #include "TestTemplate.h"
+#include "TextFit.h"
 #include "framework/Dialog.h"
 #include "framework/MessageBox.h"
 #include "framework/MultiLineEdit.h"
@@ -67,33 +68,6 @@ public:
     void OnEdit() { ++m_nEdits; }
     void OnChoose() { ++m_nChoices; }
 };
-
-QString Shown(QString text)
-{
-    return text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
-}
-
-// Why a control's text does not fit its rectangle; empty when it does.
-QString TextMisfit(QWidget* pWidget)
-{
-    int nNeeded = 0;
-    if (auto* pButton = qobject_cast<QPushButton*>(pWidget)) {
-        nNeeded = pButton->fontMetrics().horizontalAdvance(Shown(pButton->text())) +
-                  pButton->style()->pixelMetric(QStyle::PM_ButtonMargin) +
-                  2 * pButton->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-    } else if (qobject_cast<QLabel*>(pWidget) || qobject_cast<QCheckBox*>(pWidget)) {
-        nNeeded = pWidget->sizeHint().width();
-    } else if (qobject_cast<QGroupBox*>(pWidget)) {
-        nNeeded = pWidget->minimumSizeHint().width();
-    } else {
-        return {};
-    }
-    if (pWidget->fontMetrics().height() > pWidget->height())
-        return QStringLiteral("too low: %1 > %2").arg(pWidget->fontMetrics().height()).arg(pWidget->height());
-    if (nNeeded > pWidget->width())
-        return QStringLiteral("too narrow: %1 > %2").arg(nNeeded).arg(pWidget->width());
-    return {};
-}
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "KeyTyping.h"
 #include "framework/Controls.h"
 #include "framework/MultiLineEdit.h"
 
@@ -21,11 +22,6 @@ namespace {
 using EditAction = std::function<void(QWidget*)>;
 
 constexpr int kEnd = 0xFFFF;  // a position beyond any text: the end
-
-void Type(QWidget* pEdit, const QString& text)
-{
-    QTest::sendKeyEvent(QTest::Click, pEdit, Qt::Key_unknown, text, Qt::NoModifier);
-}
 
 void Paste(QWidget* pEdit, const QString& text)
 {
@@ -40,7 +36,8 @@ void Commit(QWidget* pEdit, const QString& text)
     QApplication::sendEvent(pEdit, &event);
 }
 
-QString Shown(QWidget* pEdit)
+// The text the edit shows, as Qt holds it.
+QString EditShows(QWidget* pEdit)
 {
     if (auto* pText = qobject_cast<QPlainTextEdit*>(pEdit))
         return pText->toPlainText();
@@ -131,7 +128,7 @@ void CEditTest::SettingTheWholeTextKeepsUndoForLaterEdits()
     const auto pEdit = MakeEdit(true, "abc", 0);
     QTest::keyClicks(pEdit.get(), "d");
     QTest::keyClick(pEdit.get(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(Shown(pEdit.get()), QStringLiteral("abc"));
+    QCOMPARE(EditShows(pEdit.get()), QStringLiteral("abc"));
 }
 
 void CEditTest::ReplaceSelUndo()
@@ -140,12 +137,12 @@ void CEditTest::ReplaceSelUndo()
     auto* pText = static_cast<CMultiLineEdit*>(pEdit.get());
     controls::SetSel(pText, 1, 1);
     controls::ReplaceSel(pText, "\\FF", true);
-    QCOMPARE(Shown(pText), QStringLiteral("a\\FFb"));
+    QCOMPARE(EditShows(pText), QStringLiteral("a\\FFb"));
     QVERIFY(pText->document()->isUndoAvailable());
     pText->undo();
-    QCOMPARE(Shown(pText), QStringLiteral("ab"));
+    QCOMPARE(EditShows(pText), QStringLiteral("ab"));
     controls::ReplaceSel(pText, "x", false);
-    QCOMPARE(Shown(pText), QStringLiteral("axb"));
+    QCOMPARE(EditShows(pText), QStringLiteral("axb"));
     QVERIFY(!pText->document()->isUndoAvailable());
 }
 
@@ -157,7 +154,7 @@ void CEditTest::ByteLimitCutsWhatIsInserted_data()
     // Every row starts from "ab" with the caret at the end and a limit of 6 bytes.
     const std::pair<const char*, EditAction> actions[] = {
         {"typing", [](QWidget* p) { QTest::keyClicks(p, "cdefgh"); }},
-        {"typing Chinese", [](QWidget* p) { Type(p, QStringLiteral("中")); Type(p, QStringLiteral("文")); Type(p, QStringLiteral("字")); }},
+        {"typing Chinese", [](QWidget* p) { TypeKeys(p, QStringLiteral("中")); TypeKeys(p, QStringLiteral("文")); TypeKeys(p, QStringLiteral("字")); }},
         {"pasting", [](QWidget* p) { Paste(p, QStringLiteral("中文字")); }},
         {"input method", [](QWidget* p) { Commit(p, QStringLiteral("中文字")); }},
         {"ReplaceSel", [](QWidget* p) { controls::ReplaceSel(p, "\xD6\xD0\xCE\xC4\xD7\xD6", true); }},
@@ -172,7 +169,7 @@ void CEditTest::ByteLimitCutsWhatIsInserted_data()
     QTest::newRow("replacing a selection") << true << EditAction([](QWidget* p) {
         controls::SetWindowText(p, "abcdef");
         controls::SetSel(p, 2, 4);
-        Type(p, QStringLiteral("中"));
+        TypeKeys(p, QStringLiteral("中"));
     }) << QStringLiteral("ab中ef");
     QTest::newRow("Ctrl+Enter counts CR LF") << true << EditAction([](QWidget* p) {
         QTest::keyClicks(p, "cd");
@@ -199,7 +196,7 @@ void CEditTest::ByteLimitCutsWhatIsInserted()
     QFETCH(QString, result);
     const auto pEdit = MakeEdit(multiLine, "ab", 6);
     action(pEdit.get());
-    QCOMPARE(Shown(pEdit.get()), result);
+    QCOMPARE(EditShows(pEdit.get()), result);
 }
 
 // An edit that is full neither changes nor notifies when more is typed, and still undoes.
@@ -217,12 +214,12 @@ void CEditTest::RefusedInsertionChangesNothing()
     QTest::keyClicks(pEdit.get(), "cd");
     const auto pSpy = SpyChanges(pEdit.get());
     QTest::keyClicks(pEdit.get(), "e");
-    Type(pEdit.get(), QStringLiteral("中"));
+    TypeKeys(pEdit.get(), QStringLiteral("中"));
     Paste(pEdit.get(), QStringLiteral("xyz"));
     QCOMPARE(pSpy->count(), 0);
-    QCOMPARE(Shown(pEdit.get()), QStringLiteral("abcd"));
+    QCOMPARE(EditShows(pEdit.get()), QStringLiteral("abcd"));
     QTest::keyClick(pEdit.get(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(Shown(pEdit.get()), QStringLiteral("ab"));
+    QCOMPARE(EditShows(pEdit.get()), QStringLiteral("ab"));
 }
 
 void CEditTest::LineBreaksAreCrLf()

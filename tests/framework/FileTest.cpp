@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "FileBytes.h"
 #include "TestSupport.h"
 #include "framework/FileDialog.h"
 
@@ -20,16 +21,10 @@ using namespace std::string_literals;
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 // Answers the save dialog with `name`, typed into its name field.
 void AnswerSaveDialog(const QString& name, bool bAccept = true)
 {
-    WhenShown<QFileDialog>([name, bAccept](QFileDialog* pDialog) {
+    WhenModal<QFileDialog>([name, bAccept](QFileDialog* pDialog) {
         QVERIFY(pDialog->testOption(QFileDialog::DontUseNativeDialog));
         QCOMPARE(pDialog->acceptMode(), QFileDialog::AcceptSave);
         if (!bAccept) {
@@ -89,7 +84,7 @@ void CFileTest::LineFeedsBecomeCrLfAndOtherBytesStay()
     QCOMPARE(file.WriteString("\0\xFF\xD6\xD0\n"s), FileError::None);
     QCOMPARE(file.WriteString(std::string()), FileError::None);
     QCOMPARE(file.Close(), FileError::None);
-    QCOMPARE(ReadAll(path), QByteArray::fromStdString("00000000  41 0D 0A  A\r\r\n\r\n\0\xFF\xD6\xD0\r\n"s));
+    QCOMPARE(FileBytes(path), QByteArray::fromStdString("00000000  41 0D 0A  A\r\r\n\r\n\0\xFF\xD6\xD0\r\n"s));
 }
 
 void CFileTest::OpenErrors_data()
@@ -205,7 +200,7 @@ void CFileTest::SaveDialogStartsAtHomeThenWhereTheLastFileWent()
     QStringList startedIn;
     // Each answer notes where its dialog started; the third moves elsewhere and cancels.
     const auto answer = [&startedIn](const QString& name, bool bAccept) {
-        WhenShown<QFileDialog>([&startedIn, name, bAccept](QFileDialog* pDialog) {
+        WhenModal<QFileDialog>([&startedIn, name, bAccept](QFileDialog* pDialog) {
             startedIn << pDialog->directory().absolutePath();
             if (!bAccept) {
                 pDialog->setDirectory(QDir::rootPath());
@@ -259,8 +254,8 @@ void CFileTest::SaveDialogAsksBeforeOverwriting()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     bool bAsked = false;
-    WhenShown<QFileDialog>([&](QFileDialog* pDialog) {
-        WhenShown<QMessageBox>([&](QMessageBox* pBox) {
+    WhenModal<QFileDialog>([&](QFileDialog* pDialog) {
+        WhenModal<QMessageBox>([&](QMessageBox* pBox) {
             bAsked = true;
             pBox->button(QMessageBox::Yes)->click();
         });

@@ -10,16 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "FileBytes.h"
 #include "framework/Profile.h"
 #include "framework/ProfileText.h"
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 void WriteAll(const QString& path, const QByteArray& bytes)
 {
@@ -284,7 +279,7 @@ void CProfileTest::MissingFileAndDirectoryAreCreated()
     QCOMPARE(profile.GetProfileInt("COMMUNICATION", "PORT", 5), 5);
     QCOMPARE(profile.GetProfileString("COMMUNICATION", "PORT", "d"), std::string("d"));
     QVERIFY(profile.WriteProfileInt("COMMUNICATION", "PORT", -3));
-    QCOMPARE(ReadAll(path), QByteArray("[COMMUNICATION]\nPORT=-3\n"));
+    QCOMPARE(FileBytes(path), QByteArray("[COMMUNICATION]\nPORT=-3\n"));
     QCOMPARE(profile.GetProfileInt("communication", "port", 5), -3);
     // The atomic write leaves no temporary file behind.
     QCOMPARE(QDir(dir.filePath(QStringLiteral("a/b"))).entryList(QDir::Files), QStringList{"parvolin.INI"});
@@ -302,7 +297,7 @@ void CProfileTest::RoundTripKeepsTheRestOfTheFile()
     QByteArray expected = kRich;
     expected.replace("  Port = 3 ; the third\r\n", "  Port=8\r\n");
     expected.replace("baudrate=1\r\n", "baudrate=1\r\nBYTESIZE=8\r\n");
-    QCOMPARE(ReadAll(path), expected);
+    QCOMPARE(FileBytes(path), expected);
 }
 
 void CProfileTest::UnreadableFileGivesDefaultsAndRefusesWrites()
@@ -356,7 +351,7 @@ void CProfileTest::AFileAtTheSizeCapIsRead()
     CProfile profile(path);
     QCOMPARE(profile.GetProfileInt("S", "K", 9), 5);
     QVERIFY(profile.WriteProfileInt("S", "K", 6));
-    QCOMPARE(ReadAll(path).right(tail.size()), QByteArray("[S]\nK=6\n"));
+    QCOMPARE(FileBytes(path).right(tail.size()), QByteArray("[S]\nK=6\n"));
 }
 
 void CProfileTest::EachCallSeesTheFileAsItIsNow_data()

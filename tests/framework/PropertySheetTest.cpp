@@ -52,7 +52,7 @@ struct Sheet {
     // Runs the sheet modally with `action` inside its loop; a sheet left open ends with -2.
     int Run(std::function<void()> action)
     {
-        WhenShown<CPropertySheet>([this, action = std::move(action)](CPropertySheet* pSheet) {
+        WhenModal<CPropertySheet>([this, action = std::move(action)](CPropertySheet* pSheet) {
             if (Reactivate(pSheet))
                 action();
             if (pSheet->isVisible())

@@ -1,6 +1,6 @@
 #pragma once
-// What the window tests share: a way to act on a modal window (a message box, a dialog) once
-// its loop runs.
+// What the framework's window tests share: a message box recorded and answered, a dialog run
+// modally with an action inside its loop.
 #include <functional>
 
 #include <QAbstractButton>
@@ -10,29 +10,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "WhenModal.h"
 #include "framework/Dialog.h"
-
-// Runs `action` once on the first visible top-level W, as soon as one is shown; returns the
-// watching timer, which deletes itself once it has acted.
-template <class W>
-QTimer* WhenShown(std::function<void(W*)> action)
-{
-    auto* pTimer = new QTimer;
-    pTimer->setInterval(5);
-    QObject::connect(pTimer, &QTimer::timeout, [pTimer, action = std::move(action)] {
-        for (QWidget* pWidget : QApplication::topLevelWidgets()) {
-            auto* pFound = qobject_cast<W*>(pWidget);
-            if (pFound && pFound->isVisible()) {
-                pTimer->stop();
-                pTimer->deleteLater();
-                action(pFound);
-                return;
-            }
-        }
-    });
-    pTimer->start();
-    return pTimer;
-}
 
 struct SeenBox {
     bool bSeen = false;
@@ -49,7 +28,7 @@ struct SeenBox {
 // Records the next message box and presses its OK button.
 inline void CloseNextMessageBox(SeenBox* pSeen)
 {
-    pSeen->pWatch = WhenShown<QMessageBox>([pSeen](QMessageBox* pBox) {
+    pSeen->pWatch = WhenModal<QMessageBox>([pSeen](QMessageBox* pBox) {
         pSeen->bSeen = true;
         pSeen->title = pBox->windowTitle();
         pSeen->text = pBox->text();
@@ -72,7 +51,7 @@ inline bool Reactivate(QWidget* pWindow)
 // returns DoModal's result; a dialog that the action left open ends with -2.
 inline int RunModal(CDialog& dlg, std::function<void(CDialog*)> action)
 {
-    WhenShown<CDialog>([action = std::move(action)](CDialog* pDlg) {
+    WhenModal<CDialog>([action = std::move(action)](CDialog* pDlg) {
         if (Reactivate(pDlg))
             action(pDlg);
         if (pDlg->isVisible())
