@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "app/AppTexts.h"
 #include "app/RecvView.h"
@@ -49,6 +50,11 @@ CTerminalDlg::CTerminalDlg(std::function<std::string(int)> devicePath, QWidget* 
     InitIconResource();
     setWindowIcon(QIcon(QStringLiteral(":/icons/parvolin.svg")));
     ConnectMessageMap<CTerminalDlg>(kMessageMap);
+    m_pEarlyTick = std::make_unique<QTimer>();
+    m_pEarlyTick->setSingleShot(true);
+    m_pEarlyTick->setTimerType(Qt::PreciseTimer);
+    m_pEarlyTick->setInterval(static_cast<int>(kCatchUpMs));
+    connect(m_pEarlyTick.get(), &QTimer::timeout, this, [this] { ReceiveTick(); });
 }
 
 CTerminalDlg::~CTerminalDlg() = default;
@@ -102,7 +108,8 @@ void CTerminalDlg::InsertColumns()
         m_listRecv->InsertColumn(nCol, Gbk(kColumns[nCol].heading),
                                  m_listRecv->GetStringWidth(sample, nCol));
     }
-    m_pRecvView = std::make_unique<CRecvView>(*m_listRecv, m_editRecvCount);
+    m_pRecvView = std::make_unique<CRecvView>(*m_listRecv);
+    m_listRecv->DrawWith(m_editRecvCount);
 }
 
 void CTerminalDlg::OnTimer(int nIDEvent)

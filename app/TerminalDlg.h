@@ -15,6 +15,7 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 class CListCtrl;
 class CRecvView;
 
@@ -91,14 +92,16 @@ protected:
 private:
     void InsertColumns();
     void ReceiveTick();
+    void ShowReceived();
     void AddToHistory();
     void StopContinuousSend();
-    void ScheduleNextReceiveTick(bool bCatchUp);
     static void FitDropDownList(QComboBox* pCombo, int nHeight);
 
     // Also held by m_port to open by; this copy names any port index, for the COM page's tip.
     std::function<std::string(int)> m_devicePath;
     std::unique_ptr<CRecvView> m_pRecvView;
+    // A single shot of its own, apart from the window's timers: those take no period below
+    // 10 ms, and 765 bytes per 10 ms fall short of the fastest lines. Timer 1 keeps its period.
+    std::unique_ptr<QTimer> m_pEarlyTick;
     bool m_bInSend = false;
-    bool m_bCatchUpPending = false;
 };

@@ -26,40 +26,32 @@ bool CTerminalDlg::DrainPort()
 void CTerminalDlg::ReceiveTick()
 {
     DrainPort();
-    // A drain that stopped at its bound may have left bytes in the port: fetch them soon
-    // rather than a whole period later, so a fast stream never backs up in the driver.
-    ScheduleNextReceiveTick(m_nRecvLen >= kDrainStop);
-    m_pRecvView->HoldDrawing(m_nRecvLen >= kDrainStop && IsTimerRunning(kRecvTimer));
+    // A drain that stopped at its bound may have left bytes in the port: fetch them soon rather
+    // than a whole period later, so a fast stream never backs up in the driver; the rows are
+    // drawn once that backlog is fetched.
+    const bool bBacklog = m_nRecvLen >= kDrainStop && IsTimerRunning(kRecvTimer);
+    if (bBacklog)
+        m_pEarlyTick->start();
+    m_listRecv->BeginBatch(std::chrono::milliseconds(bBacklog ? CRecvView::kMaxHoldMs : 0));
+    ShowReceived();
+    m_listRecv->EndBatch();
+}
+
+void CTerminalDlg::ShowReceived()
+{
     if (m_nRecvLen == 0)
         return;
     m_nRecvCount += m_nRecvLen;
     m_editRecvCount->setText(QString::number(m_nRecvCount));
     codec::AssembleRows(m_rows, *m_pRecvView, m_recvBuf, m_nRecvLen);
-    m_pRecvView->ShowPendingRow();
     m_nRecvLen = 0;
-}
-
-void CTerminalDlg::ScheduleNextReceiveTick(bool bCatchUp)
-{
-    // A single shot of its own: the window's timers take no period below 10 ms, and 765 bytes
-    // per 10 ms fall short of the fastest lines. Timer 1 keeps its period meanwhile.
-    if (!bCatchUp || m_bCatchUpPending || !IsTimerRunning(kRecvTimer))
-        return;
-    m_bCatchUpPending = true;
-    QTimer::singleShot(kCatchUpMs, Qt::PreciseTimer, this, [this] {
-        // Pause drops a pending early tick.
-        if (!m_bCatchUpPending)
-            return;
-        m_bCatchUpPending = false;
-        ReceiveTick();
-    });
 }
 
 void CTerminalDlg::OnPause()
 {
     KillTimer(kRecvTimer);
-    m_bCatchUpPending = false;
-    m_pRecvView->HoldDrawing(false);
+    m_pEarlyTick->stop();
+    m_listRecv->ReleaseHold();
     m_btnContinue->setEnabled(true);
     m_btnPause->setEnabled(false);
 }
@@ -75,7 +67,9 @@ void CTerminalDlg::OnClear()
 {
     m_nRecvCount = 0;
     m_nRecvLen = 0;
+    m_listRecv->BeginBatch();
     codec::ResetRows(m_rows, *m_pRecvView);
+    m_listRecv->EndBatch();
 }
 
 void CTerminalDlg::OnSave()

@@ -104,29 +104,6 @@ int CListCtrl::InsertItem(int nItem, const std::string& text)
     return nItem;
 }
 
-void CListCtrl::RepaintRows()
-{
-    // A tick changes dozens of rows; one request stands until the paint comes.
-    if (m_bRepaintDue)
-        return;
-    viewport()->update();
-    m_bRepaintDue = viewport()->isVisible() && viewport()->updatesEnabled();
-}
-
-void CListCtrl::RowsChanged()
-{
-    RepaintRows();
-    // Once per batch of changes: each change of a scroll bar's range lays the scroll area out
-    // anew, which for a tick's rows cost more than the rows themselves.
-    if (m_bScrollBarsDue)
-        return;
-    m_bScrollBarsDue = true;
-    QMetaObject::invokeMethod(this, [this] {
-        if (m_bScrollBarsDue)
-            UpdateScrollBars();
-    }, Qt::QueuedConnection);
-}
-
 bool CListCtrl::SetItemText(int nItem, int nSubItem, const std::string& text)
 {
     if (!IsCell(nItem, nSubItem))

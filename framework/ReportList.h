@@ -4,6 +4,7 @@
 // The list keeps its rows in a deque and paints the visible ones itself, each cell's glyphs
 // laid out once: a receive view under a fast stream adds and drops dozens of rows per tick,
 // which an item view's model and layout machinery made cost more than the line itself.
+#include <chrono>
 #include <deque>
 #include <initializer_list>
 #include <optional>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QPointer>
 
 #include "framework/CellText.h"
 
@@ -36,8 +39,19 @@ public:
     bool SetItemText(int nItem, int nSubItem, const std::string& text);
     std::string GetItemText(int nItem, int nSubItem) const;
     // Scrolls vertically until the row is in view; with `bPartialOK` a partly visible row
-    // counts as in view.
+    // counts as in view. Within a batch the scroll waits for its end.
     bool EnsureVisible(int nItem, bool bPartialOK);
+    // Changes come in batches, a receive tick's rows: between BeginBatch and EndBatch a change
+    // only notes what it needs, and EndBatch does it once (the scroll bars, the scroll to the row
+    // EnsureVisible asked for last, one repaint). Outside a batch each change is done at once.
+    // A batch begun with a hold (more batches follow at once, fetching a backlog) leaves the rows,
+    // and the widget given to DrawWith, undrawn until a batch begins without one, ReleaseHold,
+    // or the hold has lasted `hold`: a fast stream is then drawn as often as a slow one.
+    void BeginBatch(std::chrono::milliseconds hold = std::chrono::milliseconds::zero());
+    void EndBatch();
+    void ReleaseHold();
+    // A widget drawn at the same moments as the rows, such as a count of what they show.
+    void DrawWith(QWidget* pWidget) { m_pDrawnWith = pWidget; }
     // The first row in view, and how many rows the view shows entirely.
     int GetTopIndex() const;
     int GetCountPerPage() const;
@@ -80,9 +94,10 @@ private:
     // The fonts, the row height and every laid-out cell, after a change of font or style.
     void UpdateFonts();
     void UpdateScrollBars();
-    // After rows came or went: a repaint, and the scroll bars once the batch is done.
+    // After rows came or went: the scroll bars and a repaint, in a batch once it ends.
     void RowsChanged();
     void RepaintRows();
+    void SetDrawing(bool bDraw);
     void PlaceHeader();
     void MoveSelection(int nItem);
     // Ctrl+C: the selected row as it shows, its cells separated by tabs.
@@ -97,6 +112,11 @@ private:
     int m_nRowHeight = 1;
     int m_nTextMargin = 0;
     int m_nSelected = -1;
-    bool m_bScrollBarsDue = false;
-    bool m_bRepaintDue = false;  // asked for, not yet painted
+    bool m_bInBatch = false;
+    bool m_bScrollBarsDue = false;  // in a batch, what its end does
+    bool m_bRepaintDue = false;
+    int m_nScrollDue = -1;
+    bool m_bScrollDuePartialOK = false;
+    QElapsedTimer m_holdClock;  // valid while drawing is held
+    QPointer<QWidget> m_pDrawnWith;
 };

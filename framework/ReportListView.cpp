@@ -124,8 +124,11 @@ bool CListCtrl::EnsureVisible(int nItem, bool bPartialOK)
 {
     if (nItem < 0 || nItem >= GetItemCount())
         return false;
-    if (m_bScrollBarsDue)
-        UpdateScrollBars();
+    if (m_bInBatch) {
+        m_nScrollDue = nItem;
+        m_bScrollDuePartialOK = bPartialOK;
+        return true;
+    }
     const int nTop = GetTopIndex();
     const int nShown = bPartialOK ? (viewport()->height() + m_nRowHeight - 1) / m_nRowHeight : GetCountPerPage();
     if (nItem < nTop)
@@ -137,7 +140,6 @@ bool CListCtrl::EnsureVisible(int nItem, bool bPartialOK)
 
 void CListCtrl::paintEvent(QPaintEvent* pEvent)
 {
-    m_bRepaintDue = false;
     QPainter painter(viewport());
     const QRect dirty = pEvent->rect();
     const int nTop = GetTopIndex();
