@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include <QString>
+
 #include "codec/RecvRows.h"
 #include "app/PortMap.h"
 #include "codec/SendText.h"
@@ -34,12 +36,17 @@ public:
     static constexpr int kDrainStop = 512;
     static constexpr int kMaxSendChars = 256;
     static constexpr int kSendCountModulo = 10000;
+    // While the port settings sheet is open, the devices present are looked at this often.
+    static constexpr int kDeviceWatchMs = 1000;
     // Room for the echo of the longest text the send buffer holds plus one full drain.
     static constexpr int kRecvBufSize = codec::kSendBufSize + kDrainStop + kDrainChunk;
 
     CSerialPort m_port;
     // The devices present and the COM numbers PORTS gives them.
     CPortMap m_portMap{CProfile(ProfilePath())};
+    // The port index whose last open failed, and why in words; -1 and empty after a success.
+    int m_nFailedPort = -1;
+    QString m_strOpenFailure;
     bool m_bInitDone = false;
     int m_nRecvCount = 0;
     codec::RecvRowState m_rows;

@@ -2,8 +2,11 @@
 #include "app/StatusTitle.h"
 #include "app/TerminalDlg.h"
 #include "app/pages/ComPage.h"
+#include "app/pages/DevicePage.h"
 #include "app/pages/SocketPage.h"
 #include "framework/PropertySheet.h"
+
+#include <QTimer>
 
 void CTerminalDlg::OnComSetup()
 {
@@ -12,8 +15,23 @@ void CTerminalDlg::OnComSetup()
     CComPage comPage(m_devicePath);
     comPage.m_pPort = &m_port;
     sheet.AddPage(&comPage);
+    comPage.m_pPortMap = &m_portMap;
+    comPage.m_nFailedPort = m_nFailedPort;
+    comPage.m_strFailure = m_strOpenFailure;
     CSocketPage socketPage;
     sheet.AddPage(&socketPage);
+    CDevicePage devicePage(m_portMap);
+    devicePage.ShowFailure(m_strOpenFailure);
+    sheet.AddPage(&devicePage);
+    // Devices come and go while the sheet is open; its lists follow.
+    QTimer deviceWatch;
+    QObject::connect(&deviceWatch, &QTimer::timeout, [&] {
+        if (m_portMap.Refresh()) {
+            comPage.ShowDevices();
+            devicePage.ShowDevices();
+        }
+    });
+    deviceWatch.start(kDeviceWatchMs);
     if (m_onHelp)
         sheet.SetHelpHandler([this, &sheet] { m_onHelp(&sheet); });
     if (sheet.DoModal() != res::IDOK)

@@ -128,7 +128,8 @@ void CPropertySheet::ShowTab(int nPage)
 // The tab has already changed when Qt tells; it goes back until the page left agrees.
 void CPropertySheet::OnTabChanged(int nPage)
 {
-    if (m_nActive < 0)
+    // A page destroyed while active moves the tabs on by itself: no page is left to ask.
+    if (m_nActive < 0 || !m_pages[std::size_t(m_nActive)])
         return;
     ShowTab(m_nActive);
     SetActivePage(nPage);

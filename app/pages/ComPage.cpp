@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 
+#include "app/PortMap.h"
+#include "app/pages/DeviceTip.h"
 #include "framework/CodePage.h"
 #include "res/ResourceIds.h"
 #include "serial/SerialPort.h"
@@ -37,7 +39,24 @@ bool CComPage::OnInitDialog()
         connect(pPortList, &QComboBox::currentIndexChanged, this, &CComPage::ShowDeviceTip);
         ShowDeviceTip(m_nPort);
     }
+    ShowDevices();
     return true;
+}
+
+void CComPage::ShowDevices()
+{
+    auto* pPortList = qobject_cast<QComboBox*>(GetDlgItem(IDC_PORT));
+    if (!m_pPortMap || !pPortList)
+        return;
+    for (int n = 0; n < pPortList->count(); ++n) {
+        QString tip = PortTip(*m_pPortMap, n);
+        if (n == m_nFailedPort && !m_strFailure.isEmpty())
+            tip += QStringLiteral("\n\n") + m_strFailure;
+        pPortList->setItemData(n, tip, Qt::ToolTipRole);
+        QFont font = pPortList->font();
+        font.setBold(m_pPortMap->DeviceOf(n) != nullptr);
+        pPortList->setItemData(n, font, Qt::FontRole);
+    }
 }
 
 void CComPage::ShowDeviceTip(int nPort)

@@ -87,7 +87,7 @@ void CSheetTest::startSheetShowsThePortDefaults()
             QVERIFY2(SheetButton(pSheet, QString::fromLatin1(text)), text);
     });
     QCOMPARE(shown.Describe(), ComPageView().Describe());
-    QCOMPARE(tabs, QString::fromUtf8("通讯口设置|SOCKET").split('|'));
+    QCOMPARE(tabs, QString::fromUtf8("通讯口设置|SOCKET|设备").split('|'));
     QVERIFY(bApplyOff);
 }
 
