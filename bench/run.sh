@@ -29,6 +29,7 @@ run "receive tick and latency" "$build/bench/parvolin-bench-tick"
 run "continuous sending" "$build/bench/parvolin-bench-send"
 run "idle cost of the program" "$build/bench/parvolin-bench-idle" "$build/app/parvolin"
 run "sustained receive" "$build/bench/parvolin-bench-stream"
+run "profile at start" "$build/bench/parvolin-bench-profile"
 
 awk -F '\t' '
     NR == FNR {

@@ -47,7 +47,6 @@ bool SameName(std::string_view a, std::string_view b)
 enum class LineKind { Blank, Comment, Section, Key, Other };
 
 struct Line {
-    std::size_t begin = 0;  // offset of the line in the file
     std::size_t end = 0;    // offset after its text, before its line break
     std::size_t next = 0;   // offset of the next line
     LineKind kind = LineKind::Other;
@@ -75,14 +74,12 @@ void Classify(std::string_view text, Line& line)
     }
 }
 
-// The line that starts at `begin`, which must be inside the file. Lines are taken one at a
-// time, so a search costs the file's length and nothing per line.
+// The line from `begin`, at its start or after its leading blanks, classified.
 Line LineAt(std::string_view file, std::size_t begin)
 {
     std::size_t next = file.find('\n', begin);
     next = (next == std::string_view::npos) ? file.size() : next + 1;
     Line line;
-    line.begin = begin;
     line.end = next;
     line.next = next;
     if (line.end > begin && file[line.end - 1] == '\n')
@@ -93,22 +90,58 @@ Line LineAt(std::string_view file, std::size_t begin)
     return line;
 }
 
+std::size_t NextLineStart(std::string_view file, std::size_t from)
+{
+    const std::size_t lf = file.find('\n', from);
+    return lf == std::string_view::npos ? file.size() : lf + 1;
+}
+
+// Past blank lines, LF or CR LF, and the blanks that open the next line, in one go.
+std::size_t SkipBlankLines(std::string_view file, std::size_t from)
+{
+    std::size_t i = from;
+    while (i < file.size()) {
+        const char c = file[i];
+        if (c == ' ' || c == '\t' || c == '\n')
+            ++i;
+        else if (c == '\r' && i + 1 < file.size() && file[i + 1] == '\n')
+            i += 2;
+        else
+            break;
+    }
+    return i;
+}
+
+std::size_t LastLineBegin(std::string_view file)
+{
+    const std::size_t last = file.size() - 1;  // a final line feed ends the last line
+    const std::size_t lf = last == 0 ? std::string_view::npos : file.rfind('\n', last - 1);
+    return lf == std::string_view::npos ? 0 : lf + 1;
+}
+
 // Where a key stands, or would go, in a file.
 struct Place {
-    bool bSection = false;        // the section exists
+    bool bSection = false;  // the section exists
     std::optional<Line> keyLine;
-    Line lastEntry;               // the section's last key line, else its header
-    std::optional<Line> lastLine; // the file's last line, when the section is missing
+    Line lastEntry;         // the section's last key line, else its header
 };
 
+// Only section headers, and key lines inside the section, can change the outcome; every
+// other line is passed over with one search for its end, so a search costs little more than
+// reading the file once and keeps nothing per line.
 Place Locate(std::string_view file, std::string_view section, std::string_view key)
 {
     Place place;
     bool bInside = false;
-    for (std::size_t begin = 0; begin < file.size();) {
+    for (std::size_t begin = SkipBlankLines(file, 0); begin < file.size();
+         begin = SkipBlankLines(file, begin)) {
+        const char first = file[begin];
+        if (first != '[' && (!bInside || first == ';')) {
+            begin = NextLineStart(file, begin);
+            continue;
+        }
         const Line line = LineAt(file, begin);
         begin = line.next;
-        place.lastLine = line;
         if (line.kind == LineKind::Section) {
             if (bInside)
                 break;
@@ -179,7 +212,10 @@ std::optional<std::string> SetProfileValue(std::string_view fileBytes, std::stri
     if (!IsWritableEntry(section, key, value))
         return std::nullopt;
     const Place place = Locate(fileBytes, section, key);
-    const Line* pAfter = place.bSection ? &place.lastEntry : (place.lastLine ? &*place.lastLine : nullptr);
+    std::optional<Line> lastLine;
+    if (!place.bSection && !fileBytes.empty())
+        lastLine = LineAt(fileBytes, LastLineBegin(fileBytes));
+    const Line* pAfter = place.bSection ? &place.lastEntry : (lastLine ? &*lastLine : nullptr);
     const std::string_view lineBreak = LineBreakOf(fileBytes, pAfter);
     std::string result(fileBytes);
     if (place.keyLine) {

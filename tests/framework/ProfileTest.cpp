@@ -164,6 +164,11 @@ void CProfileTest::Find_data()
     QTest::newRow("empty value") << QByteArray("[S]\nk=\n") << "S" << "k" << "";
     QTest::newRow("no final line break") << QByteArray("[S]\nk=5") << "S" << "k" << "5";
     QTest::newRow("comment is no key") << QByteArray("[S]\n;k=5\n") << "S" << ";k" << "<none>";
+    QTest::newRow("blank lines, blanks and CR LF before an indented header")
+        << QByteArray(" \t\n\r\n  \n   [S]\r\n\r\n \t k = 5\r\n") << "S" << "k" << "5";
+    QTest::newRow("a lone CR is part of the key") << QByteArray("[S]\n\rk=5\n") << "S" << "k" << "<none>";
+    QTest::newRow("keys of other sections are passed over")
+        << QByteArray("[T]\nk=1\n[S]\n;[U]\nk=2\n") << "S" << "k" << "2";
     // The second byte of a double-byte name is compared as it is: 0xD0 0x61 is not 0xD0 0x41.
     QTest::newRow("double-byte names") << QByteArray("[S]\n\xD0\x61=1\n") << "S" << "\xD0\x41" << "<none>";
 }
@@ -200,6 +205,8 @@ void CProfileTest::Set_data()
         << QByteArray("; c\n[S]\nA=1") << "T" << "K" << QByteArray("; c\n[S]\nA=1\n[T]\nK=7\n");
     QTest::newRow("CR LF file gets CR LF lines") << QByteArray("[S]\r\nA=1\r\n") << "T" << "K"
                                                  << QByteArray("[S]\r\nA=1\r\n[T]\r\nK=7\r\n");
+    QTest::newRow("appended after blank lines, in the last one's line break")
+        << QByteArray("[S]\nA=1\n\n\r\n") << "T" << "K" << QByteArray("[S]\nA=1\n\n\r\n[T]\r\nK=7\r\n");
 }
 
 void CProfileTest::Set()
