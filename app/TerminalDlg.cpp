@@ -3,10 +3,14 @@
 #include <algorithm>
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 
 #include "app/AppTexts.h"
@@ -90,8 +94,23 @@ bool CTerminalDlg::OnInitDialog()
         m_cboCheck->addItem(QString::fromUtf8(kind));
     m_cboCheck->setCurrentIndex(-1);
     m_bInitDone = true;
+    WidenToShowColumns();
     m_cboChannel->setCurrentIndex(0);
     return true;
+}
+
+// The template's width shows the data column only; where the screen has room the window opens
+// as wide as the three columns need beside a vertical scroll bar, laid out by OnSize as any
+// resize is. A narrower screen, or a window already wide enough, keeps its size.
+void CTerminalDlg::WidenToShowColumns()
+{
+    const int nListWidth = m_listRecv->header()->length() + 2 * m_listRecv->frameWidth()
+                           + m_listRecv->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_listRecv);
+    // OnSize gives the list the client width less twice its left edge and a button's width.
+    const int nWanted = nListWidth + 2 * m_listRecv->x() + GetDlgItem(IDC_CLEAR)->width();
+    const int nFrame = frameGeometry().width() - width();
+    if (nWanted > width() && nWanted + nFrame <= screen()->availableGeometry().width())
+        resize(nWanted, height());
 }
 
 void CTerminalDlg::InsertColumns()

@@ -98,6 +98,7 @@ protected:
 
 private:
     void InsertColumns();
+    void WidenToShowColumns();
     void ReceiveTick();
     void ShowReceived();
     void AddToHistory();

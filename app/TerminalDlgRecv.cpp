@@ -2,6 +2,7 @@
 // Continue, Clear and Save.
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "app/RecvView.h"
@@ -70,6 +71,8 @@ void CTerminalDlg::OnClear()
     m_listRecv->BeginBatch();
     codec::ResetRows(m_rows, *m_pRecvView);
     m_listRecv->EndBatch();
+    // A cleared view starts again at its left edge, where the address of the next row shows.
+    m_listRecv->horizontalScrollBar()->setValue(0);
 }
 
 void CTerminalDlg::OnSave()
