@@ -30,6 +30,7 @@ run "continuous sending" "$build/bench/parvolin-bench-send"
 run "idle cost of the program" "$build/bench/parvolin-bench-idle" "$build/app/parvolin"
 run "sustained receive" "$build/bench/parvolin-bench-stream"
 run "profile at start" "$build/bench/parvolin-bench-profile"
+run "line log" "$build/bench/parvolin-bench-linelog"
 
 awk -F '\t' '
     NR == FNR {

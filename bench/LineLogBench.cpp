@@ -1,0 +1,235 @@
+// The line log on a pty: a peer thread writes frames paced at a line's rate, each byte at its
+// character time, with a silence of three gaps between frames, and stamps the first byte of
+// each frame by its own CLOCK_MONOTONIC. The port records the line and the log splits it.
+// Figures: the share of frames split exactly where the peer made them, the stamp error of
+// each frame's first byte (median, p99), and the memory that 100,000 kept frames take.
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "BenchResults.h"
+#include "PtyPair.h"
+#include "Stats.h"
+#include "linelog/LineLog.h"
+#include "serial/LineClock.h"
+#include "serial/SerialPort.h"
+
+namespace {
+
+constexpr std::size_t kFrameBytes = 8;
+
+struct PeerFrame {
+    Bytes bytes;
+    std::int64_t firstNs = 0;  // the peer's clock just before the first byte went out
+    // The peer kept its own pace: each byte within half a gap of the one before, and the
+    // frame after at least two gaps of silence. A machine that held the peer up makes the
+    // frame no test of the split.
+    bool clean = true;
+};
+
+std::int64_t NowNs()
+{
+    return serial::StampNow().monoNs;
+}
+
+void WaitUntil(std::int64_t ns)
+{
+    // Sleep through most of it, then spin: a character at 921600 baud lasts 10.9 us.
+    const std::int64_t left = ns - NowNs();
+    if (left > 200'000) std::this_thread::sleep_for(std::chrono::nanoseconds(left - 100'000));
+    while (NowNs() < ns) {
+    }
+}
+
+void Pace(int master, std::vector<PeerFrame>& frames, std::int64_t charNs, std::int64_t gapNs)
+{
+    std::int64_t at = NowNs() + 3 * gapNs;
+    std::int64_t lastDone = 0;
+    for (PeerFrame& frame : frames) {
+        for (std::size_t i = 0; i < frame.bytes.size(); ++i) {
+            WaitUntil(at);
+            const std::int64_t before = NowNs();
+            if (i == 0) frame.firstNs = before;
+            const std::int64_t silence = before - lastDone;
+            if (i == 0 ? silence < 2 * gapNs : silence > gapNs / 2) frame.clean = false;
+            if (write(master, &frame.bytes[i], 1) != 1) return;
+            lastDone = NowNs();
+            at += charNs;
+        }
+        at += 3 * gapNs;
+    }
+}
+
+linelog::Chunk ToChunk(const serial::LineEvent& event)
+{
+    const linelog::Stamp taken{event.taken.monoNs, event.taken.wallNs};
+    const linelog::Stamp drained{event.drained.monoNs, event.drained.wallNs};
+    return {event.sent ? linelog::Direction::Sent : linelog::Direction::Received, taken,
+            event.sent ? drained : taken, event.bytes};
+}
+
+struct SplitFigures {
+    std::size_t clean = 0;  // frames the peer made as asked
+    double exactShare = 0;  // of them, those split exactly
+    std::vector<double> stampErrorsUs;
+};
+
+std::vector<PeerFrame> MakeFrames(int frameCount)
+{
+    std::vector<PeerFrame> frames(frameCount);
+    for (int f = 0; f < frameCount; ++f)
+        for (std::size_t i = 0; i < kFrameBytes; ++i) frames[f].bytes.push_back(static_cast<unsigned char>(f + i));
+    return frames;
+}
+
+// The port with its line recorded, read every 10 ms as the receive tick would.
+std::vector<serial::LineEvent> ThroughPort(CPtyPair& pty, int baud, std::size_t total, const std::function<void()>& start)
+{
+    CSerialPort port(pty.DevicePaths());
+    port.m_nBaudRate = baud;
+    port.RecordLine(true);
+    std::vector<serial::LineEvent> events;
+    if (port.Open() != 1) return events;
+    start();
+    std::size_t got = 0;
+    for (int idle = 0; got < total && idle < 500;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        unsigned char chunk[4096];
+        const std::size_t before = got;
+        while (const unsigned n = port.Read(chunk, sizeof chunk)) got += n;
+        idle = got == before ? idle + 1 : 0;
+        port.TakeLineEvents(events);
+    }
+    return events;
+}
+
+// The floor the machine sets: a bare thread in poll on the device, stamping each read.
+std::vector<serial::LineEvent> ThroughBarePoll(CPtyPair& pty, std::size_t total, const std::function<void()>& start)
+{
+    std::vector<serial::LineEvent> events;
+    start();
+    std::size_t got = 0;
+    while (got < total) {
+        pollfd entry{pty.Slave(), POLLIN, 0};
+        if (poll(&entry, 1, 5000) <= 0) break;
+        const serial::LineStamp stamp = serial::StampNow();
+        unsigned char chunk[4096];
+        const ssize_t n = read(pty.Slave(), chunk, sizeof chunk);
+        if (n <= 0) break;
+        got += std::size_t(n);
+        events.push_back({false, stamp, {}, std::vector<std::uint8_t>(chunk, chunk + n)});
+    }
+    return events;
+}
+
+// A peer frame is split exactly when one logged frame starts at its first byte and holds its
+// bytes; only those give a stamp error.
+SplitFigures Judge(const std::vector<PeerFrame>& frames, const std::vector<serial::LineEvent>& events,
+                   const linelog::Gap& gap)
+{
+    linelog::CLineLog log;
+    log.SetRules({gap, -1, 4096, linelog::Protocol::None});
+    for (const serial::LineEvent& event : events) log.Add(ToChunk(event));
+    log.Flush(std::numeric_limits<std::int64_t>::max());
+    std::map<std::size_t, const linelog::Frame*> byOffset;
+    std::size_t offset = 0;
+    for (const linelog::Frame& frame : log.Frames()) {
+        byOffset[offset] = &frame;
+        offset += frame.bytes.size();
+    }
+    SplitFigures figures;
+    std::size_t exact = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (!frames[i].clean) continue;
+        ++figures.clean;
+        const auto found = byOffset.find(i * kFrameBytes);
+        if (found == byOffset.end() || found->second->bytes != frames[i].bytes) continue;
+        ++exact;
+        figures.stampErrorsUs.push_back(double(found->second->first.monoNs - frames[i].firstNs) / 1e3);
+    }
+    figures.exactShare = figures.clean ? double(exact) / double(figures.clean) : 0;
+    return figures;
+}
+
+SplitFigures RunRate(int baud, int frameCount, bool bare)
+{
+    CPtyPair pty;
+    const linelog::Gap gap = linelog::DefaultGap({baud, 8, false, 1}, 0, 0);
+    std::vector<PeerFrame> frames = MakeFrames(frameCount);
+    const std::int64_t charNs = 10'000'000'000LL / baud;
+    std::thread peer;
+    const auto start = [&] { peer = std::thread([&] { Pace(pty.Master(), frames, charNs, gap.ns); }); };
+    const std::size_t total = frames.size() * kFrameBytes;
+    const std::vector<serial::LineEvent> events =
+        bare ? ThroughBarePoll(pty, total, start) : ThroughPort(pty, baud, total, start);
+    if (peer.joinable()) peer.join();
+    return Judge(frames, events, gap);
+}
+
+void ReportRate(int baud, int frameCount, bool bare)
+{
+    const SplitFigures figures = RunRate(baud, frameCount, bare);
+    const std::string what = std::to_string(baud) + " baud" + (bare ? ", bare poll (the floor)" : "");
+    const bench::Verdict none = bench::Verdict::None;
+    bench::Report("line log", "frames split exactly, " + what,
+                  bench::Fixed(figures.exactShare * 100, 1) + " % of " + std::to_string(figures.clean),
+                  bare ? "-" : "100 %", bare ? none : bench::Judge(figures.exactShare == 1.0));
+    const double median = bench::Median(figures.stampErrorsUs);
+    const double p99 = bench::Percentile(figures.stampErrorsUs, 0.99);
+    bench::Report("line log", "stamp error median / p99, " + what,
+                  bench::Fixed(median, 0) + " / " + bench::Fixed(p99, 0) + " us", bare ? "-" : "p99 <= 1000 us",
+                  bare ? none : bench::Judge(!figures.stampErrorsUs.empty() && p99 <= 1000));
+}
+
+long ResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            status >> value;
+            return value;
+        }
+        status.ignore(256, '\n');
+    }
+    return 0;
+}
+
+// A polling line's mix: an 8-byte request and a 7-byte reply, over and over.
+void ReportMemory()
+{
+    const long before = ResidentKiB();
+    linelog::CLineLog log;
+    std::int64_t at = 0;
+    for (std::size_t i = 0; i < linelog::CLineLog::kKeep; i += 2) {
+        log.Add({linelog::Direction::Sent, {at, at}, {at, at}, {0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x84, 0x0A}});
+        at += 10'000'000;
+        log.Add({linelog::Direction::Received, {at, at}, {at, at}, {0x01, 0x03, 0x02, 0x00, 0x2A, 0x39, 0x9B}});
+        at += 10'000'000;
+    }
+    log.Flush(at + 1'000'000'000);
+    const double mib = double(ResidentKiB() - before) / 1024.0;
+    bench::Report("line log", "memory, 100,000 frames kept (8 and 7 bytes)", bench::Fixed(mib, 1) + " MiB",
+                  "<= 64 MiB", bench::Judge(mib <= 64 && log.Frames().size() == linelog::CLineLog::kKeep));
+}
+
+}  // namespace
+
+int main()
+{
+    const int frameCount = bench::Quick() ? 40 : 300;
+    for (const int baud : {9600, 115200, 921600}) {
+        ReportRate(baud, frameCount, false);
+        ReportRate(baud, frameCount, true);
+    }
+    ReportMemory();
+    return 0;
+}
