@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
+#include <string>
 #include <thread>
 
 namespace {
@@ -129,9 +131,28 @@ bool WriteFrames(int master, std::vector<PeerFrame>& frames)
     return clean;
 }
 
+// What differs between the frames logged and those the peer made; empty when none does.
+std::string Mismatch(const std::deque<linelog::Frame>& logged, const std::vector<PeerFrame>& frames)
+{
+    if (logged.size() != frames.size())
+        return std::to_string(logged.size()) + " frames for " + std::to_string(frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const linelog::Frame& frame = logged[i];
+        const std::int64_t late = frame.first.monoNs - frames[i].sent.monoNs;
+        const std::int64_t wallOff = std::llabs(frame.first.wallNs - frames[i].sent.wallNs);
+        if (frame.bytes != frames[i].bytes) return "frame " + std::to_string(i) + " has other bytes";
+        if (late < 0 || late >= kStampSlackNs || wallOff >= kStampSlackNs)
+            return "frame " + std::to_string(i) + " stamped " + std::to_string(late) + " ns late";
+    }
+    return {};
+}
+
+// The bytes must come through whatever the machine does; a machine so loaded that it holds
+// the peer or the reader up past the gap may spoil a run's frames, so a few runs are allowed.
 TEST_F(LineRecord, FramesSplitWhereThePeerMadeThemAndStampedByItsClock)
 {
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    std::string mismatch = "the peer thread was held up past the gap in every run";
+    for (int attempt = 0; attempt < 3 && !mismatch.empty(); ++attempt) {
         m_log.Clear();
         std::vector<PeerFrame> frames = PeerFrames();
         Bytes all;
@@ -143,18 +164,9 @@ TEST_F(LineRecord, FramesSplitWhereThePeerMadeThemAndStampedByItsClock)
         ASSERT_EQ(got, all);
         if (!clean) continue;
         m_log.Flush(serial::StampNow().monoNs + 2 * kGapNs);
-        ASSERT_EQ(m_log.Frames().size(), frames.size());
-        for (std::size_t i = 0; i < frames.size(); ++i) {
-            const linelog::Frame& frame = m_log.Frames()[i];
-            EXPECT_EQ(frame.bytes, frames[i].bytes) << "frame " << i;
-            const std::int64_t late = frame.first.monoNs - frames[i].sent.monoNs;
-            EXPECT_GE(late, 0) << "frame " << i;
-            EXPECT_LT(late, kStampSlackNs) << "frame " << i;
-            EXPECT_LT(std::llabs(frame.first.wallNs - frames[i].sent.wallNs), kStampSlackNs) << "frame " << i;
-        }
-        return;
+        mismatch = Mismatch(m_log.Frames(), frames);
     }
-    GTEST_SKIP() << "the peer thread was held up past the gap in every attempt";
+    EXPECT_EQ(mismatch, "");
 }
 
 TEST_F(LineRecord, WriteIsKeptBeforeTheReplyItBrought)
