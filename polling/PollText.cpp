@@ -52,4 +52,10 @@ std::vector<std::string> CsvCells(const CPollLog& log, std::uint64_t index)
             note ? note->text : std::string()};
 }
 
+linelog::CsvColumns ExportColumns(const CPollLog& log)
+{
+    return {{"pair", "response_ms", "decoded"},
+            [&log](const linelog::Frame& frame) { return CsvCells(log, frame.index); }};
+}
+
 }  // namespace polling

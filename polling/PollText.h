@@ -4,12 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "linelog/CsvExport.h"
 #include "polling/PollLog.h"
 
 namespace polling {
-
-// The columns that the export appends after the line log's own.
-inline constexpr const char* kCsvColumns = "pair,response_ms,decoded";
 
 // "应答 #3", "超时", "回显 #1"; empty for a frame not paired.
 std::string PairCell(const Pair& pair);
@@ -20,5 +18,9 @@ std::string ResponseCell(const Pair& pair);
 // The three export cells of frame `index`, unquoted: pair as "reply:1", "answered:2",
 // "timeout", "waiting", "echo:1", "unexpected" or empty; response_ms to 0.001 ms; decoded.
 std::vector<std::string> CsvCells(const CPollLog& log, std::uint64_t index);
+
+// The columns pair, response_ms and decoded, as the export appends them after the line log's
+// own; `log` must outlive the result.
+linelog::CsvColumns ExportColumns(const CPollLog& log);
 
 }  // namespace polling

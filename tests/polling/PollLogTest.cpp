@@ -147,6 +147,20 @@ TEST_F(PollRun, CellsAndExportColumns)
     EXPECT_EQ(CsvCells(m_log, 9), (std::vector<std::string>{"", "", ""}));
 }
 
+TEST_F(PollRun, ExportAppendsThePairingColumns)
+{
+    Request(1), Receive(WithCrc({0x01, 0x83, 0x02}), 3);
+    std::deque<linelog::Frame> frames;
+    frames.push_back(logtest::MakeFrame(1, Direction::Sent, Read(1), 0, 1));
+    frames.push_back(logtest::MakeFrame(2, Direction::Received, WithCrc({0x01, 0x83, 0x02}), 4, 4));
+    const std::string text = linelog::CsvText(frames, ExportColumns(m_log));
+    EXPECT_EQ(text.substr(0, text.find("\r\n")),
+              "index,time,delta_ms,direction,length,bytes,check,verdict,pair,response_ms,decoded");
+    EXPECT_NE(text.find(",ok,reply:1,3.000,从站1 功能03 读保持寄存器 异常02 非法数据地址\r\n"),
+              std::string::npos)
+        << text;
+}
+
 TEST(ResponseTimes, NearestRank)
 {
     std::vector<std::int64_t> none;
