@@ -18,7 +18,8 @@ ResponseTimes SummariseTimes(std::vector<std::int64_t>& ns)
     if (ns.empty())
         return {};
     std::sort(ns.begin(), ns.end());
-    return {ns.size(), ns.front(), NearestRank(ns, 50), NearestRank(ns, 95), ns.back()};
+    return {ns.size(), ns.front(), NearestRank(ns, 50), NearestRank(ns, 95), NearestRank(ns, 99),
+            ns.back()};
 }
 
 }  // namespace polling

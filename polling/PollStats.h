@@ -11,6 +11,7 @@ struct ResponseTimes {
     std::int64_t minNs = 0;
     std::int64_t medianNs = 0;  // nearest rank: the smallest time with half of them at or below
     std::int64_t p95Ns = 0;     // nearest rank, as the median
+    std::int64_t p99Ns = 0;
     std::int64_t maxNs = 0;
 };
 

@@ -5,10 +5,11 @@
 namespace {
 
 enum Column { kName, kRequests, kReplies, kValid, kBad, kTimeouts, kExceptions, kUnexpected,
-              kEchoes, kMin, kMedian, kP95, kMax, kColumns };
+              kEchoes, kMin, kMedian, kP95, kP99, kMax, kColumns };
 
 const char* const kHeaders[kColumns] = {"从站", "请求", "应答", "校验正确", "校验错误", "超时",
-                                        "异常", "意外", "回显", "最短ms", "中位ms", "95%ms", "最长ms"};
+                                        "异常", "意外", "回显", "最短ms", "中位ms", "95%ms", "99%ms",
+                                        "最长ms"};
 
 QString Ms(std::int64_t ns, std::size_t count)
 {
@@ -56,7 +57,7 @@ void CPollStatsView::ShowRow(int row, const QString& name, const polling::SlaveS
         QString::number(stats.timeouts), QString::number(stats.exceptions),
         QString::number(stats.unexpected), QString::number(stats.echoes),
         Ms(stats.response.minNs, n), Ms(stats.response.medianNs, n), Ms(stats.response.p95Ns, n),
-        Ms(stats.response.maxNs, n)};
+        Ms(stats.response.p99Ns, n), Ms(stats.response.maxNs, n)};
     for (int column = 0; column < kColumns; ++column) {
         QTableWidgetItem* pItem = item(row, column);
         if (!pItem) {

@@ -176,6 +176,7 @@ TEST(ResponseTimes, NearestRank)
     EXPECT_EQ(times.minNs, 1);
     EXPECT_EQ(times.medianNs, 50);
     EXPECT_EQ(times.p95Ns, 95);
+    EXPECT_EQ(times.p99Ns, 99);
     EXPECT_EQ(times.maxNs, 100);
 }
 
