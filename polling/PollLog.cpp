@@ -51,7 +51,10 @@ void NoteHostLink(FrameNote& note, const HostLinkPdu& pdu, const HostLinkPdu* re
 
 FrameNote CPollLog::Decode(const Frame& frame, const Pair& pair)
 {
-    FrameNote note{frame.direction, frame.verdict, frame.first};
+    FrameNote note;
+    note.direction = frame.direction;
+    note.verdict = frame.verdict;
+    note.first = frame.first;
     const bool bPaired = pair.partner != 0 && pair.partner == m_nRequest;
     const bool bReply = frame.direction == Direction::Received && pair.mark != PairMark::Echo;
     Check check = frame.check;
