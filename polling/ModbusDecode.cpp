@@ -215,9 +215,15 @@ std::string Fields(const ModbusPdu& pdu, bool bRequest)
     const bool bReads = pdu.function <= 0x04 || pdu.function == 0x17;
     if (pdu.exceptionCode >= 0)
         return Format(" 异常%02X ", pdu.exceptionCode) + ModbusExceptionName(pdu.exceptionCode);
-    if (bRequest && bReads)
-        return Format(" 地址%d 数量%d", pdu.address, pdu.count) +
-               (pdu.function == 0x17 ? " 写" + RegisterText({.registers = pdu.registers}) : "");
+    if (bRequest && bReads) {
+        std::string text = Format(" 地址%d 数量%d", pdu.address, pdu.count);
+        if (pdu.function == 0x17) {
+            ModbusPdu written;  // its own address is not the read's: the values go without
+            written.registers = pdu.registers;
+            text += " 写" + RegisterText(written);
+        }
+        return text;
+    }
     if (!bRequest && bReads)
         return Format(" %d字节", pdu.count) + (pdu.bits.empty() ? RegisterText(pdu) : BitText(pdu));
     if (pdu.function == 0x05 || pdu.function == 0x0F)

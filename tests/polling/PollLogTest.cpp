@@ -101,18 +101,18 @@ TEST_F(PollRun, FollowsOneRegister)
     Request(1), Receive(Reply(1, 10), 5);
     Request(2), Receive(Reply(2, 99), 5);
     Request(1), Receive(Reply(1, 11), 5);
-    m_log.Follow({.slave = 1, .address = 0});
+    m_log.Follow({1, 0, false});
     ASSERT_EQ(m_log.Series().size(), 2u);
     EXPECT_EQ(m_log.Series()[0].value, 10);
     EXPECT_EQ(m_log.Series()[1].value, 11);
     EXPECT_EQ(m_log.Series()[1].monoNs, m_log.Note(6)->first.monoNs);
 
-    m_log.Follow({.slave = 1, .address = 1, .bSigned = true});
+    m_log.Follow({1, 1, true});
     Request(1), Receive(Reply(1, 12), 5);
     ASSERT_EQ(m_log.Series().size(), 3u);
     EXPECT_EQ(m_log.Series()[2].value, -2);
 
-    m_log.Follow({.slave = 1, .address = 2});
+    m_log.Follow({1, 2, false});
     EXPECT_TRUE(m_log.Series().empty());
 }
 
@@ -120,7 +120,7 @@ TEST_F(PollRun, TrimAndClearForgetWhatTheLogDropped)
 {
     Request(1), Receive(Reply(1, 10), 5);
     Request(1), Receive(Reply(1, 11), 5);
-    m_log.Follow({.slave = 1, .address = 0});
+    m_log.Follow({1, 0, false});
     m_log.Trim(3);
     EXPECT_EQ(m_log.Note(2), nullptr);
     EXPECT_EQ(m_log.Stats().total.requests, 1u);
