@@ -3,9 +3,9 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
-ifeq ($(CI),true)
+# Warnings fail every build, not only CI's: a warning hidden by the quiet output would
+# otherwise first show as a failed CI run.
 CMAKE_FLAGS += -DPARVOLIN_WERROR=ON
-endif
 
 .PHONY: deps configure build test test-fonts test-asan soak run clean fuzz package bench
 

@@ -40,8 +40,9 @@ TEST_P(CommandLine, AnswersAndEnds)
         return *part ? text.find(part) != std::string::npos : text.empty();
     };
     EXPECT_TRUE(shows(out, c.m_szStdout)) << out;
-    if (c.m_nStatus != 0)
+    if (c.m_nStatus != 0) {
         EXPECT_TRUE(shows(err, c.m_szStderr)) << err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
