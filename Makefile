@@ -65,12 +65,15 @@ bench: deps
 	@scripts/quiet.sh cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
 	@BENCH_QUICK=$(BENCH_QUICK) bench/run.sh $(BENCH_BUILD)
 
-# The Debian package, parvolin_<version>_<arch>.deb in the top folder.
-package: configure
+# The Debian package, parvolin_<version>_<arch>.deb in the top folder, from a build of its own
+# in PACKAGE_BUILD that leaves the test suite out.
+PACKAGE_BUILD ?= build-package
+package: deps
 	@scripts/install-deps.sh dpkg-dev file
-	@scripts/quiet.sh cmake --build $(BUILD) -j $(JOBS) --target parvolin parvolin-simcontroller
-	@cd $(BUILD) && $(CURDIR)/scripts/quiet.sh cpack -G DEB -B $(CURDIR)/$(BUILD)/package
-	@cp $(BUILD)/package/parvolin_*.deb . && ls parvolin_*.deb
+	@scripts/quiet.sh cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARVOLIN_TESTS=OFF $(CMAKE_FLAGS)
+	@scripts/quiet.sh cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	@cd $(PACKAGE_BUILD) && $(CURDIR)/scripts/quiet.sh cpack -G DEB -B $(CURDIR)/$(PACKAGE_BUILD)/package
+	@cp $(PACKAGE_BUILD)/package/parvolin_*.deb . && ls parvolin_*.deb
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD)
