@@ -35,16 +35,7 @@ std::unique_ptr<CTestTerminalDlg> CAppFixture::StartWindow(bool bConfirmSheet,
 {
     auto pDlg = std::make_unique<CTestTerminalDlg>(
         [](int nPort) { return MappedDevicePath(CProfile(ProfilePath()), nPort); });
-    WhenModal<CPropertySheet>([bConfirmSheet, prepareSheet](CPropertySheet* pSheet) {
-        if (prepareSheet)
-            prepareSheet(pSheet);
-        // Through QDialog, as the sheet's own buttons reach them.
-        QDialog* pDialog = pSheet;
-        if (bConfirmSheet)
-            pDialog->accept();
-        else
-            pDialog->reject();
-    });
+    AnswerSheet(bConfirmSheet, std::move(prepareSheet));
     pDlg->OnInitDialog();
     pDlg->show();
     return pDlg;
@@ -117,6 +108,20 @@ void Click(const CDialog& dlg, int id)
 {
     if (auto* pButton = qobject_cast<QAbstractButton*>(dlg.GetDlgItem(id)))
         pButton->click();
+}
+
+void AnswerSheet(bool bConfirm, std::function<void(QDialog*)> look)
+{
+    WhenModal<CPropertySheet>([bConfirm, look = std::move(look)](CPropertySheet* pSheet) {
+        if (look)
+            look(pSheet);
+        // Through QDialog, as the sheet's own buttons reach them.
+        QDialog* pDialog = pSheet;
+        if (bConfirm)
+            pDialog->accept();
+        else
+            pDialog->reject();
+    });
 }
 
 void RunReceiveTick(CTestTerminalDlg& dlg)

@@ -69,6 +69,10 @@ private:
     QPointer<QWidget> m_pAnswered;
 };
 
+// Confirms (OK) or cancels the next port settings sheet once `look`, if given, has read or
+// changed it.
+void AnswerSheet(bool bConfirm, std::function<void(QDialog*)> look = {});
+
 // Answers the next save dialog by typing `typed` into its file name and accepting it.
 void AnswerSaveDialog(const QString& typed);
 

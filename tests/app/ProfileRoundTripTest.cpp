@@ -12,7 +12,6 @@
 #include "app/TerminalApp.h"
 #include "framework/CodePage.h"
 #include "framework/Profile.h"
-#include "framework/PropertySheet.h"
 
 namespace {
 
@@ -27,14 +26,9 @@ struct RunSeen {
 RunSeen RunProgram(bool bConfirmSheet)
 {
     RunSeen seen;
-    WhenModal<CPropertySheet>([&seen, bConfirmSheet](CPropertySheet* pSheet) {
+    AnswerSheet(bConfirmSheet, [&seen](QDialog* pSheet) {
         seen.bSheetSeen = true;
         seen.sheet = ReadComPage(pSheet);
-        QDialog* pDialog = pSheet;
-        if (bConfirmSheet)
-            pDialog->accept();
-        else
-            pDialog->reject();
     });
     WhenModal<CTerminalDlg>([&seen](CTerminalDlg* pDlg) {
         seen.caption = FromCodePage(pDlg->GetWindowText());

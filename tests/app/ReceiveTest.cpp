@@ -15,15 +15,6 @@
 
 namespace {
 
-// Every byte value, in an order that seldom repeats within a row.
-Bytes Pattern(std::size_t nCount)
-{
-    Bytes bytes(nCount);
-    for (std::size_t i = 0; i < nCount; ++i)
-        bytes[i] = static_cast<unsigned char>(i * 7 + i / 256);
-    return bytes;
-}
-
 Bytes Prefix(const Bytes& bytes, std::size_t nCount)
 {
     return Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(nCount));
@@ -72,7 +63,7 @@ private slots:
         CAppFixture fixture;
         auto pDlg = fixture.StartWindow();
         pDlg->OnPause();
-        const Bytes sent = Pattern(std::size_t(waiting));
+        const Bytes sent = BytePattern(std::size_t(waiting));
         QVERIFY(fixture.m_pty.PeerSend(sent));
         for (const int nShown : {afterFirst, afterSecond}) {
             RunReceiveTick(*pDlg);
@@ -94,7 +85,7 @@ private slots:
         CAppFixture fixture;
         auto pDlg = fixture.StartWindow();
         pDlg->m_btnPause->click();
-        const Bytes sent = Pattern(900);
+        const Bytes sent = BytePattern(900);
         QVERIFY(fixture.m_pty.PeerSend(sent));
 
         QEventLoop loop;
@@ -129,7 +120,7 @@ private slots:
         CAppFixture fixture;
         auto pDlg = fixture.StartWindow();
         pDlg->OnPause();
-        QVERIFY(fixture.m_pty.PeerSend(Pattern(900)));
+        QVERIFY(fixture.m_pty.PeerSend(BytePattern(900)));
         // Receiving, with the next regular tick a whole period away.
         pDlg->OnContinue();
         RunReceiveTick(*pDlg);
@@ -183,7 +174,7 @@ private slots:
         CAppFixture fixture;
         auto pDlg = fixture.StartWindow();
         pDlg->OnPause();
-        QVERIFY(fixture.m_pty.PeerSend(Pattern(21)));
+        QVERIFY(fixture.m_pty.PeerSend(BytePattern(21)));
         RunReceiveTick(*pDlg);
         QCOMPARE(pDlg->m_listRecv->GetItemCount(), 2);
         // An echo waiting for the next tick goes as well.

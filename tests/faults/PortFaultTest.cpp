@@ -13,7 +13,6 @@
 #include "ViewRows.h"
 #include "framework/CodePage.h"
 #include "framework/Profile.h"
-#include "framework/PropertySheet.h"
 
 namespace {
 
@@ -24,15 +23,6 @@ double ProcessCpuSeconds()
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-// Every byte value, in an order that no row repeats.
-Bytes Stream(std::size_t nCount)
-{
-    Bytes bytes(nCount);
-    for (std::size_t i = 0; i < nCount; ++i)
-        bytes[i] = static_cast<unsigned char>(i * 7 + i / 256);
-    return bytes;
 }
 
 // Writes `bytes` in chunks a few milliseconds apart, so that the window shows them as they
@@ -50,14 +40,6 @@ void StreamThenHangUp(CPtyPair& pty, const Bytes& bytes)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     pty.CloseMaster();
-}
-
-void ConfirmNextSheet()
-{
-    WhenModal<CPropertySheet>([](CPropertySheet* pSheet) {
-        QDialog* pDialog = pSheet;
-        pDialog->accept();
-    });
 }
 
 // The process's CPU time over one second of a plain event loop, as the program runs it, so
@@ -91,12 +73,12 @@ void CPortFaultTest::hangUpMidStreamLeavesTheWindowIdleAndTheViewAsItWas()
     CAppFixture fixture;
     auto pDlg = fixture.StartWindow();
     QCOMPARE(FromCodePage(pDlg->GetWindowText()), kOpenTitle);
-    const Bytes first = Stream(100);
+    const Bytes first = BytePattern(100);
     QVERIFY(fixture.m_pty.PeerSend(first));
     QVERIFY(CAppFixture::WaitFor([&] { return ShownBytes(*pDlg->m_listRecv) == first; }));
 
     Bytes fed = first;
-    const Bytes rest = Stream(12000);
+    const Bytes rest = BytePattern(12000);
     fed.insert(fed.end(), rest.begin(), rest.end());
     std::atomic<bool> bHungUp = false;
     std::thread peer([&] {
@@ -128,7 +110,7 @@ void CPortFaultTest::sheetOpensTheDeviceThatComesBack()
     fixture.m_pty.CloseMaster();
     CPtyPair back;
     QVERIFY(CProfile(ProfilePath()).WriteProfileString("PORTS", "COM1", back.SlaveName()));
-    ConfirmNextSheet();
+    AnswerSheet(true);
     pDlg->OnComSetup();
     QCOMPARE(FromCodePage(pDlg->GetWindowText()), kOpenTitle);
     QCOMPARE(pDlg->m_port.DevicePath(), back.SlaveName());

@@ -17,7 +17,6 @@
 #include "framework/CodePage.h"
 #include "framework/Profile.h"
 #include "framework/ProfileText.h"
-#include "framework/PropertySheet.h"
 
 namespace {
 
@@ -48,13 +47,7 @@ QByteArray AllByteValues(bool bReversed)
 // nothing opens the system's own device. Gives the caption the main window had.
 QString RunProgram(CTerminalApp& app, bool bConfirmSheet)
 {
-    WhenModal<CPropertySheet>([bConfirmSheet](CPropertySheet* pSheet) {
-        QDialog* pDialog = pSheet;
-        if (bConfirmSheet)
-            pDialog->accept();
-        else
-            pDialog->reject();
-    });
+    AnswerSheet(bConfirmSheet);
     QString caption;
     WhenModal<CTerminalDlg>([&caption](CTerminalDlg* pDlg) {
         caption = FromCodePage(pDlg->GetWindowText());

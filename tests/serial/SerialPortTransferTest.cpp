@@ -31,16 +31,9 @@ protected:
     CSerialPort m_port{m_pty.DevicePaths()};
 };
 
-Bytes Pattern(size_t count)
-{
-    Bytes bytes(count);
-    for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<unsigned char>(i * 7 + i / 256);
-    return bytes;
-}
-
 TEST_F(SerialPortTransfer, ReadTakesNoMoreThanRequestedOrQueued)
 {
-    const Bytes sent = Pattern(300);
+    const Bytes sent = BytePattern(300);
     ASSERT_TRUE(m_pty.PeerSend(sent));
     unsigned char buf[300] = {};
     EXPECT_EQ(m_port.Read(buf, 0), 0U);
@@ -61,7 +54,7 @@ TEST_F(SerialPortTransfer, ReadOfAnEmptyQueueReturnsAtOnce)
 
 TEST_F(SerialPortTransfer, BytesQueuedBeforeOpenAreNeverRead)
 {
-    ASSERT_TRUE(m_pty.PeerSend(Pattern(100)));
+    ASSERT_TRUE(m_pty.PeerSend(BytePattern(100)));
     ASSERT_EQ(m_port.Open(), 1);
     EXPECT_EQ(m_pty.QueuedAtDevice(), 0);
     const Bytes fresh = {'n', 'e', 'w'};
@@ -84,7 +77,7 @@ TEST_F(SerialPortTransfer, EveryByteValuePassesBothWays)
 // More than the pty holds: the write is handed over piece by piece as the peer reads.
 TEST_F(SerialPortTransfer, LargeWriteIsHandedOverWhileThePeerReads)
 {
-    const Bytes sent = Pattern(256 * 1024);
+    const Bytes sent = BytePattern(256 * 1024);
     Bytes received;
     std::thread peer([&] { received = m_pty.PeerReceive(sent.size(), 5s); });
     EXPECT_EQ(m_port.Write(sent.data(), sent.size()), 1);
@@ -94,7 +87,7 @@ TEST_F(SerialPortTransfer, LargeWriteIsHandedOverWhileThePeerReads)
 
 TEST_F(SerialPortTransfer, WriteThatTheLineDoesNotTakeGivesUpAtTheBound)
 {
-    const Bytes sent = Pattern(10);
+    const Bytes sent = BytePattern(10);
     ASSERT_EQ(tcflow(m_pty.Slave(), TCOOFF), 0);
     const auto start = Clock::now();
     EXPECT_EQ(m_port.Write(sent.data(), sent.size()), 0);

@@ -105,3 +105,11 @@ Bytes AllByteValues()
     std::iota(bytes.begin(), bytes.end(), 0);
     return bytes;
 }
+
+Bytes BytePattern(size_t count)
+{
+    Bytes bytes(count);
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<unsigned char>(i * 7 + i / 256);
+    return bytes;
+}

@@ -46,3 +46,6 @@ class CSerialPort;
 Bytes DrainPort(CSerialPort& port, size_t count, std::chrono::milliseconds timeout);
 
 Bytes AllByteValues();
+// `count` bytes taking every value, in steps of 7 that shift by one every 256 bytes, so that
+// the rows of a hex dump seldom repeat.
+Bytes BytePattern(size_t count);
