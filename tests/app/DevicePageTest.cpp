@@ -2,12 +2,12 @@
 // and names it, and the device page moves a device to another number or frees one in PORTS.
 // The device is the first one this machine has; it is only looked at, never opened.
 #include <QComboBox>
-#include <QFile>
 #include <QListWidget>
 #include <QTest>
 
 #include "AppFixture.h"
 #include "ComPageView.h"
+#include "FileBytes.h"
 #include "app/pages/DevicePage.h"
 #include "devices/DeviceScan.h"
 #include "framework/Profile.h"
@@ -33,12 +33,6 @@ void Choose(CDevicePage& page, int nPort, const QString& path)
     QVERIFY2(nIndex >= 0, qPrintable(path));
     pChoice->setCurrentIndex(nIndex);
     emit pChoice->activated(nIndex);
-}
-
-QByteArray ProfileBytes()
-{
-    QFile file(ProfilePath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray ReplacedLine(QByteArray text, int nCom, const QByteArray& value)
@@ -98,7 +92,7 @@ void CDevicePageTest::portListMarksAndNamesPresentDevices()
 // three lines of the profile change.
 void CDevicePageTest::devicePageMovesADeviceAndFreesANumber()
 {
-    const QByteArray before = ProfileBytes();
+    const QByteArray before = FileBytes(ProfilePath());
     const QString name = QString::fromStdString(devices::StableName(*m_device));
     QString deviceListed;
     m_pFixture->StartWindow(true, [&](QDialog* pSheet) {
@@ -113,17 +107,17 @@ void CDevicePageTest::devicePageMovesADeviceAndFreesANumber()
     QByteArray expected = ReplacedLine(before, 2, "");
     expected = ReplacedLine(expected, 3, "");
     expected = ReplacedLine(expected, 5, name.toUtf8());
-    QCOMPARE(ProfileBytes(), expected);
+    QCOMPARE(FileBytes(ProfilePath()), expected);
 }
 
 void CDevicePageTest::cancelledSheetLeavesPortsAsTheyWere()
 {
-    const QByteArray before = ProfileBytes();
+    const QByteArray before = FileBytes(ProfilePath());
     m_pFixture->StartWindow(false, [&](QDialog* pSheet) {
         QVERIFY(static_cast<CPropertySheet*>(pSheet)->SetActivePage(2));
         Choose(*DevicePageOf(pSheet), 4, QString::fromStdString(devices::StableName(*m_device)));
     });
-    QCOMPARE(ProfileBytes(), before);
+    QCOMPARE(FileBytes(ProfilePath()), before);
 }
 
 QTEST_MAIN(CDevicePageTest)

@@ -25,7 +25,7 @@ void Receive(CAppFixture& fixture, CTestTerminalDlg& dlg, const Bytes& bytes)
     if (bytes.empty())
         return;
     QVERIFY(fixture.m_pty.PeerSend(bytes));
-    dlg.OnTimer(CTerminalDlg::kRecvTimer);
+    RunReceiveTick(dlg);
 }
 
 // Presses Save and answers the dialog with `typed`.
