@@ -8,43 +8,6 @@
 
 #include "framework/CodePage.h"
 
-namespace {
-
-// Every printable ASCII character, and pairs that fonts commonly kern.
-QString KerningProbe()
-{
-    QString probe;
-    for (char c = 0x20; c < 0x7F; ++c)
-        probe += QLatin1Char(c);
-    return probe + QStringLiteral("AVAWAYTaToTyVaWaYaLTLYFAP.F0F.7.11");
-}
-
-// Characters that are one glyph each, whatever stands next to them: the scripts the code page
-// holds, without combining marks or format characters.
-bool StandsAlone(QChar c)
-{
-    if (c.isSurrogate() || c.isMark() || c.category() == QChar::Other_Format)
-        return false;
-    // The code page's user-defined characters.
-    if (c.category() == QChar::Other_PrivateUse)
-        return true;
-    switch (c.script()) {
-    case QChar::Script_Common:
-    case QChar::Script_Latin:
-    case QChar::Script_Greek:
-    case QChar::Script_Cyrillic:
-    case QChar::Script_Han:
-    case QChar::Script_Hiragana:
-    case QChar::Script_Katakana:
-    case QChar::Script_Bopomofo:
-        return true;
-    default:
-        return false;
-    }
-}
-
-}  // namespace
-
 QString CellDisplayText(const std::string& bytes)
 {
     // Bytes below 0x80 are their own characters in the code page.
@@ -60,28 +23,16 @@ QString CellDisplayText(const std::string& bytes)
 }
 
 CCellFont::CCellFont(const QFont& font)
-    : m_font(font), m_fLineHeight(QFontMetricsF(font).height()), m_fAscent(QFontMetricsF(font).ascent())
+    : m_font(font),
+      m_fLineHeight(QFontMetricsF(font).height()),
+      m_fAscent(QFontMetricsF(font).ascent()),
+      m_bPlaces(!font.kerning())
 {
-}
-
-bool CCellFont::Kerns() const
-{
-    if (m_bKernsKnown)
-        return m_bKerns;
-    // Kerning would make a glyph's place depend on its neighbour, and placed glyphs keep single
-    // advances: a font whose probe shapes narrower or wider than its glyphs add up is shaped.
-    m_bKernsKnown = true;
-    const QString probe = KerningProbe();
-    CCellText placed;
-    m_bKerns = !Place(probe, placed) || placed.m_fWidth != Shape(probe).m_fWidth;
-    return m_bKerns;
 }
 
 CCellFont::CGlyph CCellFont::ShapeAlone(char16_t c) const
 {
     CGlyph glyph;
-    if (!StandsAlone(QChar(c)))
-        return glyph;
     QTextLayout layout(QString(QChar(c)), m_font);
     layout.beginLayout();
     const QTextLine line = layout.createLine();
@@ -102,11 +53,10 @@ CCellFont::CGlyph CCellFont::ShapeAlone(char16_t c) const
 const CCellFont::CGlyph& CCellFont::GlyphFor(char16_t c) const
 {
     if (c < m_ascii.size()) {
-        if (!m_bAsciiKnown[c]) {
-            m_ascii[c] = ShapeAlone(c);
-            m_bAsciiKnown[c] = true;
-        }
-        return m_ascii[c];
+        std::optional<CGlyph>& glyph = m_ascii[c];
+        if (!glyph)
+            glyph = ShapeAlone(c);
+        return *glyph;
     }
     auto it = m_others.constFind(c);
     if (it == m_others.constEnd())
@@ -152,7 +102,7 @@ CCellText CCellFont::Layout(const std::string& bytes) const
 {
     const QString text = CellDisplayText(bytes);
     CCellText placed;
-    if (!Kerns() && Place(text, placed))
+    if (m_bPlaces && Place(text, placed))
         return placed;
     return Shape(text);
 }
@@ -162,11 +112,14 @@ CCellText CCellFont::Shape(const QString& text) const
     QTextLayout layout(text, m_font);
     layout.beginLayout();
     QTextLine line = layout.createLine();
-    if (line.isValid())
-        line.setPosition(QPointF(0, 0));
     layout.endLayout();
     CCellText shaped;
+    if (!line.isValid())
+        return shaped;
+    // The line's ascent is that of the fonts it uses: a text drawn wholly in a fallback font
+    // would otherwise sit higher or lower than the rest of its row.
+    line.setPosition(QPointF(0, m_fAscent - line.ascent()));
     shaped.m_runs = layout.glyphRuns();
-    shaped.m_fWidth = line.isValid() ? line.cursorToX(int(text.size())) : 0;
+    shaped.m_fWidth = line.cursorToX(int(text.size()));
     return shaped;
 }

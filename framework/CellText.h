@@ -3,6 +3,7 @@
 // repaints its visible rows several times a second, and shaping their texts anew each time cost
 // more than the rest of the receive path. A cell shows on one line; control characters as '.'.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,12 @@ struct CCellText {
 // What a cell of code-page bytes shows: its text on one line.
 QString CellDisplayText(const std::string& bytes);
 
-// Lays out cell texts in one font. A character that needs no shaping (no combining mark, a
-// script drawn one glyph per character, a font without kerning) is shaped once, alone, and its
-// glyph, font and advance are kept; a text of such characters is then placed glyph after glyph.
-// Any other text is shaped whole, with font fallback, as a text layout does it.
+// Lays out cell texts in one font. In a font with kerning off (the fixed-pitch columns' font) a
+// character's glyph and advance do not depend on its neighbours, as the code page holds no
+// combining mark and no joining script: each character is shaped once, alone, and its glyph,
+// font and advance are kept; a text is then placed glyph after glyph. In any other font a text
+// is shaped whole, with font fallback, as a text layout does it; the list keeps what a cell laid
+// out, so that happens once per cell.
 class CCellFont {
 public:
     explicit CCellFont(const QFont& font = QFont());
@@ -38,13 +41,11 @@ public:
 
 private:
     struct CGlyph {
-        int m_nFont = -1;  // into m_fonts; -1: the character needs shaping in its context
+        int m_nFont = -1;  // into m_fonts; -1: the character is more than one glyph alone
         quint32 m_nGlyph = 0;
         qreal m_fAdvance = 0;
     };
 
-    // Found out on first use: a list changes its fonts several times while it is set up.
-    bool Kerns() const;
     const CGlyph& GlyphFor(char16_t c) const;
     CGlyph ShapeAlone(char16_t c) const;
     bool Place(const QString& text, CCellText& placed) const;
@@ -52,10 +53,9 @@ private:
     QFont m_font;
     qreal m_fLineHeight = 0;
     qreal m_fAscent = 0;
-    mutable bool m_bKernsKnown = false;
-    mutable bool m_bKerns = false;
-    mutable std::vector<QRawFont> m_fonts;  // the fonts glyphs came from, the font's own first
-    mutable std::array<CGlyph, 128> m_ascii{};
-    mutable std::array<bool, 128> m_bAsciiKnown{};
+    bool m_bPlaces = false;
+    // Filled in as characters first show: most cells hold a few dozen of the ASCII ones.
+    mutable std::vector<QRawFont> m_fonts;  // the fonts glyphs came from
+    mutable std::array<std::optional<CGlyph>, 128> m_ascii{};
     mutable QHash<char16_t, CGlyph> m_others;
 };

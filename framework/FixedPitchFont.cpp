@@ -15,7 +15,6 @@ QFont Sized(QFont font, const QFont& listFont)
     else
         font.setPointSizeF(listFont.pointSizeF());
     font.setKerning(false);
-    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

@@ -9,8 +9,8 @@
 bool HasOneAdvance(const QFont& font);
 
 // The first of `candidates` that has one advance, at the size of `listFont`; the first
-// candidate when none has. Kerning and shaping are off in it: a byte's character shows as
-// itself, never joined with or moved by its neighbour.
+// candidate when none has. Kerning is off in it: a character's place never depends on its
+// neighbour. Shaping stays on, since without it a character no font has would take no room.
 QFont FirstWithOneAdvance(const QList<QFont>& candidates, const QFont& listFont);
 
 // The desktop's fixed-pitch font, or the first installed of a few well-known fixed-pitch

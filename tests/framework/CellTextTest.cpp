@@ -1,18 +1,19 @@
 // Cell texts placed glyph by glyph from kept glyphs look exactly as the same texts shaped whole:
 // the same glyphs at the same places, in every font a report list uses, for Latin text, control
-// characters, Chinese text with font fallback and bytes that form no character.
-#include <QFontDatabase>
+// characters, Chinese text with font fallback, bytes that form no character and the code page's
+// double-byte characters.
 #include <QImage>
 #include <QPainter>
 #include <QTest>
 
 #include "framework/CellText.h"
+#include "framework/FixedPitchFont.h"
 
 namespace {
 
 QImage Painted(const CCellText& text)
 {
-    QImage image(700, 40, QImage::Format_ARGB32_Premultiplied);
+    QImage image(int(text.m_fWidth) + 10, 40, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setPen(Qt::black);
@@ -24,7 +25,7 @@ QImage Painted(const CCellText& text)
 QFont Font(const QString& name)
 {
     if (name == QLatin1String("fixed"))
-        return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        return FixedPitchFont(QFont());
     QFont font(name);
     font.setPixelSize(14);
     return font;
@@ -74,6 +75,27 @@ private slots:
             QVERIFY(!placed.m_runs.isEmpty());
             QCOMPARE(placed.m_fWidth, shaped.m_fWidth);
             QVERIFY(Painted(placed) == Painted(shaped));
+        }
+    }
+
+    // Each lead byte with every trail byte: the fixed-pitch font places every double-byte
+    // character of the code page from kept glyphs, so none may need its neighbours. The
+    // user-defined characters are left out: most have a glyph in no font, and a missing glyph's
+    // box takes its neighbour's font when shaped whole, the font's own when placed.
+    void wholeCodePagePlacedAsShaped()
+    {
+        const CCellFont cellFont(Font(QStringLiteral("fixed")));
+        for (int nLead = 0x81; nLead <= 0xFE; ++nLead) {
+            std::string cell;
+            for (int nTrail = 0x40; nTrail <= 0xFE; ++nTrail) {
+                const std::string pair{char(nLead), char(nTrail)};
+                if (nTrail != 0x7F && CellDisplayText(pair)[0].category() != QChar::Other_PrivateUse)
+                    cell += pair;
+            }
+            const CCellText placed = cellFont.Layout(cell);
+            const CCellText shaped = cellFont.Shape(CellDisplayText(cell));
+            QCOMPARE(placed.m_fWidth, shaped.m_fWidth);
+            QVERIFY2(Painted(placed) == Painted(shaped), qPrintable(QString::number(nLead, 16)));
         }
     }
 
