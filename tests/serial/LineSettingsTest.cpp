@@ -105,7 +105,8 @@ TEST(LineSettings, RatesUseBConstantsOrTermios2)
         if (!c.m_bCustom) {
             EXPECT_EQ(cfgetospeed(&config.m_termios), c.m_speed);
         }
-        // A stand-in speed of B0 would hang the line up before termios2 sets the real rate.
+        // A custom rate replaces the record's speed as it is applied, yet the record holds a
+        // real one all the same: B0 in a record hangs the line up.
         EXPECT_NE(cfgetospeed(&config.m_termios), B0);
     }
 }
