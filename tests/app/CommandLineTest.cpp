@@ -2,6 +2,8 @@
 // no window; a wrong argument is refused with a message before any window opens.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <sys/wait.h>
 
 #include "ProgramRun.h"
@@ -18,6 +20,9 @@ struct CCommandLineCase {
     const char* m_szStdout;  // a part of what it prints there, or "" for nothing at all
     const char* m_szStderr;
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const CCommandLineCase& c, std::ostream* pOut) { *pOut << c.m_szName; }
 
 // No display at all for the answers, so that none is needed; the refusals run where a window
 // could open, so that one opening instead would show as a run that does not end.

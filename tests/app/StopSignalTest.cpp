@@ -3,6 +3,8 @@
 // profile is written. The process then ends by the signal, as its starter expects of one.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -89,6 +91,9 @@ struct CStopCase {
     int m_nSignal;
     bool m_bSheetOpen;  // the signal comes while the port settings sheet of the start is open
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const CStopCase& c, std::ostream* pOut) { *pOut << c.m_szName; }
 
 class StopSignal : public testing::TestWithParam<CStopCase> {
 protected:

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -384,6 +386,9 @@ struct CommandLineCase {
     int m_nStatus;
     bool m_bUsageOnStdout;
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const CommandLineCase& c, std::ostream* pOut) { *pOut << c.m_szName; }
 
 class SimControllerCommandLine : public testing::TestWithParam<CommandLineCase> {};
 
