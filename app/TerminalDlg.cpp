@@ -56,8 +56,7 @@ CTerminalDlg::CTerminalDlg(std::function<std::string(int)> devicePath, QWidget* 
     ConnectMessageMap<CTerminalDlg>(kMessageMap);
     m_pEarlyTick = std::make_unique<QTimer>();
     m_pEarlyTick->setSingleShot(true);
-    m_pEarlyTick->setTimerType(Qt::PreciseTimer);
-    m_pEarlyTick->setInterval(static_cast<int>(kCatchUpMs));
+    m_paceClock.start();
     connect(m_pEarlyTick.get(), &QTimer::timeout, this, [this] { ReceiveTick(); });
 }
 

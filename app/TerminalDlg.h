@@ -5,10 +5,12 @@
 #include <memory>
 #include <string>
 
+#include <QElapsedTimer>
 #include <QString>
 
-#include "codec/RecvRows.h"
 #include "app/PortMap.h"
+#include "app/ReceivePace.h"
+#include "codec/RecvRows.h"
 #include "codec/SendText.h"
 #include "framework/Dialog.h"
 #include "serial/SerialPort.h"
@@ -30,8 +32,6 @@ public:
     static constexpr int kRecvTimer = 1;
     static constexpr int kSendTimer = 2;
     static constexpr unsigned kRecvPeriodMs = 100;
-    // A drain that stopped at its bound while bytes still wait is followed this soon.
-    static constexpr unsigned kCatchUpMs = 5;
     static constexpr int kDrainChunk = 255;
     static constexpr int kDrainStop = 512;
     static constexpr int kMaxSendChars = 256;
@@ -100,6 +100,7 @@ private:
     void InsertColumns();
     void WidenToShowColumns();
     void ReceiveTick();
+    void FollowUp();
     void ShowReceived();
     void AddToHistory();
     void StopContinuousSend();
@@ -108,8 +109,9 @@ private:
     // Also held by m_port to open by; this copy names any port index, for the COM page's tip.
     std::function<std::string(int)> m_devicePath;
     std::unique_ptr<CRecvView> m_pRecvView;
-    // A single shot of its own, apart from the window's timers: those take no period below
-    // 10 ms, and 765 bytes per 10 ms fall short of the fastest lines. Timer 1 keeps its period.
+    // The receive ticks between those of timer 1, which keeps its period meanwhile.
     std::unique_ptr<QTimer> m_pEarlyTick;
+    CReceivePace m_pace{kRecvPeriodMs};
+    QElapsedTimer m_paceClock;
     bool m_bInSend = false;
 };

@@ -27,15 +27,31 @@ bool CTerminalDlg::DrainPort()
 void CTerminalDlg::ReceiveTick()
 {
     DrainPort();
-    // A drain that stopped at its bound may have left bytes in the port: fetch them soon rather
-    // than a whole period later, so a fast stream never backs up in the driver; the rows are
-    // drawn once that backlog is fetched.
-    const bool bBacklog = m_nRecvLen >= kDrainStop && IsTimerRunning(kRecvTimer);
-    if (bBacklog)
-        m_pEarlyTick->start();
-    m_listRecv->BeginBatch(std::chrono::milliseconds(bBacklog ? CRecvView::kMaxHoldMs : 0));
+    FollowUp();
+    m_listRecv->BeginBatch(std::chrono::milliseconds(m_pace.Fetching() ? CRecvView::kMaxHoldMs : 0));
     ShowReceived();
     m_listRecv->EndBatch();
+}
+
+void CTerminalDlg::FollowUp()
+{
+    if (!IsTimerRunning(kRecvTimer)) {
+        m_pace.Reset();
+        return;
+    }
+    // A single shot apart from the window's timers: those take no period below 10 ms. At once
+    // means once the event loop has nothing else to do: paints, input and the send timer still
+    // come between the ticks.
+    switch (m_pace.AfterDrain(m_nRecvLen, m_nRecvLen >= kDrainStop, m_paceClock.elapsed())) {
+    case CReceivePace::Next::AtOnce:
+        m_pEarlyTick->start(0);
+        break;
+    case CReceivePace::Next::Soon:
+        m_pEarlyTick->start(CReceivePace::kSoonMs);
+        break;
+    case CReceivePace::Next::Period:
+        break;
+    }
 }
 
 void CTerminalDlg::ShowReceived()

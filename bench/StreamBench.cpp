@@ -196,7 +196,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const double fSeconds = bench::Quick() ? 5 : 30;
     // Rates on the command line measure only those, for profiling one of them.
-    std::vector<int> rates = {115200, 460800, 921600};
+    std::vector<int> rates = {115200, 460800, 921600, 3000000};
     if (argc > 1)
         rates.clear();
     for (int i = 1; i < argc; ++i)

@@ -29,6 +29,7 @@ run "receive tick and latency" "$build/bench/parvolin-bench-tick"
 run "continuous sending" "$build/bench/parvolin-bench-send"
 run "idle cost of the program" "$build/bench/parvolin-bench-idle" "$build/app/parvolin"
 run "sustained receive" "$build/bench/parvolin-bench-stream"
+run "intake of the receive view" "$build/bench/parvolin-bench-intake"
 run "profile at start" "$build/bench/parvolin-bench-profile"
 run "line log" "$build/bench/parvolin-bench-linelog"
 
