@@ -4,8 +4,6 @@
 
 #include <QAbstractButton>
 #include <QFile>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -71,16 +69,6 @@ QStringList CMessageBoxAnswerer::Texts() const
     for (const CBox& box : m_boxes)
         texts << box.m_strText;
     return texts;
-}
-
-void AnswerSaveDialog(const QString& typed)
-{
-    WhenModal<QFileDialog>([typed](QFileDialog* pDialog) {
-        if (auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            pName->setText(typed);
-        // Through QDialog, as the dialog's own Save button reaches it.
-        static_cast<QDialog*>(pDialog)->accept();
-    });
 }
 
 QTimer* FindWindowTimer(const QWidget& window, Qt::TimerType type)

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "PtyPair.h"
+#include "SaveDialogAnswer.h"
 #include "WhenModal.h"
 #include "app/TerminalDlg.h"
 
@@ -72,9 +73,6 @@ private:
 // Confirms (OK) or cancels the next port settings sheet once `look`, if given, has read or
 // changed it.
 void AnswerSheet(bool bConfirm, std::function<void(QDialog*)> look = {});
-
-// Answers the next save dialog by typing `typed` into its file name and accepting it.
-void AnswerSaveDialog(const QString& typed);
 
 // The main window's timer of that kind: the receive tick is its one coarse timer, continuous
 // sending its one precise timer. Null when there is none.

@@ -9,33 +9,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "FileBytes.h"
+#include "SaveDialogAnswer.h"
 #include "TestSupport.h"
 #include "framework/FileDialog.h"
 
 using namespace std::string_literals;
 
 namespace {
-
-// Answers the save dialog with `name`, typed into its name field.
-void AnswerSaveDialog(const QString& name, bool bAccept = true)
-{
-    WhenModal<QFileDialog>([name, bAccept](QFileDialog* pDialog) {
-        QVERIFY(pDialog->testOption(QFileDialog::DontUseNativeDialog));
-        QCOMPARE(pDialog->acceptMode(), QFileDialog::AcceptSave);
-        if (!bAccept) {
-            pDialog->reject();
-            return;
-        }
-        auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        pName->setText(name);
-        QTest::keyClick(pName, Qt::Key_Return);
-    });
-}
 
 enum class WriteFault {
     ReaderLeft,  // a FIFO whose reader closed: EPIPE
@@ -200,16 +184,10 @@ void CFileTest::SaveDialogStartsAtHomeThenWhereTheLastFileWent()
     QStringList startedIn;
     // Each answer notes where its dialog started; the third moves elsewhere and cancels.
     const auto answer = [&startedIn](const QString& name, bool bAccept) {
-        WhenModal<QFileDialog>([&startedIn, name, bAccept](QFileDialog* pDialog) {
+        AnswerSaveDialog(name, bAccept, [&startedIn, bAccept](QFileDialog* pDialog) {
             startedIn << pDialog->directory().absolutePath();
-            if (!bAccept) {
+            if (!bAccept)
                 pDialog->setDirectory(QDir::rootPath());
-                pDialog->reject();
-                return;
-            }
-            auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            pName->setText(name);
-            QTest::keyClick(pName, Qt::Key_Return);
         });
     };
     answer(folder + QStringLiteral("/first"), true);
@@ -254,15 +232,12 @@ void CFileTest::SaveDialogAsksBeforeOverwriting()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     bool bAsked = false;
-    WhenModal<QFileDialog>([&](QFileDialog* pDialog) {
+    AnswerSaveDialog(QStringLiteral("existing"), true, [&](QFileDialog* pDialog) {
         WhenModal<QMessageBox>([&](QMessageBox* pBox) {
             bAsked = true;
             pBox->button(QMessageBox::Yes)->click();
         });
         pDialog->setDirectory(m_dir.path());
-        auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        pName->setText(QStringLiteral("existing"));
-        QTest::keyClick(pName, Qt::Key_Return);
     });
     const std::optional<QString> path = GetSaveFileName(nullptr, QStringLiteral("TXT"));
     QVERIFY(bAsked);
