@@ -64,13 +64,35 @@ constexpr const char* kProfileAndPorts = R"html(
 COM1=/dev/ttyUSB0
 COM2=/dev/ttyACM0</pre>
 <p>没有写出的端口使用默认值：COM1 =
-<code>/dev/ttyS0</code>，COM2 = <code>/dev/ttyS1</code>，…，COM16 = <code>/dev/ttyS15</code>。</p>
+<code>/dev/ttyS0</code>，COM2 = <code>/dev/ttyS1</code>，…，COM16 = <code>/dev/ttyS15</code>，
+但只在该节点后面真有串口硬件 (a real UART) 时才算有设备。</p>
+
+<h3>设备与固定的 COM 号 (devices and lasting COM numbers)</h3>
+<p>打开端口设置窗口时，Parvolin 查找已连接的串口设备 (serial devices)。第一次见到、还没有 COM 号的设备
+（USB 转串口适配器等）得到最小的空闲 COM 号，写入 <code>[PORTS]</code>，之后一直保留：
+有序列号 (serial number) 的适配器按 <code>/dev/serial/by-id/…</code> 记住，换一个 USB 口仍是同一个 COM 号；
+没有序列号的按所插的 USB 口 (<code>/dev/serial/by-path/…</code>) 记住。自己写的映射从不被改动。</p>
+<p>“通讯口设置”页的 COM 列表中，有设备的项目以<b>粗体</b>显示；鼠标停在项目上可看到设备的名称、说明和序列号，
+或“没有设备”。第三页“设备”列出已连接的设备和十六个 COM 号：可以把设备换到另一个 COM 号，
+或释放一个号（未映射），按 OK 后写入 <code>[PORTS]</code>。</p>
+<p>找适配器：插上后看 <code>/dev/serial/by-id/</code> 中新出现的名称 (ls -l /dev/serial/by-id)，
+或在“设备”页查看。</p>
 
 <h3>串口权限 (permission)</h3>
-<p>打开串口需要属于 <code>dialout</code> 组。执行</p>
+<p>串口设备属于 <code>dialout</code> 组 (group)：只有该组的成员可以读写串口。执行</p>
 <pre>sudo usermod -aG dialout $USER</pre>
-<p>然后注销并重新登录 (log out and in)。端口无法打开时（不存在、无权限或被其他程序占用），标题栏显示
-“COM口初始化失败”。</p>
+<p>然后注销并重新登录 (log out and in)：组成员身份在登录时才生效。</p>
+
+<h3>打开失败的原因 (why it failed)</h3>
+<p>端口无法打开时，标题栏显示 “COM口初始化失败”。原因写在 “&amp;COM” 按钮的提示 (tooltip) 中，
+也写在端口设置窗口里该 COM 项目的提示和“设备”页上：</p>
+<ul>
+<li>没有设备：该路径不存在（适配器未插上，或映射指向别处）；</li>
+<li>没有权限：写出设备所属的组和加入该组的命令，之后需重新登录；</li>
+<li>被其他程序占用：写出该程序的名称和进程号 (pid)；</li>
+<li>设备不接受某项线路参数：写出是哪一项（波特率、数据位、校验位或停止位）。</li>
+</ul>
+
 )html";
 
 struct CheckKindHelp {

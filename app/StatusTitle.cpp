@@ -15,14 +15,12 @@ namespace {
 static_assert(std::size(res::kParityWords) == serial::kParityCount);
 static_assert(std::size(res::kStopBitsWords) == serial::kStopBitsCount);
 
-// The sheet keeps both codes within their lists; anything else shows no word rather than a
-// stray one.
+}  // namespace
+
 QString CodeWord(std::span<const char* const> words, int nCode)
 {
     return nCode >= 0 && nCode < int(words.size()) ? QString::fromUtf8(words[nCode]) : QString();
 }
-
-}  // namespace
 
 std::string StatusTitle(const CSerialPort& port)
 {

@@ -104,6 +104,8 @@ private:
     void ShowReceived();
     void AddToHistory();
     void StopContinuousSend();
+    void ShowOpenResult(bool bOpen);
+    void ShowFailure(const QString& text);
     static void FitDropDownList(QComboBox* pCombo, int nHeight);
 
     // Also held by m_port to open by; this copy names any port index, for the COM page's tip.

@@ -1,4 +1,5 @@
 // The port settings sheet of the main window and the status caption it leaves.
+#include "app/OpenFailure.h"
 #include "app/StatusTitle.h"
 #include "app/TerminalDlg.h"
 #include "app/pages/ComPage.h"
@@ -36,5 +37,20 @@ void CTerminalDlg::OnComSetup()
         sheet.SetHelpHandler([this, &sheet] { m_onHelp(&sheet); });
     if (sheet.DoModal() != res::IDOK)
         return;
-    SetWindowText(m_port.Open() ? StatusTitle(m_port) : OpenFailedTitle());
+    ShowOpenResult(m_port.Open() != 0);
+}
+
+// The caption, and where the COM button's tooltip, the port's item and the device page find
+// why it failed.
+void CTerminalDlg::ShowOpenResult(bool bOpen)
+{
+    SetWindowText(bOpen ? StatusTitle(m_port) : OpenFailedTitle());
+    ShowFailure(bOpen ? QString() : OpenFailureText(m_port));
+}
+
+void CTerminalDlg::ShowFailure(const QString& text)
+{
+    m_nFailedPort = text.isEmpty() ? -1 : m_port.m_nPort;
+    m_strOpenFailure = text;
+    GetDlgItem(res::ID_COM_SETUP)->setToolTip(text);
 }

@@ -28,6 +28,15 @@ bool Apply(int fd, const serial::CLineConfig& line)
     return tcsetattr(fd, TCSANOW, &line.m_termios) == 0;
 }
 
+// Applied, and read back as asked for.
+bool ApplyAndCheck(int fd, const serial::CLineConfig& line)
+{
+    if (!Apply(fd, line)) return false;
+    termios applied{};
+    const std::optional<unsigned> rate = serial::ReadBaudRate(fd);
+    return tcgetattr(fd, &applied) == 0 && rate && serial::LineSettingsTook(line, applied, *rate);
+}
+
 }  // namespace
 
 std::string CSerialPort::DefaultDevicePath(int index)
@@ -55,6 +64,11 @@ std::string CSerialPort::DevicePath() const
     return m_fnDevicePath(m_nPort);
 }
 
+void CSerialPort::Close()
+{
+    Release();
+}
+
 void CSerialPort::Release()
 {
     if (m_nFd < 0) return;
@@ -68,6 +82,7 @@ void CSerialPort::Release()
 int CSerialPort::Open()
 {
     Release();
+    m_refused = serial::ESetting::kNone;
     m_nFd = serial::OpenExclusiveTerminal(DevicePath());
     if (m_nFd < 0) return 0;
     const bool configured = Configure();
@@ -83,11 +98,12 @@ bool CSerialPort::Configure()
     termios current{};
     tcgetattr(m_nFd, &current);
     const std::optional<serial::CLineConfig> line = serial::MapLineSettings(*this, current);
-    if (!line || !Apply(m_nFd, *line)) return false;
-    termios applied{};
-    const std::optional<unsigned> rate = serial::ReadBaudRate(m_nFd);
-    if (tcgetattr(m_nFd, &applied) != 0 || !rate ||
-        !serial::LineSettingsTook(*line, applied, *rate)) {
+    if (!line || !ApplyAndCheck(m_nFd, *line)) {
+        const int fd = m_nFd;
+        m_refused = serial::FindRefusedSetting(
+            *this, current, [fd](const serial::CLineConfig& tried) { return ApplyAndCheck(fd, tried); });
+        // The tries leave the device as it was found.
+        tcsetattr(m_nFd, TCSANOW, &current);
         return false;
     }
     if (tcflush(m_nFd, TCIOFLUSH) != 0) return false;

@@ -9,6 +9,7 @@
 // it with whatever settings the device has, until the next Open.
 #include "serial/LineEvent.h"
 #include "serial/LineSettings.h"
+#include "serial/SettingsProbe.h"
 
 #include <functional>
 #include <memory>
@@ -59,6 +60,13 @@ public:
     // closed); false again after the next Open.
     bool HasHungUp() const;
 
+    // Gives the device up, as when its adapter was pulled: the port is as after an open that
+    // failed, until the next Open.
+    void Close();
+    // After an Open that returned 0 with the port left open: which setting the device refused
+    // (kNone when it refused them only together, or the purge failed). kNone otherwise.
+    serial::ESetting RefusedSetting() const { return m_refused; }
+
 private:
     void Release();
     bool Configure();
@@ -66,6 +74,7 @@ private:
     std::function<std::string(int)> m_fnDevicePath;
     int m_nFd = -1;
     serial::CLineConfig m_lineConfig{};  // the rules of a configured port; defaults otherwise
+    serial::ESetting m_refused = serial::ESetting::kNone;
     bool m_bRecordLine = false;
     std::unique_ptr<serial::CLineReader> m_reader;  // while the descriptor is open
     std::vector<serial::LineEvent> m_lineEvents;    // left by a reader that has ended

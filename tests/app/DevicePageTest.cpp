@@ -8,6 +8,7 @@
 #include "AppFixture.h"
 #include "ComPageView.h"
 #include "FileBytes.h"
+#include "SheetPages.h"
 #include "app/pages/DevicePage.h"
 #include "devices/DeviceScan.h"
 #include "framework/Profile.h"
@@ -16,15 +17,6 @@
 using namespace res;
 
 namespace {
-
-CDevicePage* DevicePageOf(QDialog* pSheet)
-{
-    for (CPropertyPage* pPage : pSheet->findChildren<CPropertyPage*>()) {
-        if (auto* pDevicePage = dynamic_cast<CDevicePage*>(pPage))
-            return pDevicePage;
-    }
-    return nullptr;
-}
 
 void Choose(CDevicePage& page, int nPort, const QString& path)
 {

@@ -1,0 +1,39 @@
+#pragma once
+// Why a device path could not be opened, found from the path itself and /proc, without
+// opening the device: nothing at the path, a UART without hardware, not a serial device, no
+// permission (and the group that would give it), or held by another program (which one).
+#include <string>
+#include <vector>
+
+namespace devices {
+
+enum class EOpenReason {
+    kNoDevice,      // nothing at the path, or a link that leads nowhere
+    kNoHardware,    // a UART node whose driver knows no port type
+    kNotSerial,     // a file, a block device, anything but a character device
+    kNoPermission,  // this user may not read and write it
+    kHeld,          // other processes have it open
+    kUnknown,       // none of these: the device itself refused
+};
+
+struct CHolder {
+    int m_nPid = 0;
+    std::string m_strName;  // the program's name, as /proc/<pid>/comm gives it
+
+    bool operator==(const CHolder&) const = default;
+};
+
+struct COpenReason {
+    EOpenReason m_kind = EOpenReason::kUnknown;
+    std::string m_strGroup;      // the group that owns the device (no permission)
+    bool m_bInGroup = false;     // the user is a member, but this login does not have it yet
+    std::vector<CHolder> m_holders;  // (held) by pid
+};
+
+COpenReason FindOpenReason(const std::string& path);
+
+// The processes that have the device at `path` open, this one included, by pid; a process
+// whose descriptors this user may not look at is not seen.
+std::vector<CHolder> FindHolders(const std::string& path, const std::string& procRoot = "/proc");
+
+}  // namespace devices

@@ -1,0 +1,21 @@
+#pragma once
+// Another process that holds a device as a port would: opened and locked, under a program
+// name of its own, from construction until destruction.
+#include <string>
+
+#include <sys/types.h>
+
+class CHoldingProcess {
+public:
+    CHoldingProcess(const std::string& path, const char* name);
+    ~CHoldingProcess();
+    CHoldingProcess(const CHoldingProcess&) = delete;
+    CHoldingProcess& operator=(const CHoldingProcess&) = delete;
+
+    // -1 when the process could not be started or did not get the device.
+    pid_t Pid() const { return m_pid; }
+
+private:
+    pid_t m_pid = -1;
+    int m_nRelease = -1;  // closing it ends the process
+};
