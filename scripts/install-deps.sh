@@ -5,6 +5,8 @@ packages="cmake make g++ pkg-config qt6-base-dev qt6-svg-dev qt6-charts-dev libq
 libgtest-dev libgmock-dev libmodbus-dev socat xvfb xauth libbenchmark-dev xdotool libpcap-dev libudev-dev"
 # Qt's translations of its standard dialogs, which the program loads for the user's locale.
 packages="$packages qt6-translations-l10n"
+# groff checks the man pages (tests/packaging).
+packages="$packages groff-base"
 # The locale sources from which a test builds the locale it needs.
 packages="$packages locales"
 [ "$#" -gt 0 ] && packages="$packages $*"
