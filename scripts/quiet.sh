@@ -1,11 +1,12 @@
 #!/bin/sh
-# Runs a command and prints its output only when it fails.
+# Runs a command and prints its output only when it fails, with the command's exit status.
 log=$(mktemp)
-if "$@" >"$log" 2>&1; then
+"$@" >"$log" 2>&1
+status=$?
+if [ "$status" -eq 0 ]; then
     rm -f "$log"
     exit 0
 fi
-status=$?
 cat "$log"
 rm -f "$log"
 exit $status
