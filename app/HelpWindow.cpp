@@ -95,6 +95,23 @@ COM2=/dev/ttyACM0</pre>
 
 )html";
 
+constexpr const char* kFrameWindow = R"html(
+<h3>帧窗口 (frame window)</h3>
+<p>主窗口右侧按钮列最下面的“帧(F)” (Alt+F) 打开帧窗口。从第一次打开起，程序记录线路上的每个字节和它的时间，
+窗口关闭后也继续记录：每次发送的报文是一帧；接收的字节在线路静默超过帧间隔 (frame gap) 时成为一帧，
+达到 4096 字节时截断，选择结束符 CR 时到 CR 为止。</p>
+<p>每行一帧：序号、时间（到毫秒）、与上一帧的间隔（ms，到 0.01 ms）、方向（“发”或“收”）、长度、数据和校验。
+校验错误的帧整行标红，并给出应有的校验值。窗口保留最近 100,000 帧，更早的帧被丢弃，状态行显示丢弃的数目。
+“暂停”只停止窗口的刷新，记录照常进行；“清除”只清空帧记录，不影响接收区。</p>
+<p>帧间隔默认是 3.5 个字符时间（起始位、数据位、校验位和停止位），19200 波特以上至少 1.75 ms；
+USB 串口适配器至少是它的延迟 (latency_timer) 加 2 ms。状态行显示所用的帧间隔和它的来源；在“帧间隔”中可自行设定，
+设为 0 恢复自动。协议可选 自动、MODBUS RTU、Host Link 或 无；自动时两种都试，符合哪种就按哪种检查。</p>
+<p>“导出…” (Ctrl+E) 按所选的文件类型写出 CSV 或 pcap 文件。CSV 的第一行是
+<code>index,time,delta_ms,direction,length,bytes,check,verdict</code>。pcap 文件的链路类型是 DLT_USER0 (147)：
+在 Wireshark 的 编辑 → 首选项 → Protocols → DLT_USER 中添加一项，DLT 选 User 0 (DLT=147)，
+Payload protocol 填 <code>mbrtu</code>，即按 MODBUS RTU 解码。</p>
+)html";
+
 struct CheckKindHelp {
     const char* input;
     const char* example;
@@ -142,7 +159,7 @@ QDialog* CreateHelpWindow(QWidget* pParent)
     auto* pText = new QTextBrowser(pWindow);
     pText->document()->setDocumentMargin(12);
     pText->setHtml(QString::fromUtf8(kIntroAndSendText) + CheckKindRows() +
-                   QString::fromUtf8(kProfileAndPorts));
+                   QString::fromUtf8(kProfileAndPorts) + QString::fromUtf8(kFrameWindow));
     auto* pLayout = new QVBoxLayout(pWindow);
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->addWidget(pText);

@@ -15,6 +15,7 @@
 
 #include "app/AppTexts.h"
 #include "app/RecvView.h"
+#include "app/frames/FrameWnd.h"
 #include "framework/ReportList.h"
 #include "res/CheckKinds.h"
 #include "res/ResourceIds.h"
@@ -58,9 +59,14 @@ CTerminalDlg::CTerminalDlg(std::function<std::string(int)> devicePath, QWidget* 
     m_pEarlyTick->setSingleShot(true);
     m_paceClock.start();
     connect(m_pEarlyTick.get(), &QTimer::timeout, this, [this] { ReceiveTick(); });
+    MakeFramesButton();
 }
 
-CTerminalDlg::~CTerminalDlg() = default;
+// The frame window shows the feed, a member: it goes first.
+CTerminalDlg::~CTerminalDlg()
+{
+    delete m_pFrameWnd;
+}
 
 void CTerminalDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -152,6 +158,9 @@ void CTerminalDlg::OnSize(int nType, int cx, int cy)
         pButton->raise();
         nButtonWidth = r.width();
     }
+    // The frame window's button goes with the template's buttons above it.
+    m_btnFrames->move(cx - 1 - m_btnFrames->width(), m_btnFrames->y());
+    m_btnFrames->raise();
     for (int id : {IDC_EDIT_SEND, IDC_LIST_RECV, IDC_HISTORY}) {
         QWidget* pControl = GetDlgItem(id);
         const QRect r = pControl->geometry();

@@ -4,12 +4,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QElapsedTimer>
 #include <QString>
 
 #include "app/PortMap.h"
 #include "app/ReceivePace.h"
+#include "app/frames/FrameFeed.h"
 #include "codec/RecvRows.h"
 #include "codec/SendText.h"
 #include "framework/Dialog.h"
@@ -22,6 +24,7 @@ class QPushButton;
 class QTimer;
 class CListCtrl;
 class CRecvView;
+class CFrameWnd;
 
 class CTerminalDlg : public CDialog {
 public:
@@ -63,6 +66,10 @@ public:
     QPushButton* m_btnContinuous = nullptr;
     QPushButton* m_btnContinue = nullptr;
     QPushButton* m_btnPause = nullptr;
+    QPushButton* m_btnFrames = nullptr;  // "帧(&F)", below the template's buttons
+    // The line log, fed from the port whether the frame window shows or not.
+    frames::CFrameFeed m_frameFeed;
+    CFrameWnd* m_pFrameWnd = nullptr;  // made when first asked for
 
     std::string m_strSend;
     int m_nSendCount = 0;
@@ -80,6 +87,7 @@ public:
     void OnSave();
     void OnClear();
     void OnSelectHistory();
+    void OnFrames();
 
     // Always true: a read that fails counts as nothing received, so there is nothing to report.
     bool DrainPort();
@@ -107,6 +115,10 @@ private:
     void ShowOpenResult(bool bOpen);
     void ShowFailure(const QString& text);
     static void FitDropDownList(QComboBox* pCombo, int nHeight);
+    void MakeFramesButton();
+    void OnLineTick();
+    // The frame rules of the opened port's settings and adapter.
+    void SetFrameRules();
 
     // Also held by m_port to open by; this copy names any port index, for the COM page's tip.
     std::function<std::string(int)> m_devicePath;
@@ -116,4 +128,10 @@ private:
     CReceivePace m_pace{kRecvPeriodMs};
     QElapsedTimer m_paceClock;
     bool m_bInSend = false;
+    // Line events are taken this often: often enough for the frame window's 150 ms while it
+    // shows, seldom otherwise.
+    static constexpr int kLineShownMs = 25;
+    static constexpr int kLineHiddenMs = 200;
+    std::unique_ptr<QTimer> m_pLineTimer;
+    std::vector<serial::LineEvent> m_lineEvents;  // taken from the port, on their way to the log
 };

@@ -38,6 +38,7 @@ void CTerminalDlg::OnComSetup()
     if (sheet.DoModal() != res::IDOK)
         return;
     ShowOpenResult(m_port.Open() != 0);
+    SetFrameRules();
 }
 
 // The caption, and where the COM button's tooltip, the port's item and the device page find

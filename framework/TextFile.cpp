@@ -31,8 +31,6 @@ FileError CStdioFile::Open(const QString& path)
 
 FileError CStdioFile::WriteString(const std::string& bytes)
 {
-    if (m_fd < 0)
-        return FileError::Generic;
     std::string text;
     text.reserve(bytes.size() + bytes.size() / 16);
     for (char c : bytes) {
@@ -40,6 +38,13 @@ FileError CStdioFile::WriteString(const std::string& bytes)
             text += '\r';
         text += c;
     }
+    return Write(text);
+}
+
+FileError CStdioFile::Write(const std::string& text)
+{
+    if (m_fd < 0)
+        return FileError::Generic;
     std::size_t nDone = 0;
     while (nDone < text.size()) {
         const ssize_t n = ::write(m_fd, text.data() + nDone, text.size() - nDone);

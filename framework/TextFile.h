@@ -20,6 +20,8 @@ public:
     // All of `bytes`, or DiskFull, as the framework reports any failed write whatever its
     // cause; Generic when nothing is open.
     FileError WriteString(const std::string& bytes);
+    // All of `bytes` exactly as they are, '\n' included; errors as WriteString's.
+    FileError Write(const std::string& bytes);
     // None also when nothing is open; DiskFull when closing fails, whatever the cause.
     FileError Close();
 

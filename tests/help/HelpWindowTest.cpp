@@ -34,6 +34,7 @@ private slots:
     void OpensOnceAndRaisesOnTheSecondCall();
     void ShowsTheSyntaxKindsProfileAndPermission();
     void MovesOverToAnotherParent();
+    void NamesTheFrameWindowAndItsExport();
     void EscClosesItAndNotTheParent();
     void OpensAnewAfterItWasClosed();
 };
@@ -77,6 +78,16 @@ void CHelpWindowTest::ShowsTheSyntaxKindsProfileAndPermission()
         QVERIFY2(text.contains(QString::fromUtf8(s)), s);
     for (const char* kind : res::kCheckKindTexts)
         QVERIFY2(text.contains(QString::fromUtf8(kind)), kind);
+}
+
+void CHelpWindowTest::NamesTheFrameWindowAndItsExport()
+{
+    QDialog parent;
+    ShowHelpWindow(&parent);
+    const QString text = HelpWindows().front()->findChild<QTextBrowser*>()->toPlainText();
+    for (const char* s : {"帧(F)", "Alt+F", "导出…", "Ctrl+E", "index,time,delta_ms,direction,length,bytes,check,verdict",
+                          "DLT_USER0 (147)", "mbrtu"})
+        QVERIFY2(text.contains(QString::fromUtf8(s)), s);
 }
 
 void CHelpWindowTest::MovesOverToAnotherParent()

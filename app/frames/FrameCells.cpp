@@ -1,0 +1,93 @@
+#include "app/frames/FrameCells.h"
+
+#include <cstdio>
+
+#include "linelog/CsvExport.h"
+
+namespace frames {
+
+namespace {
+
+const char* CheckText(linelog::Check check)
+{
+    switch (check) {
+    case linelog::Check::ModbusRtu:
+        return "MODBUS RTU";
+    case linelog::Check::HostLink:
+        return "Host Link";
+    case linelog::Check::None:
+        break;
+    }
+    return "";
+}
+
+// Whether the frame is long enough, and of the shape, to carry the check judged: else there is
+// no value it should have had.
+bool HasCheckValue(const linelog::Frame& frame)
+{
+    const auto& bytes = frame.bytes;
+    if (frame.check == linelog::Check::ModbusRtu)
+        return bytes.size() >= 4;
+    return bytes.size() >= 5 && bytes.front() == '@' && bytes[bytes.size() - 2] == '*'
+           && bytes.back() == '\r';
+}
+
+std::string VerdictText(const linelog::Frame& frame, bool open)
+{
+    if (open)
+        return "接收中";
+    std::string text;
+    if (frame.verdict == linelog::Verdict::Ok)
+        text = "正确";
+    else if (frame.verdict == linelog::Verdict::Bad)
+        text = HasCheckValue(frame) ? "错误 应为 " + ExpectedText(frame) : "错误 格式不符";
+    if (frame.cut)
+        text += text.empty() ? "截断" : " 截断";
+    return text;
+}
+
+}  // namespace
+
+std::string LocalTimeText(std::int64_t wallNs)
+{
+    // "2026-12-22T10:28:20.123+01:00": the time of day sits between the T and the offset.
+    constexpr std::size_t kTimeStart = 11;
+    constexpr std::size_t kTimeLength = 12;
+    return linelog::IsoTime(wallNs, linelog::LocalUtcOffset(wallNs)).substr(kTimeStart, kTimeLength);
+}
+
+std::string ExpectedText(const linelog::Frame& frame)
+{
+    char text[8];
+    if (frame.check == linelog::Check::HostLink)
+        std::snprintf(text, sizeof text, "%02X", frame.expected & 0xFFu);
+    else
+        std::snprintf(text, sizeof text, "%02X %02X", frame.expected >> 8, frame.expected & 0xFFu);
+    return text;
+}
+
+std::string FrameCell(const linelog::Frame& frame, const linelog::Frame* previous, Column column,
+                      bool open)
+{
+    switch (column) {
+    case Column::Number:
+        return std::to_string(frame.index);
+    case Column::Time:
+        return LocalTimeText(frame.first.wallNs);
+    case Column::Delta:
+        return linelog::DeltaMs(frame, previous);
+    case Column::Direction:
+        return frame.direction == linelog::Direction::Sent ? kSent : kReceived;
+    case Column::Length:
+        return std::to_string(frame.bytes.size());
+    case Column::Bytes:
+        return linelog::HexBytes(frame.bytes);
+    case Column::Check:
+        return open ? "" : CheckText(frame.check);
+    case Column::Verdict:
+        return VerdictText(frame, open);
+    }
+    return {};
+}
+
+}  // namespace frames

@@ -1,0 +1,53 @@
+#pragma once
+// What the frame window shows of a frame, cell by cell, as UTF-8 text. The columns are one
+// table: the model, its headings and its widths all come from kFrameColumns.
+//
+//   7, 10:28:20.123, 12.34 (ms after the frame before), 收, 7, 01 03 02 00 2A 38 4F,
+//   MODBUS RTU, 错误 应为 39 9B       (a wrong CRC, with the one the bytes should carry)
+//   8, ..., 收, 2, 01 03, MODBUS RTU, 错误 格式不符   (too short to carry one)
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string>
+
+#include "linelog/Frame.h"
+
+namespace frames {
+
+enum class Column { Number, Time, Delta, Direction, Length, Bytes, Check, Verdict };
+
+struct ColumnInfo {
+    Column column;
+    const char* heading;
+    const char* sample;  // the widest text the column is made wide enough for
+};
+
+inline constexpr ColumnInfo kFrameColumns[] = {
+    {Column::Number, "序号", "0000000"},
+    {Column::Time, "时间", "00:00:00.000"},
+    {Column::Delta, "间隔(ms)", "000000.00"},
+    {Column::Direction, "方向", "方向"},
+    {Column::Length, "长度", "00000"},
+    {Column::Bytes, "数据", "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+    {Column::Check, "校验", "MODBUS RTU"},
+    {Column::Verdict, "结果", "错误 应为 00 00 截断"},
+};
+inline constexpr int kColumnCount = int(std::size(kFrameColumns));
+
+inline constexpr const char* kSent = "发";
+inline constexpr const char* kReceived = "收";
+
+// The text of `column` for `frame`. `previous` is the frame shown before it, or nullptr for
+// the first row (no interval then). `open` marks the received frame still growing, whose check
+// is not known yet.
+std::string FrameCell(const linelog::Frame& frame, const linelog::Frame* previous, Column column,
+                      bool open = false);
+
+// The wall-clock time of a frame's first byte, local, to the millisecond: "10:28:20.123".
+std::string LocalTimeText(std::int64_t wallNs);
+
+// The check value as it goes on the line: MODBUS CRC low byte first ("39 84"), the Host Link
+// FCS as its two characters ("57").
+std::string ExpectedText(const linelog::Frame& frame);
+
+}  // namespace frames

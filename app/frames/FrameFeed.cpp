@@ -1,0 +1,58 @@
+#include "app/frames/FrameFeed.h"
+
+namespace frames {
+
+void CFrameFeed::Take(std::vector<serial::LineEvent>& events)
+{
+    for (serial::LineEvent& event : events) {
+        linelog::Chunk chunk;
+        chunk.direction = event.sent ? linelog::Direction::Sent : linelog::Direction::Received;
+        chunk.first = {event.taken.monoNs, event.taken.wallNs};
+        // A read is one moment; a write lasts from the driver's taking it to its draining.
+        chunk.last = event.sent ? linelog::Stamp{event.drained.monoNs, event.drained.wallNs}
+                                : chunk.first;
+        chunk.bytes = std::move(event.bytes);
+        m_log.Add(chunk);
+    }
+    events.clear();
+}
+
+void CFrameFeed::SetLine(const linelog::LineFormat& line, std::int64_t adapterLatencyNs)
+{
+    m_line = line;
+    m_nLatencyNs = adapterLatencyNs;
+    Apply();
+}
+
+void CFrameFeed::SetUserGap(std::int64_t ns)
+{
+    m_nUserGapNs = ns > 0 ? ns : 0;
+    Apply();
+}
+
+void CFrameFeed::SetTerminator(int byte)
+{
+    m_rules.terminator = byte;
+    Apply();
+}
+
+void CFrameFeed::SetProtocol(linelog::Protocol protocol)
+{
+    m_rules.protocol = protocol;
+    Apply();
+}
+
+void CFrameFeed::Apply()
+{
+    m_rules.gap = linelog::DefaultGap(m_line, m_nLatencyNs, m_nUserGapNs);
+    m_log.SetRules(m_rules);
+}
+
+linelog::LineFormat LineFormatOf(int baud, int byteSize, int parity, int stopBits)
+{
+    constexpr double kStopBits[] = {1, 1.5, 2};
+    const int stop = stopBits >= 0 && stopBits <= 2 ? stopBits : 0;
+    return {baud, byteSize, parity != 0, kStopBits[stop]};
+}
+
+}  // namespace frames

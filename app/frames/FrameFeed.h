@@ -1,0 +1,48 @@
+#pragma once
+// The line log as the main window keeps it: the port's line events go in, the frame rules are
+// worked out from the port's settings and what the user chose. It runs whether the frame
+// window is shown or not, so that the window shows the line from the port's opening on.
+#include <cstdint>
+#include <vector>
+
+#include "linelog/LineLog.h"
+#include "serial/LineEvent.h"
+
+namespace frames {
+
+class CFrameFeed {
+public:
+    CFrameFeed() { Apply(); }
+
+    // Moves `events` into the log, oldest first, and leaves `events` empty.
+    void Take(std::vector<serial::LineEvent>& events);
+    // Closes the open received frame once the line has been silent longer than the gap.
+    void Flush(std::int64_t nowMonoNs) { m_log.Flush(nowMonoNs); }
+
+    // The line the default gap is worked out for, and the latency of its adapter (0: none).
+    void SetLine(const linelog::LineFormat& line, std::int64_t adapterLatencyNs);
+    // A gap of the user's; 0 goes back to the default.
+    void SetUserGap(std::int64_t ns);
+    // A byte that ends a received frame; -1 for none.
+    void SetTerminator(int byte);
+    void SetProtocol(linelog::Protocol protocol);
+
+    std::int64_t UserGapNs() const { return m_nUserGapNs; }
+    const linelog::CLineLog& Log() const { return m_log; }
+    linelog::CLineLog& Log() { return m_log; }
+
+private:
+    void Apply();
+
+    linelog::CLineLog m_log;
+    linelog::LineFormat m_line;
+    std::int64_t m_nLatencyNs = 0;
+    std::int64_t m_nUserGapNs = 0;
+    linelog::FrameRules m_rules;
+};
+
+// The line format of the port's settings codes: data bits, parity code (0 none), stop-bit
+// code (0 one, 1 one and a half, 2 two).
+linelog::LineFormat LineFormatOf(int baud, int byteSize, int parity, int stopBits);
+
+}  // namespace frames

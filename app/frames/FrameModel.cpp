@@ -1,0 +1,114 @@
+#include "app/frames/FrameModel.h"
+
+#include <algorithm>
+
+#include <QBrush>
+#include <QColor>
+
+#include "app/frames/FrameCells.h"
+
+namespace {
+
+// A wrong check stands out at a glance: the whole row on red, its verdict in dark red.
+const QColor kBadBackground(0xFF, 0xC8, 0xC8);
+const QColor kBadText(0xB0, 0x00, 0x00);
+
+}  // namespace
+
+CFrameModel::CFrameModel(const linelog::CLineLog& log, QObject* pParent)
+    : QAbstractTableModel(pParent), m_log(log)
+{
+}
+
+void CFrameModel::Sync()
+{
+    const std::uint64_t first = m_log.Dropped() + 1;
+    if (first > m_nFirstIndex) {
+        const int gone = int(std::min<std::uint64_t>(first - m_nFirstIndex, std::uint64_t(m_nRows)));
+        if (gone > 0) {
+            beginRemoveRows({}, 0, gone - 1);
+            m_nRows -= gone;
+            m_nFirstIndex += std::uint64_t(gone);
+            endRemoveRows();
+        }
+        m_nFirstIndex = first;
+    }
+    const std::uint64_t last = m_log.Added() + (m_log.Open() ? 1 : 0);
+    const int rows = last >= m_nFirstIndex ? int(last - m_nFirstIndex + 1) : 0;
+    // The last row may have been the open frame, which has grown or closed since.
+    if (m_nRows > 0)
+        emit dataChanged(index(m_nRows - 1, 0), index(m_nRows - 1, frames::kColumnCount - 1));
+    if (rows > m_nRows) {
+        beginInsertRows({}, m_nRows, rows - 1);
+        m_nRows = rows;
+        endInsertRows();
+    } else if (rows < m_nRows) {
+        beginRemoveRows({}, rows, m_nRows - 1);
+        m_nRows = rows;
+        endRemoveRows();
+    }
+}
+
+void CFrameModel::Restart()
+{
+    beginResetModel();
+    m_nFirstIndex = m_log.Dropped() + 1;
+    m_nRows = 0;
+    endResetModel();
+    Sync();
+}
+
+const linelog::Frame* CFrameModel::FrameAt(int row) const
+{
+    if (row < 0 || row >= m_nRows)
+        return nullptr;
+    const std::uint64_t wanted = IndexOf(row);
+    const auto& frames = m_log.Frames();
+    if (!frames.empty() && wanted >= frames.front().index && wanted <= frames.back().index)
+        return &frames[std::size_t(wanted - frames.front().index)];
+    const linelog::Frame* open = m_log.Open();
+    return open && open->index == wanted ? open : nullptr;
+}
+
+int CFrameModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_nRows;
+}
+
+int CFrameModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : frames::kColumnCount;
+}
+
+QVariant CFrameModel::data(const QModelIndex& index, int role) const
+{
+    const linelog::Frame* frame = FrameAt(index.row());
+    if (!frame || index.column() < 0 || index.column() >= frames::kColumnCount)
+        return {};
+    const frames::Column column = frames::kFrameColumns[index.column()].column;
+    const bool bad = frame->verdict == linelog::Verdict::Bad;
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromStdString(frames::FrameCell(*frame, FrameAt(index.row() - 1), column,
+                                                        frame == m_log.Open()));
+    case Qt::BackgroundRole:
+        return bad ? QVariant(QBrush(kBadBackground)) : QVariant();
+    case Qt::ForegroundRole:
+        return bad && column == frames::Column::Verdict ? QVariant(QBrush(kBadText)) : QVariant();
+    case Qt::TextAlignmentRole:
+        return column == frames::Column::Bytes || column == frames::Column::Verdict
+                       || column == frames::Column::Check
+                   ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                   : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant CFrameModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0
+        || section >= frames::kColumnCount)
+        return {};
+    return QString::fromUtf8(frames::kFrameColumns[section].heading);
+}

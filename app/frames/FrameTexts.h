@@ -1,0 +1,39 @@
+#pragma once
+// The frame window's own words, UTF-8.
+#include "linelog/Frame.h"
+#include "linelog/FrameGap.h"
+
+namespace frames {
+
+inline constexpr const char* kWindowTitle = "帧";
+inline constexpr const char* kPause = "暂停(&P)";
+inline constexpr const char* kContinue = "继续(&O)";
+inline constexpr const char* kClear = "清除(&R)";
+inline constexpr const char* kExport = "导出…";
+inline constexpr const char* kGapLabel = "帧间隔(&G)";
+inline constexpr const char* kGapAutomatic = "自动";
+inline constexpr const char* kTerminatorLabel = "结束符(&T)";
+inline constexpr const char* kProtocolLabel = "协议(&L)";
+inline constexpr const char* kCsvFilter = "CSV 文件 (*.csv)";
+inline constexpr const char* kPcapFilter = "pcap 文件 (*.pcap)";
+
+// The terminator list, by item: none, then CR.
+inline constexpr const char* kTerminators[] = {"无", "CR (0D)"};
+inline constexpr int kTerminatorBytes[] = {-1, '\r'};
+
+// The protocol list, by item, and what each item asks the log for.
+struct ProtocolItem {
+    linelog::Protocol protocol;
+    const char* text;
+};
+inline constexpr ProtocolItem kProtocols[] = {
+    {linelog::Protocol::Automatic, "自动"},
+    {linelog::Protocol::ModbusRtu, "MODBUS RTU"},
+    {linelog::Protocol::HostLink, "Host Link"},
+    {linelog::Protocol::None, "无"},
+};
+
+// Where the gap comes from, as the status line says it.
+const char* GapSourceText(linelog::GapSource source);
+
+}  // namespace frames

@@ -1,0 +1,205 @@
+#include "app/frames/FrameWnd.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/frames/FrameCells.h"
+#include "app/frames/FrameExport.h"
+#include "app/frames/FrameModel.h"
+#include "app/frames/FrameTexts.h"
+
+namespace {
+
+constexpr double kMaxGapMs = 10000;
+constexpr int kCellMargin = 12;  // pixels beside a column's widest sample
+
+QString Text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// A label whose mnemonic moves the focus to `pBuddy`.
+QLabel* BuddyLabel(const char* text, QWidget* pBuddy)
+{
+    auto* pLabel = new QLabel(Text(text));
+    pLabel->setBuddy(pBuddy);
+    return pLabel;
+}
+
+}  // namespace
+
+CFrameWnd::CFrameWnd(frames::CFrameFeed& feed, QWidget* pParent)
+    : QWidget(pParent, Qt::Window), m_feed(feed)
+{
+    setWindowTitle(Text(frames::kWindowTitle));
+    m_pModel = new CFrameModel(feed.Log(), this);
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->addWidget(MakeControls());
+    m_pStatus = new QLabel;
+    pLayout->addWidget(m_pStatus);
+    m_pSplitter = new QSplitter(Qt::Horizontal);
+    MakeTable();
+    m_pSplitter->addWidget(m_pTable);
+    pLayout->addWidget(m_pSplitter, 1);
+    m_pRefresh = new QTimer(this);
+    m_pRefresh->setInterval(kRefreshMs);
+    connect(m_pRefresh, &QTimer::timeout, this, &CFrameWnd::Refresh);
+    resize(900, 500);
+    ShowStatus();
+}
+
+QWidget* CFrameWnd::MakeControls()
+{
+    auto* pControls = new QWidget;
+    auto* pRow = new QHBoxLayout(pControls);
+    pRow->setContentsMargins(0, 0, 0, 0);
+    m_btnPause = new QPushButton(Text(frames::kPause));
+    m_btnClear = new QPushButton(Text(frames::kClear));
+    m_btnExport = new QPushButton(Text(frames::kExport));
+    m_btnExport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(m_btnPause, &QPushButton::clicked, this, [this] { m_bPaused ? OnContinue() : OnPause(); });
+    connect(m_btnClear, &QPushButton::clicked, this, &CFrameWnd::OnClear);
+    connect(m_btnExport, &QPushButton::clicked, this, &CFrameWnd::OnExport);
+    m_pGap = new QDoubleSpinBox;
+    m_pGap->setRange(0, kMaxGapMs);
+    m_pGap->setDecimals(2);
+    m_pGap->setSuffix(QStringLiteral(" ms"));
+    m_pGap->setSpecialValueText(Text(frames::kGapAutomatic));
+    m_pGap->setValue(double(m_feed.UserGapNs()) / 1e6);
+    connect(m_pGap, &QDoubleSpinBox::valueChanged, this, &CFrameWnd::OnGapChanged);
+    m_cboTerminator = new QComboBox;
+    for (const char* text : frames::kTerminators)
+        m_cboTerminator->addItem(Text(text));
+    connect(m_cboTerminator, &QComboBox::currentIndexChanged, this, &CFrameWnd::OnTerminatorChanged);
+    m_cboProtocol = new QComboBox;
+    for (const frames::ProtocolItem& item : frames::kProtocols)
+        m_cboProtocol->addItem(Text(item.text));
+    connect(m_cboProtocol, &QComboBox::currentIndexChanged, this, &CFrameWnd::OnProtocolChanged);
+    for (QWidget* pWidget : {static_cast<QWidget*>(m_btnPause), static_cast<QWidget*>(m_btnClear),
+                             static_cast<QWidget*>(m_btnExport)})
+        pRow->addWidget(pWidget);
+    pRow->addSpacing(16);
+    pRow->addWidget(BuddyLabel(frames::kGapLabel, m_pGap));
+    pRow->addWidget(m_pGap);
+    pRow->addWidget(BuddyLabel(frames::kTerminatorLabel, m_cboTerminator));
+    pRow->addWidget(m_cboTerminator);
+    pRow->addWidget(BuddyLabel(frames::kProtocolLabel, m_cboProtocol));
+    pRow->addWidget(m_cboProtocol);
+    pRow->addStretch(1);
+    return pControls;
+}
+
+void CFrameWnd::MakeTable()
+{
+    m_pTable = new QTableView;
+    m_pTable->setModel(m_pModel);
+    m_pTable->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pTable->setWordWrap(false);
+    m_pTable->setTextElideMode(Qt::ElideRight);
+    // Fixed row heights and column widths: nothing is measured over the 100,000 rows.
+    QHeaderView* pRows = m_pTable->verticalHeader();
+    pRows->hide();
+    pRows->setSectionResizeMode(QHeaderView::Fixed);
+    pRows->setDefaultSectionSize(m_pTable->fontMetrics().height() + 4);
+    QHeaderView* pColumns = m_pTable->horizontalHeader();
+    pColumns->setStretchLastSection(true);
+    const QFontMetrics metrics = m_pTable->fontMetrics();
+    for (int column = 0; column < frames::kColumnCount; ++column) {
+        const QString sample = Text(frames::kFrameColumns[column].sample);
+        const QString heading = Text(frames::kFrameColumns[column].heading);
+        m_pTable->setColumnWidth(column, std::max(metrics.horizontalAdvance(sample),
+                                                  pColumns->fontMetrics().horizontalAdvance(heading))
+                                             + kCellMargin);
+    }
+}
+
+void CFrameWnd::OnPause()
+{
+    m_bPaused = true;
+    m_btnPause->setText(Text(frames::kContinue));
+}
+
+void CFrameWnd::OnContinue()
+{
+    m_bPaused = false;
+    m_btnPause->setText(Text(frames::kPause));
+    Refresh();
+}
+
+void CFrameWnd::OnClear()
+{
+    m_feed.Log().Clear();
+    m_pModel->Restart();
+    ShowStatus();
+}
+
+void CFrameWnd::OnExport()
+{
+    ExportFrames(this, m_feed.Log().Frames());
+}
+
+void CFrameWnd::Refresh()
+{
+    if (!m_bPaused) {
+        QScrollBar* pBar = m_pTable->verticalScrollBar();
+        // The newest rows are followed unless the user has scrolled up to read older ones.
+        const bool bFollow = pBar->value() == pBar->maximum();
+        m_pModel->Sync();
+        if (bFollow)
+            m_pTable->scrollToBottom();
+    }
+    ShowStatus();
+}
+
+void CFrameWnd::ShowStatus()
+{
+    const linelog::CLineLog& log = m_feed.Log();
+    const linelog::FrameRules& rules = log.Rules();
+    QString protocol = Text(frames::kProtocols[m_cboProtocol->currentIndex()].text);
+    m_pStatus->setText(QStringLiteral("帧间隔 %1 ms（%2）    协议 %3    已记录 %4 帧，已丢弃 %5 帧")
+                           .arg(double(rules.gap.ns) / 1e6, 0, 'f', 2)
+                           .arg(Text(frames::GapSourceText(rules.gap.source)), protocol)
+                           .arg(log.Added())
+                           .arg(log.Dropped()));
+}
+
+void CFrameWnd::OnGapChanged(double ms)
+{
+    m_feed.SetUserGap(std::int64_t(ms * 1e6));
+    ShowStatus();
+}
+
+void CFrameWnd::OnTerminatorChanged(int item)
+{
+    m_feed.SetTerminator(frames::kTerminatorBytes[item]);
+}
+
+void CFrameWnd::OnProtocolChanged(int item)
+{
+    m_feed.SetProtocol(frames::kProtocols[item].protocol);
+    ShowStatus();
+}
+
+void CFrameWnd::showEvent(QShowEvent* pEvent)
+{
+    QWidget::showEvent(pEvent);
+    Refresh();
+    m_pRefresh->start();
+}
+
+void CFrameWnd::hideEvent(QHideEvent* pEvent)
+{
+    m_pRefresh->stop();
+    QWidget::hideEvent(pEvent);
+}

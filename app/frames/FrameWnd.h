@@ -1,0 +1,63 @@
+#pragma once
+// The frame window: the line log as a table, one row per frame, the newest coming in as they
+// close, redrawn at most every kRefreshMs while it shows. It can be paused and cleared on its
+// own, says which gap and protocol are in use, lets the user set them, and exports the frames.
+#include <QWidget>
+
+#include "app/frames/FrameFeed.h"
+
+class CFrameModel;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+class QSplitter;
+class QTableView;
+class QTimer;
+
+class CFrameWnd : public QWidget {
+public:
+    static constexpr int kRefreshMs = 100;
+
+    // `feed` is the main window's and outlives this window.
+    CFrameWnd(frames::CFrameFeed& feed, QWidget* pParent);
+
+    void OnPause();
+    void OnContinue();
+    void OnClear();
+    void OnExport();
+    // Shows what the log holds now, unless paused.
+    void Refresh();
+
+    bool IsPaused() const { return m_bPaused; }
+    QTableView* Table() const { return m_pTable; }
+    CFrameModel* Model() const { return m_pModel; }
+    // The table on the left; a pane beside it goes in here.
+    QSplitter* Splitter() const { return m_pSplitter; }
+
+protected:
+    void showEvent(QShowEvent* pEvent) override;
+    void hideEvent(QHideEvent* pEvent) override;
+
+private:
+    QWidget* MakeControls();
+    void MakeTable();
+    void OnGapChanged(double ms);
+    void OnTerminatorChanged(int item);
+    void OnProtocolChanged(int item);
+    void ShowStatus();
+
+    frames::CFrameFeed& m_feed;
+    CFrameModel* m_pModel = nullptr;
+    QTableView* m_pTable = nullptr;
+    QSplitter* m_pSplitter = nullptr;
+    QPushButton* m_btnPause = nullptr;
+    QPushButton* m_btnClear = nullptr;
+    QPushButton* m_btnExport = nullptr;
+    QDoubleSpinBox* m_pGap = nullptr;
+    QComboBox* m_cboTerminator = nullptr;
+    QComboBox* m_cboProtocol = nullptr;
+    QLabel* m_pStatus = nullptr;
+    QTimer* m_pRefresh = nullptr;
+    bool m_bPaused = false;
+};

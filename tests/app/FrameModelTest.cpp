@@ -1,0 +1,286 @@
+// The frame window's cells, its table over the line log, and the feed from the port's line
+// events into the log: fed by hand, no port and no window.
+#include <QBrush>
+#include <QTest>
+
+#include "app/frames/FrameCells.h"
+#include "app/frames/FrameFeed.h"
+#include "app/frames/FrameModel.h"
+
+using linelog::Direction;
+using linelog::Frame;
+
+namespace {
+
+using ByteList = std::vector<std::uint8_t>;
+
+constexpr std::int64_t kMs = 1'000'000;
+// 2026-12-22 10:28:20.123 UTC.
+constexpr std::int64_t kWall = 1'797'935'300'123'000'000;
+
+linelog::Chunk Chunk(Direction direction, std::int64_t atMs, ByteList bytes)
+{
+    const linelog::Stamp stamp{atMs * kMs, kWall + atMs * kMs};
+    return {direction, stamp, stamp, std::move(bytes)};
+}
+
+Frame Checked(ByteList bytes, linelog::Check check, linelog::Verdict verdict, std::uint16_t expected)
+{
+    Frame frame;
+    frame.bytes = std::move(bytes);
+    frame.check = check;
+    frame.verdict = verdict;
+    frame.expected = expected;
+    return frame;
+}
+
+QString Cell(const CFrameModel& model, int row, frames::Column column)
+{
+    return model.data(model.index(row, int(column)), Qt::DisplayRole).toString();
+}
+
+// The number column of every row, as the view would read it.
+QStringList Numbers(const CFrameModel& model)
+{
+    QStringList numbers;
+    for (int row = 0; row < model.rowCount(); ++row)
+        numbers << Cell(model, row, frames::Column::Number);
+    return numbers;
+}
+
+// A log with a gap of 4 ms and no checks, so that only the framing shows.
+linelog::FrameRules Rules()
+{
+    linelog::FrameRules rules;
+    rules.gap = {4 * kMs, linelog::GapSource::User};
+    rules.protocol = linelog::Protocol::None;
+    return rules;
+}
+
+}  // namespace
+
+class CFrameModelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cellsSayWhatTheFrameIs_data()
+    {
+        using linelog::Check;
+        using linelog::Verdict;
+        QTest::addColumn<Frame>("frame");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("MODBUS good") << Checked({1, 3, 0, 0, 0, 1, 0x84, 0x0A}, Check::ModbusRtu, Verdict::Ok, 0x840A)
+                                     << false << "MODBUS RTU" << "正确";
+        QTest::newRow("MODBUS wrong, with the CRC it should carry")
+            << Checked({1, 3, 2, 0, 0x2A, 0x38, 0x4F}, Check::ModbusRtu, Verdict::Bad, 0x399B) << false
+            << "MODBUS RTU" << "错误 应为 39 9B";
+        QTest::newRow("MODBUS too short for a CRC")
+            << Checked({1, 3}, Check::ModbusRtu, Verdict::Bad, 0) << false << "MODBUS RTU" << "错误 格式不符";
+        QTest::newRow("Host Link wrong FCS")
+            << Checked({'@', '0', '0', 'R', 'D', '5', '6', '*', '\r'}, Check::HostLink, Verdict::Bad, 0x57)
+            << false << "Host Link" << "错误 应为 57";
+        QTest::newRow("unchecked") << Checked({'h', 'i'}, Check::None, Verdict::None, 0) << false << ""
+                                   << "";
+        QTest::newRow("still open") << Checked({1, 3}, Check::None, Verdict::None, 0) << true << ""
+                                    << "接收中";
+        Frame cut = Checked(ByteList(4096, 0x55), Check::None, Verdict::None, 0);
+        cut.cut = true;
+        QTest::newRow("cut at the size bound") << cut << false << "" << "截断";
+    }
+
+    void cellsSayWhatTheFrameIs()
+    {
+        QFETCH(Frame, frame);
+        QFETCH(bool, open);
+        QFETCH(QString, check);
+        QFETCH(QString, verdict);
+        QCOMPARE(QString::fromStdString(frames::FrameCell(frame, nullptr, frames::Column::Check, open)), check);
+        QCOMPARE(QString::fromStdString(frames::FrameCell(frame, nullptr, frames::Column::Verdict, open)),
+                 verdict);
+    }
+
+    void cellsOfTimeDirectionAndBytes()
+    {
+        Frame previous;
+        previous.first = {100 * kMs, kWall};
+        Frame frame;
+        frame.index = 7;
+        frame.direction = Direction::Sent;
+        frame.first = {100 * kMs + 12'345'678, kWall + 12'345'678};
+        frame.bytes = {0x01, 0xAB, 0x00};
+        const auto cell = [&](frames::Column column, const Frame* before) {
+            return QString::fromStdString(frames::FrameCell(frame, before, column));
+        };
+        QCOMPARE(cell(frames::Column::Number, &previous), QStringLiteral("7"));
+        QCOMPARE(cell(frames::Column::Delta, &previous), QStringLiteral("12.35"));
+        QCOMPARE(cell(frames::Column::Delta, nullptr), QString());
+        QCOMPARE(cell(frames::Column::Direction, nullptr), QStringLiteral("发"));
+        QCOMPARE(cell(frames::Column::Length, nullptr), QStringLiteral("3"));
+        QCOMPARE(cell(frames::Column::Bytes, nullptr), QStringLiteral("01 AB 00"));
+        // Local time of day to the millisecond, whatever the zone.
+        const QString time = cell(frames::Column::Time, nullptr);
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.135$")).match(time).hasMatch(),
+                 qPrintable(time));
+    }
+
+    // Rows follow the log only at Sync; the open frame is the last row until it closes.
+    void rowsFollowTheLogAtSync()
+    {
+        linelog::CLineLog log;
+        log.SetRules(Rules());
+        CFrameModel model(log);
+        log.Add(Chunk(Direction::Sent, 0, {1, 2}));
+        log.Add(Chunk(Direction::Received, 10, {3}));
+        QCOMPARE(model.rowCount(), 0);
+        model.Sync();
+        QCOMPARE(Numbers(model), (QStringList{"1", "2"}));
+        QCOMPARE(Cell(model, 1, frames::Column::Verdict), QStringLiteral("接收中"));
+        log.Add(Chunk(Direction::Received, 12, {4}));
+        log.Flush(30 * kMs);
+        log.Add(Chunk(Direction::Received, 40, {5}));
+        model.Sync();
+        QCOMPARE(Numbers(model), (QStringList{"1", "2", "3"}));
+        QCOMPARE(Cell(model, 1, frames::Column::Bytes), QStringLiteral("03 04"));
+        QCOMPARE(Cell(model, 1, frames::Column::Verdict), QString());
+        QCOMPARE(Cell(model, 2, frames::Column::Delta), QStringLiteral("30.00"));
+    }
+
+    // The oldest frames leave the top in one batch; the numbers go on.
+    void droppedFramesLeaveTheTop()
+    {
+        linelog::CLineLog log(3);
+        log.SetRules(Rules());
+        CFrameModel model(log);
+        int removed = 0;
+        int inserted = 0;
+        connect(&model, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int first, int last) {
+            QCOMPARE(first, 0);
+            removed += last - first + 1;
+        });
+        connect(&model, &QAbstractItemModel::rowsInserted,
+                [&](const QModelIndex&, int first, int last) { inserted += last - first + 1; });
+        for (int i = 0; i < 2; ++i)
+            log.Add(Chunk(Direction::Sent, i, {std::uint8_t(i)}));
+        model.Sync();
+        for (int i = 2; i < 7; ++i)
+            log.Add(Chunk(Direction::Sent, i, {std::uint8_t(i)}));
+        model.Sync();
+        QCOMPARE(Numbers(model), (QStringList{"5", "6", "7"}));
+        QCOMPARE(removed, 2);
+        QCOMPARE(inserted, 5);
+        QCOMPARE(Cell(model, 0, frames::Column::Bytes), QStringLiteral("04"));
+        // More dropped between two Syncs than there were rows.
+        for (int i = 7; i < 20; ++i)
+            log.Add(Chunk(Direction::Sent, i, {std::uint8_t(i)}));
+        model.Sync();
+        QCOMPARE(Numbers(model), (QStringList{"18", "19", "20"}));
+    }
+
+    // Between two Syncs a row shows its own frame or nothing, never another frame.
+    void rowsAheadOfTheLogShowNothing()
+    {
+        linelog::CLineLog log(2);
+        log.SetRules(Rules());
+        CFrameModel model(log);
+        for (int i = 0; i < 2; ++i)
+            log.Add(Chunk(Direction::Sent, i, {std::uint8_t(i)}));
+        model.Sync();
+        log.Add(Chunk(Direction::Sent, 2, {2}));
+        QCOMPARE(Cell(model, 0, frames::Column::Number), QString());
+        QCOMPARE(Cell(model, 1, frames::Column::Number), QStringLiteral("2"));
+        log.Clear();
+        QCOMPARE(Cell(model, 1, frames::Column::Number), QString());
+        model.Restart();
+        QCOMPARE(model.rowCount(), 0);
+        log.Add(Chunk(Direction::Sent, 3, {3}));
+        model.Sync();
+        QCOMPARE(Numbers(model), (QStringList{"1"}));
+    }
+
+    void wrongChecksStandOut()
+    {
+        linelog::CLineLog log;
+        linelog::FrameRules rules = Rules();
+        rules.protocol = linelog::Protocol::ModbusRtu;
+        log.SetRules(rules);
+        CFrameModel model(log);
+        log.Add(Chunk(Direction::Sent, 0, {1, 3, 0, 3, 0, 2, 0x34, 0x0B}));
+        log.Add(Chunk(Direction::Sent, 1, {1, 3, 0, 3, 0, 2, 0x34, 0x0C}));
+        model.Sync();
+        const auto background = [&](int row, frames::Column column) {
+            return model.data(model.index(row, int(column)), Qt::BackgroundRole);
+        };
+        QVERIFY(!background(0, frames::Column::Bytes).isValid());
+        QVERIFY(background(1, frames::Column::Bytes).value<QBrush>().color().red() > 200);
+        QVERIFY(model.data(model.index(1, int(frames::Column::Verdict)), Qt::ForegroundRole).isValid());
+        QCOMPARE(Cell(model, 1, frames::Column::Verdict), QStringLiteral("错误 应为 34 0B"));
+    }
+
+    void feedTurnsLineEventsIntoFrames()
+    {
+        frames::CFrameFeed feed;
+        feed.SetProtocol(linelog::Protocol::None);
+        std::vector<serial::LineEvent> events(2);
+        events[0] = {true, {1 * kMs, kWall}, {3 * kMs, kWall + 2 * kMs}, {0x41, 0x42}};
+        events[1] = {false, {10 * kMs, kWall + 9 * kMs}, {}, {0x43}};
+        feed.Take(events);
+        QVERIFY(events.empty());
+        feed.Flush(100 * kMs);
+        const auto& frames = feed.Log().Frames();
+        QCOMPARE(frames.size(), std::size_t(2));
+        QCOMPARE(frames[0].direction, Direction::Sent);
+        QCOMPARE(frames[0].last.monoNs, 3 * kMs);
+        QCOMPARE(frames[1].direction, Direction::Received);
+        QCOMPARE(frames[1].bytes, (ByteList{0x43}));
+        QCOMPARE(frames[1].last.wallNs, kWall + 9 * kMs);
+    }
+
+    // The port's settings decide the gap until the user sets one; a terminator ends a frame.
+    void feedRulesFollowThePortAndTheUser()
+    {
+        frames::CFrameFeed feed;
+        feed.SetLine(frames::LineFormatOf(9600, 8, 0, 0), 0);
+        QCOMPARE(feed.Log().Rules().gap.source, linelog::GapSource::CharacterTimes);
+        QCOMPARE(feed.Log().Rules().gap.ns, std::int64_t(3'645'833));
+        feed.SetLine(frames::LineFormatOf(115200, 8, 2, 2), 16 * kMs);
+        QCOMPARE(feed.Log().Rules().gap.source, linelog::GapSource::AdapterLatency);
+        feed.SetUserGap(5 * kMs);
+        QCOMPARE(feed.Log().Rules().gap.source, linelog::GapSource::User);
+        QCOMPARE(feed.Log().Rules().gap.ns, 5 * kMs);
+        feed.SetUserGap(0);
+        QCOMPARE(feed.Log().Rules().gap.source, linelog::GapSource::AdapterLatency);
+        feed.SetTerminator('\r');
+        std::vector<serial::LineEvent> events = {{false, {1 * kMs, kWall}, {}, {'@', '\r', '@'}}};
+        feed.Take(events);
+        QCOMPARE(feed.Log().Frames().size(), std::size_t(1));
+    }
+
+    void lineFormatOfThePortsCodes_data()
+    {
+        QTest::addColumn<int>("parity");
+        QTest::addColumn<int>("stopBits");
+        QTest::addColumn<bool>("hasParity");
+        QTest::addColumn<double>("stop");
+        QTest::newRow("none, one") << 0 << 0 << false << 1.0;
+        QTest::newRow("odd, one and a half") << 1 << 1 << true << 1.5;
+        QTest::newRow("even, two") << 2 << 2 << true << 2.0;
+        QTest::newRow("a stop code out of range counts as one") << 0 << 7 << false << 1.0;
+    }
+
+    void lineFormatOfThePortsCodes()
+    {
+        QFETCH(int, parity);
+        QFETCH(int, stopBits);
+        QFETCH(bool, hasParity);
+        QFETCH(double, stop);
+        const linelog::LineFormat line = frames::LineFormatOf(19200, 7, parity, stopBits);
+        QCOMPARE(line.baud, 19200);
+        QCOMPARE(line.dataBits, 7);
+        QCOMPARE(line.parity, hasParity);
+        QCOMPARE(line.stopBits, stop);
+    }
+};
+
+QTEST_MAIN(CFrameModelTest)
+#include "FrameModelTest.moc"

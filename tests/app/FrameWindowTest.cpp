@@ -1,0 +1,221 @@
+// The frame window in the running program against the simulated controller: its button below
+// the template's buttons, wrong replies marked, pause and clear of its own, and the export as
+// CSV (byte for byte what crossed the line) and pcap, with file errors reported as Save does.
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QTableView>
+#include <QTest>
+
+#include "AppFixture.h"
+#include "FileBytes.h"
+#include "SimPeer.h"
+#include "app/frames/FrameCells.h"
+#include "app/frames/FrameModel.h"
+#include "app/frames/FrameWnd.h"
+#include "framework/FileError.h"
+#include "framework/ReportList.h"
+#include "res/ResourceIds.h"
+
+namespace {
+
+// Holding registers 3 and 4 keep what is written to them, 0 here: the reply is known.
+const char* const kRequest = R"(\01\03\00\03\00\02\34\0B)";
+const QString kRequestHex = QStringLiteral("01 03 00 03 00 02 34 0B");
+const QString kReplyHex = QStringLiteral("01 03 04 00 00 00 00 FA 33");
+const QString kSpoiltReplyHex = QStringLiteral("01 03 04 00 00 00 00 05 CC");
+
+// The window on COM1, which leads to a simulated controller with `options`, the frame window
+// open.
+struct CFrameRun {
+    explicit CFrameRun(const std::vector<std::string>& options)
+        : m_peer(fixture.ConfigDir().toStdString() + "/sim-com1", options)
+    {
+        MapPort(fixture.ConfigDir().toStdString(), 1, fixture.ConfigDir().toStdString() + "/sim-com1");
+        m_pDlg = fixture.StartWindow();
+        m_pDlg->m_btnFrames->click();
+    }
+
+    CFrameWnd& Frames() const { return *m_pDlg->m_pFrameWnd; }
+    const CFrameModel& Model() const { return *Frames().Model(); }
+
+    // Sends the request and waits until the log holds `frames` closed frames.
+    bool SendAndWait(std::uint64_t frames)
+    {
+        m_pDlg->m_editSend->clear();
+        QTest::keyClicks(m_pDlg->m_editSend, kRequest);
+        Click(*m_pDlg, res::IDC_SEND);
+        return CAppFixture::WaitFor([&] { return m_pDlg->m_frameFeed.Log().Added() >= frames; });
+    }
+
+    QString Cell(int row, frames::Column column) const
+    {
+        return Model().data(Model().index(row, int(column)), Qt::DisplayRole).toString();
+    }
+
+    // Direction and bytes of every row the table shows.
+    QStringList Rows() const
+    {
+        QStringList rows;
+        for (int row = 0; row < Model().rowCount(); ++row)
+            rows << Cell(row, frames::Column::Direction) + " " + Cell(row, frames::Column::Bytes);
+        return rows;
+    }
+
+    bool TableShows(int rows) const
+    {
+        return CAppFixture::WaitFor([&] { return Model().rowCount() == rows; });
+    }
+
+    CAppFixture fixture;
+    CSimPeer m_peer;
+    std::unique_ptr<CTestTerminalDlg> m_pDlg;
+};
+
+void Export(CFrameWnd& frames, const QString& path)
+{
+    AnswerSaveDialog(path);
+    frames.OnExport();
+}
+
+}  // namespace
+
+class CFrameWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Below "清除(&R)", as wide, and kept against the right edge with the template's buttons.
+    void buttonSitsBelowTheTemplatesButtons()
+    {
+        CAppFixture fixture;
+        auto pDlg = fixture.StartWindow();
+        QPushButton* pButton = pDlg->m_btnFrames;
+        QCOMPARE(pButton->text(), QStringLiteral("帧(&F)"));
+        const QRect clear = pDlg->GetDlgItem(res::IDC_CLEAR)->geometry();
+        QCOMPARE(pButton->geometry(), pDlg->DialogUnitsToPixels({281, 136, 39, 14}));
+        QVERIFY(pButton->y() > clear.bottom());
+        pDlg->resize(1000, 700);
+        QVERIFY(CAppFixture::WaitFor([&] { return pDlg->width() == 1000; }));
+        QCOMPARE(pButton->geometry().right(), 1000 - 2);
+        QCOMPARE(pButton->geometry().left(), pDlg->GetDlgItem(res::IDC_CLEAR)->geometry().left());
+        QCOMPARE(pButton->y(), pDlg->DialogUnitsToPixels({281, 136, 39, 14}).y());
+        pButton->click();
+        QVERIFY(CAppFixture::WaitFor([&] { return pDlg->m_pFrameWnd && pDlg->m_pFrameWnd->isVisible(); }));
+        QCOMPARE(pDlg->m_pFrameWnd->windowTitle(), QStringLiteral("帧"));
+        QVERIFY(pDlg->m_pFrameWnd->Splitter()->indexOf(pDlg->m_pFrameWnd->Table()) == 0);
+    }
+
+    void wrongRepliesAreMarkedAndTheExportIsExact()
+    {
+        CFrameRun run({"--bad-check", "2"});
+        QVERIFY(run.m_peer.IsServing());
+        QVERIFY(run.SendAndWait(2));
+        QVERIFY(run.SendAndWait(4));
+        QVERIFY(run.TableShows(4));
+        QCOMPARE(run.Rows(), (QStringList{"发 " + kRequestHex, "收 " + kReplyHex, "发 " + kRequestHex,
+                                          "收 " + kSpoiltReplyHex}));
+        QCOMPARE(run.Cell(1, frames::Column::Verdict), QStringLiteral("正确"));
+        QCOMPARE(run.Cell(3, frames::Column::Verdict), QStringLiteral("错误 应为 FA 33"));
+        const QModelIndex bad = run.Model().index(3, int(frames::Column::Bytes));
+        QVERIFY(run.Model().data(bad, Qt::BackgroundRole).isValid());
+        QVERIFY(!run.Model().data(run.Model().index(1, 0), Qt::BackgroundRole).isValid());
+        QCOMPARE(QString::fromStdString(run.m_peer.Stop()),
+                 QStringLiteral("requests=2 replies=2 bad_checks=1 no_replies=0 exceptions=0 echoes=0"));
+
+        const QString path = run.fixture.ConfigDir() + "/frames.csv";
+        Export(run.Frames(), path);
+        const QStringList lines = QString::fromLatin1(FileBytes(path)).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 6);  // the header, four frames, and nothing after the last CRLF
+        QCOMPARE(lines[0], QStringLiteral("index,time,delta_ms,direction,length,bytes,check,verdict"));
+        const QStringList tails = {"TX,8," + kRequestHex + ",modbus_rtu,ok", "RX,9," + kReplyHex + ",modbus_rtu,ok",
+                                   "TX,8," + kRequestHex + ",modbus_rtu,ok",
+                                   "RX,9," + kSpoiltReplyHex + ",modbus_rtu,bad"};
+        const QRegularExpression head(QStringLiteral(
+            R"(^(\d+),\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d,(\d+\.\d\d)?,(.*)$)"));
+        for (int row = 0; row < 4; ++row) {
+            const QRegularExpressionMatch match = head.match(lines[row + 1]);
+            QVERIFY2(match.hasMatch(), qPrintable(lines[row + 1]));
+            QCOMPARE(match.captured(1).toInt(), row + 1);
+            QCOMPARE(match.captured(2).isEmpty(), row == 0);
+            QCOMPARE(match.captured(3), tails[row]);
+        }
+        QCOMPARE(lines[5], QString());
+    }
+
+    // A pcap capture of the same frames: nanosecond stamps, link type DLT_USER0.
+    void exportsPcapByTheFileType()
+    {
+        CFrameRun run({});
+        QVERIFY(run.SendAndWait(2));
+        const QString path = run.fixture.ConfigDir() + "/frames.pcap";
+        Export(run.Frames(), path);
+        const QByteArray pcap = FileBytes(path);
+        QCOMPARE(pcap.size(), 24 + 16 + 8 + 16 + 9);
+        QCOMPARE(pcap.left(4), QByteArray("\x4d\x3c\xb2\xa1", 4));
+        QCOMPARE(std::uint8_t(pcap[20]), std::uint8_t(147));
+        QCOMPARE(pcap.mid(24 + 16, 8).toHex(' ').toUpper(), kRequestHex.toLatin1());
+    }
+
+    void echoesAndSilencesAreFramesOfTheirOwn()
+    {
+        CFrameRun run({"--echo", "--no-reply", "2"});
+        QVERIFY(run.SendAndWait(3));
+        QVERIFY(run.SendAndWait(5));
+        QTest::qWait(300);  // no reply comes to the second request
+        run.Frames().Refresh();
+        QCOMPARE(run.Rows(), (QStringList{"发 " + kRequestHex, "收 " + kRequestHex, "收 " + kReplyHex,
+                                          "发 " + kRequestHex, "收 " + kRequestHex}));
+    }
+
+    // Pause holds the table while the log goes on; Clear empties the log and the table only.
+    void pausesAndClearsOnItsOwn()
+    {
+        CFrameRun run({});
+        QVERIFY(run.SendAndWait(2));
+        QVERIFY(run.TableShows(2));
+        run.Frames().OnPause();
+        QVERIFY(run.SendAndWait(4));
+        QTest::qWait(2 * CFrameWnd::kRefreshMs);
+        QCOMPARE(run.Model().rowCount(), 2);
+        run.Frames().OnContinue();
+        QCOMPARE(run.Model().rowCount(), 4);
+        QVERIFY(CAppFixture::WaitFor([&] { return run.m_pDlg->m_listRecv->GetItemCount() > 0; }));
+        const int recvRows = run.m_pDlg->m_listRecv->GetItemCount();
+        const QString recvCount = run.m_pDlg->m_editRecvCount->text();
+        run.Frames().OnClear();
+        QCOMPARE(run.Model().rowCount(), 0);
+        QCOMPARE(run.m_pDlg->m_listRecv->GetItemCount(), recvRows);
+        QCOMPARE(run.m_pDlg->m_editRecvCount->text(), recvCount);
+        QVERIFY(run.SendAndWait(2));
+        QVERIFY(run.TableShows(2));
+        QCOMPARE(run.Cell(0, frames::Column::Number), QStringLiteral("1"));
+    }
+
+    void exportErrorsAreReportedAsSaveReportsThem_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("CSV") << "full.csv";
+        QTest::newRow("pcap") << "full.pcap";
+    }
+
+    void exportErrorsAreReportedAsSaveReportsThem()
+    {
+        QFETCH(QString, name);
+        CFrameRun run({});
+        QVERIFY(run.SendAndWait(2));
+        const QString path = run.fixture.ConfigDir() + "/" + name;
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
+        CMessageBoxAnswerer boxes;
+        Export(run.Frames(), path);
+        // The dialog's question whether to replace the file comes first.
+        QVERIFY(!boxes.m_boxes.empty());
+        QCOMPARE(boxes.m_boxes.back().m_strText, FileErrorText(FileError::DiskFull, path));
+        QCOMPARE(boxes.m_boxes.back().m_nIcon, int(QMessageBox::Critical));
+    }
+};
+
+QTEST_MAIN(CFrameWindowTest)
+#include "FrameWindowTest.moc"
