@@ -169,8 +169,10 @@ bool WriteBounded(int fd, const void* buffer, unsigned count, const CLineConfig&
     const Clock::time_point deadline = Clock::now() + WriteBound(count);
     if (line.m_bRtsToggle) SetModemLine(fd, TIOCM_RTS, true);
     bool atOnce = false;
-    bool ok = HandOver(fd, static_cast<const unsigned char*>(buffer), count, line, deadline, atOnce);
+    // Stamped as the handing over starts: a peer may answer, and its reply be stamped by the
+    // reader, before this thread runs again after the write.
     const LineStamp taken = StampNow();
+    bool ok = HandOver(fd, static_cast<const unsigned char*>(buffer), count, line, deadline, atOnce);
     const bool waitDrained = atOnce || line.m_bRtsToggle;
     if (ok && waitDrained) ok = WaitDrained(fd, line, deadline);
     if (ok && moments)

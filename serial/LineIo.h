@@ -23,7 +23,7 @@ unsigned ReadQueued(int fd, void* buffer, unsigned count, const CLineConfig& lin
 // there or the DSR rule dropped it, no result when the device has failed or hung up.
 std::optional<unsigned> ReadAvailable(int fd, void* buffer, unsigned count, const CLineConfig& line);
 
-// When a write's bytes were all with the driver, and when they had left it. Where the write
+// When the driver began to take a write's bytes, and when they had left it. Where the write
 // returns before the output has drained, `drained` is reckoned from the bytes still queued at
 // the line's rate.
 struct WriteMoments {
