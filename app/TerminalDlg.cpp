@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "app/AppTexts.h"
+#include "app/PortWatch.h"
 #include "app/RecvView.h"
 #include "app/frames/FrameWnd.h"
 #include "framework/ReportList.h"
@@ -60,6 +61,15 @@ CTerminalDlg::CTerminalDlg(std::function<std::string(int)> devicePath, QWidget* 
     m_paceClock.start();
     connect(m_pEarlyTick.get(), &QTimer::timeout, this, [this] { ReceiveTick(); });
     MakeFramesButton();
+    m_pPortWatch = new CPortWatch(
+        m_port,
+        [this](CPortWatch::EChange change) {
+            if (change == CPortWatch::EChange::kLost)
+                OnPortLost();
+            else
+                OnPortReopened();
+        },
+        this);
 }
 
 // The frame window shows the feed, a member: it goes first.

@@ -25,6 +25,7 @@ class QTimer;
 class CListCtrl;
 class CRecvView;
 class CFrameWnd;
+class CPortWatch;
 
 class CTerminalDlg : public CDialog {
 public:
@@ -114,6 +115,8 @@ private:
     void StopContinuousSend();
     void ShowOpenResult(bool bOpen);
     void ShowFailure(const QString& text);
+    void OnPortLost();
+    void OnPortReopened();
     static void FitDropDownList(QComboBox* pCombo, int nHeight);
     void MakeFramesButton();
     void OnLineTick();
@@ -123,6 +126,8 @@ private:
     // Also held by m_port to open by; this copy names any port index, for the COM page's tip.
     std::function<std::string(int)> m_devicePath;
     std::unique_ptr<CRecvView> m_pRecvView;
+    // Gives the port up when its device goes away and opens it again when it is back.
+    CPortWatch* m_pPortWatch = nullptr;
     // The receive ticks between those of timer 1, which keeps its period meanwhile.
     std::unique_ptr<QTimer> m_pEarlyTick;
     CReceivePace m_pace{kRecvPeriodMs};

@@ -1,5 +1,6 @@
 // The port settings sheet of the main window and the status caption it leaves.
 #include "app/OpenFailure.h"
+#include "app/PortWatch.h"
 #include "app/StatusTitle.h"
 #include "app/TerminalDlg.h"
 #include "app/pages/ComPage.h"
@@ -39,6 +40,7 @@ void CTerminalDlg::OnComSetup()
         return;
     ShowOpenResult(m_port.Open() != 0);
     SetFrameRules();
+    m_pPortWatch->Follow();
 }
 
 // The caption, and where the COM button's tooltip, the port's item and the device page find
@@ -47,6 +49,18 @@ void CTerminalDlg::ShowOpenResult(bool bOpen)
 {
     SetWindowText(bOpen ? StatusTitle(m_port) : OpenFailedTitle());
     ShowFailure(bOpen ? QString() : OpenFailureText(m_port));
+}
+
+void CTerminalDlg::OnPortLost()
+{
+    SetWindowText(OpenFailedTitle());
+    ShowFailure(DeviceLostText(m_port.DevicePath()));
+}
+
+void CTerminalDlg::OnPortReopened()
+{
+    ShowOpenResult(true);
+    SetFrameRules();
 }
 
 void CTerminalDlg::ShowFailure(const QString& text)

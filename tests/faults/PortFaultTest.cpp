@@ -96,7 +96,7 @@ void CPortFaultTest::hangUpMidStreamLeavesTheWindowIdleAndTheViewAsItWas()
 
     const double cpuSpent = CpuSecondsOfOneSecondRunning();
     QVERIFY2(cpuSpent < 0.3, qPrintable(QStringLiteral("%1 s of CPU in 1 s after the hang-up").arg(cpuSpent)));
-    QCOMPARE(FromCodePage(pDlg->GetWindowText()), kOpenTitle);
+    QCOMPARE(FromCodePage(pDlg->GetWindowText()), QString::fromUtf8("COM口初始化失败"));
     QVERIFY(ViewRows(*pDlg->m_listRecv) == rows);
 }
 
