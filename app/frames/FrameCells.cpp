@@ -86,6 +86,10 @@ std::string FrameCell(const linelog::Frame& frame, const linelog::Frame* previou
         return open ? "" : CheckText(frame.check);
     case Column::Verdict:
         return VerdictText(frame, open);
+    case Column::Pair:
+    case Column::Response:
+    case Column::Decoded:
+        break;
     }
     return {};
 }

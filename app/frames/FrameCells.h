@@ -14,7 +14,9 @@
 
 namespace frames {
 
-enum class Column { Number, Time, Delta, Direction, Length, Bytes, Check, Verdict };
+// Pair, Response and Decoded come from the frames' pairing, not from the frame alone.
+enum class Column { Number, Time, Delta, Direction, Length, Bytes, Check, Verdict, Pair, Response,
+                    Decoded };
 
 struct ColumnInfo {
     Column column;
@@ -31,6 +33,9 @@ inline constexpr ColumnInfo kFrameColumns[] = {
     {Column::Bytes, "数据", "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
     {Column::Check, "校验", "MODBUS RTU"},
     {Column::Verdict, "结果", "错误 应为 00 00 截断"},
+    {Column::Pair, "配对", "已应答 #0000000"},
+    {Column::Response, "响应(ms)", "00000.00"},
+    {Column::Decoded, "解码", "从站000 功能00 读保持寄存器 地址00000 数量000"},
 };
 inline constexpr int kColumnCount = int(std::size(kFrameColumns));
 

@@ -19,13 +19,14 @@ ExportKind ExportKindOf(const QString& path, ExportKind chosen)
     return chosen;
 }
 
-FileError WriteFrames(const QString& path, ExportKind kind, const std::deque<linelog::Frame>& frames)
+FileError WriteFrames(const QString& path, ExportKind kind, const std::deque<linelog::Frame>& frames,
+                      const linelog::CsvColumns& extra)
 {
     // Opened here first, so that a path that cannot be written is reported as Save reports it.
     CStdioFile file;
     FileError error = file.Open(path);
     if (error == FileError::None && kind == ExportKind::Csv)
-        error = file.Write(linelog::CsvText(frames));
+        error = file.Write(linelog::CsvText(frames, extra));
     const FileError closeError = file.Close();
     if (error != FileError::None || closeError != FileError::None || kind == ExportKind::Csv)
         return error != FileError::None ? error : closeError;
@@ -37,7 +38,8 @@ FileError WriteFrames(const QString& path, ExportKind kind, const std::deque<lin
 
 }  // namespace frames
 
-void ExportFrames(QWidget* pParent, const std::deque<linelog::Frame>& frames)
+void ExportFrames(QWidget* pParent, const std::deque<linelog::Frame>& frames,
+                  const linelog::CsvColumns& extra)
 {
     const QStringList filters = {QString::fromUtf8(frames::kCsvFilter),
                                  QString::fromUtf8(frames::kPcapFilter)};
@@ -46,6 +48,7 @@ void ExportFrames(QWidget* pParent, const std::deque<linelog::Frame>& frames)
         return;
     const auto chosen = choice->m_nFilter == 1 ? frames::ExportKind::Pcap : frames::ExportKind::Csv;
     const FileError error
-        = frames::WriteFrames(choice->m_strPath, frames::ExportKindOf(choice->m_strPath, chosen), frames);
+        = frames::WriteFrames(choice->m_strPath, frames::ExportKindOf(choice->m_strPath, chosen), frames,
+                             extra);
     ReportFileError(error, choice->m_strPath);
 }

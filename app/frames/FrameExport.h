@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "framework/FileError.h"
+#include "linelog/CsvExport.h"
 #include "linelog/Frame.h"
 
 class QWidget;
@@ -18,10 +19,12 @@ enum class ExportKind { Csv, Pcap };
 // else the file type the user chose.
 ExportKind ExportKindOf(const QString& path, ExportKind chosen);
 
-// Writes `frames` to `path` as `kind`, replacing the file.
-FileError WriteFrames(const QString& path, ExportKind kind, const std::deque<linelog::Frame>& frames);
+// Writes `frames` to `path` as `kind`, replacing the file; a CSV file gains the `extra` columns.
+FileError WriteFrames(const QString& path, ExportKind kind, const std::deque<linelog::Frame>& frames,
+                      const linelog::CsvColumns& extra = {});
 
 }  // namespace frames
 
 // Asks for the file and writes it; a message box tells of a file that cannot be written.
-void ExportFrames(QWidget* pParent, const std::deque<linelog::Frame>& frames);
+void ExportFrames(QWidget* pParent, const std::deque<linelog::Frame>& frames,
+                  const linelog::CsvColumns& extra = {});

@@ -1,5 +1,7 @@
 #include "app/frames/FrameFeed.h"
 
+#include <algorithm>
+
 namespace frames {
 
 void CFrameFeed::Take(std::vector<serial::LineEvent>& events)
@@ -15,6 +17,33 @@ void CFrameFeed::Take(std::vector<serial::LineEvent>& events)
         m_log.Add(chunk);
     }
     events.clear();
+    Forward();
+}
+
+void CFrameFeed::Flush(std::int64_t nowMonoNs)
+{
+    m_log.Flush(nowMonoNs);
+    Forward();
+    m_poll.Tick(nowMonoNs);
+}
+
+void CFrameFeed::Clear()
+{
+    m_log.Clear();
+    m_poll.Clear();
+    m_nForwarded = 0;
+}
+
+void CFrameFeed::Forward()
+{
+    const auto& frames = m_log.Frames();
+    if (frames.empty())
+        return;
+    const std::uint64_t first = frames.front().index;
+    for (std::uint64_t index = std::max(first, m_nForwarded + 1); index <= frames.back().index; ++index)
+        m_poll.Add(frames[std::size_t(index - first)]);
+    m_nForwarded = frames.back().index;
+    m_poll.Trim(first);
 }
 
 void CFrameFeed::SetLine(const linelog::LineFormat& line, std::int64_t adapterLatencyNs)

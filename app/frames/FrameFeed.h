@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "linelog/LineLog.h"
+#include "polling/PollLog.h"
 #include "serial/LineEvent.h"
 
 namespace frames {
@@ -16,8 +17,11 @@ public:
 
     // Moves `events` into the log, oldest first, and leaves `events` empty.
     void Take(std::vector<serial::LineEvent>& events);
-    // Closes the open received frame once the line has been silent longer than the gap.
-    void Flush(std::int64_t nowMonoNs) { m_log.Flush(nowMonoNs); }
+    // Closes the open received frame once the line has been silent longer than the gap, and
+    // times out a request whose reply has not come.
+    void Flush(std::int64_t nowMonoNs);
+    // Empties the log and its pairing.
+    void Clear();
 
     // The line the default gap is worked out for, and the latency of its adapter (0: none).
     void SetLine(const linelog::LineFormat& line, std::int64_t adapterLatencyNs);
@@ -30,15 +34,22 @@ public:
     std::int64_t UserGapNs() const { return m_nUserGapNs; }
     const linelog::CLineLog& Log() const { return m_log; }
     linelog::CLineLog& Log() { return m_log; }
+    // The frames' pairing, decoding and statistics, following the log.
+    const polling::CPollLog& Poll() const { return m_poll; }
+    polling::CPollLog& Poll() { return m_poll; }
 
 private:
     void Apply();
+    // Hands the frames closed since the last call to the poll log.
+    void Forward();
 
     linelog::CLineLog m_log;
     linelog::LineFormat m_line;
     std::int64_t m_nLatencyNs = 0;
     std::int64_t m_nUserGapNs = 0;
     linelog::FrameRules m_rules;
+    polling::CPollLog m_poll;
+    std::uint64_t m_nForwarded = 0;  // the index of the last frame the poll log has
 };
 
 // The line format of the port's settings codes: data bits, parity code (0 none), stop-bit

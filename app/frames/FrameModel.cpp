@@ -6,6 +6,9 @@
 #include <QColor>
 
 #include "app/frames/FrameCells.h"
+#include "app/frames/FrameTexts.h"
+#include "app/polling/PollStatsView.h"
+#include "polling/PollText.h"
 
 namespace {
 
@@ -15,8 +18,9 @@ const QColor kBadText(0xB0, 0x00, 0x00);
 
 }  // namespace
 
-CFrameModel::CFrameModel(const linelog::CLineLog& log, QObject* pParent)
-    : QAbstractTableModel(pParent), m_log(log)
+CFrameModel::CFrameModel(const linelog::CLineLog& log, const polling::CPollLog* poll,
+                         QObject* pParent)
+    : QAbstractTableModel(pParent), m_log(log), m_pPoll(poll)
 {
 }
 
@@ -35,9 +39,13 @@ void CFrameModel::Sync()
     }
     const std::uint64_t last = m_log.Added() + (m_log.Open() ? 1 : 0);
     const int rows = last >= m_nFirstIndex ? int(last - m_nFirstIndex + 1) : 0;
-    // The last row may have been the open frame, which has grown or closed since.
-    if (m_nRows > 0)
+    // The last row may have been the open frame, which has grown or closed since; a request
+    // further up may have got its reply or timed out.
+    if (m_nRows > 0) {
         emit dataChanged(index(m_nRows - 1, 0), index(m_nRows - 1, frames::kColumnCount - 1));
+        emit dataChanged(index(0, int(frames::Column::Pair)),
+                         index(m_nRows - 1, int(frames::Column::Decoded)));
+    }
     if (rows > m_nRows) {
         beginInsertRows({}, m_nRows, rows - 1);
         m_nRows = rows;
@@ -89,15 +97,20 @@ QVariant CFrameModel::data(const QModelIndex& index, int role) const
     const bool bad = frame->verdict == linelog::Verdict::Bad;
     switch (role) {
     case Qt::DisplayRole:
+        if (column >= frames::Column::Pair)
+            return PollCell(*frame, column);
         return QString::fromStdString(frames::FrameCell(*frame, FrameAt(index.row() - 1), column,
                                                         frame == m_log.Open()));
     case Qt::BackgroundRole:
         return bad ? QVariant(QBrush(kBadBackground)) : QVariant();
     case Qt::ForegroundRole:
-        return bad && column == frames::Column::Verdict ? QVariant(QBrush(kBadText)) : QVariant();
+        return (bad && column == frames::Column::Verdict) || (column == frames::Column::Pair && Missed(*frame))
+                   ? QVariant(QBrush(kBadText))
+                   : QVariant();
     case Qt::TextAlignmentRole:
         return column == frames::Column::Bytes || column == frames::Column::Verdict
-                       || column == frames::Column::Check
+                       || column == frames::Column::Check || column == frames::Column::Pair
+                       || column == frames::Column::Decoded
                    ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                    : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     default:
@@ -105,8 +118,30 @@ QVariant CFrameModel::data(const QModelIndex& index, int role) const
     }
 }
 
+bool CFrameModel::Missed(const linelog::Frame& frame) const
+{
+    const polling::PairMark mark = m_pPoll ? m_pPoll->PairOf(frame.index).mark : polling::PairMark::None;
+    return mark == polling::PairMark::TimedOut || mark == polling::PairMark::Unexpected;
+}
+
+QString CFrameModel::PollCell(const linelog::Frame& frame, frames::Column column) const
+{
+    if (!m_pPoll)
+        return {};
+    const polling::Pair pair = m_pPoll->PairOf(frame.index);
+    if (column == frames::Column::Pair)
+        return QString::fromStdString(polling::PairCell(pair));
+    if (column == frames::Column::Response)
+        return QString::fromStdString(polling::ResponseCell(pair));
+    const polling::FrameNote* note = m_pPoll->Note(frame.index);
+    return note ? QString::fromStdString(note->text) : QString();
+}
+
 QVariant CFrameModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole
+        && section == int(frames::Column::Response))
+        return PollTimeTip(QString::fromStdString(frames::TimeLimitText(m_log.Rules().gap)));
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0
         || section >= frames::kColumnCount)
         return {};

@@ -8,10 +8,14 @@
 #include <QAbstractTableModel>
 
 #include "linelog/LineLog.h"
+#include "app/frames/FrameCells.h"
+#include "polling/PollLog.h"
 
 class CFrameModel : public QAbstractTableModel {
 public:
-    explicit CFrameModel(const linelog::CLineLog& log, QObject* pParent = nullptr);
+    // `poll` gives the pairing columns; without it they stay empty.
+    explicit CFrameModel(const linelog::CLineLog& log, const polling::CPollLog* poll = nullptr,
+                         QObject* pParent = nullptr);
 
     // Brings the rows up to what the log holds now.
     void Sync();
@@ -31,7 +35,13 @@ private:
     // Syncs show nothing rather than another frame.
     std::uint64_t IndexOf(int row) const { return m_nFirstIndex + std::uint64_t(row); }
 
+    // The pairing, decoding and response time of a frame.
+    QString PollCell(const linelog::Frame& frame, frames::Column column) const;
+    // A request that timed out or a frame nobody asked for: its pair cell stands out.
+    bool Missed(const linelog::Frame& frame) const;
+
     const linelog::CLineLog& m_log;
+    const polling::CPollLog* m_pPoll = nullptr;
     std::uint64_t m_nFirstIndex = 1;  // the frame index of row 0
     int m_nRows = 0;
 };

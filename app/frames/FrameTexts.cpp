@@ -17,4 +17,12 @@ const char* GapSourceText(linelog::GapSource source)
     return "";
 }
 
+std::string TimeLimitText(const linelog::Gap& gap)
+{
+    if (gap.source != linelog::GapSource::AdapterLatency)
+        return {};
+    const std::int64_t latencyMs = (gap.ns - linelog::kLatencyMarginNs) / 1'000'000;
+    return "USB 适配器的延迟定时器（" + std::to_string(latencyMs) + " ms）";
+}
+
 }  // namespace frames

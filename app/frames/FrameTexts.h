@@ -3,6 +3,8 @@
 #include "linelog/Frame.h"
 #include "linelog/FrameGap.h"
 
+#include <string>
+
 namespace frames {
 
 inline constexpr const char* kWindowTitle = "帧";
@@ -35,5 +37,9 @@ inline constexpr ProtocolItem kProtocols[] = {
 
 // Where the gap comes from, as the status line says it.
 const char* GapSourceText(linelog::GapSource source);
+
+// What bounds the exactness of the response times: with a gap from an adapter's latency timer,
+// "USB 适配器的延迟定时器（16 ms）"; empty where the stamps are as exact as the port's reads.
+std::string TimeLimitText(const linelog::Gap& gap);
 
 }  // namespace frames

@@ -15,6 +15,8 @@
 
 #include "app/frames/FrameCells.h"
 #include "app/frames/FrameExport.h"
+#include "app/polling/PollPane.h"
+#include "polling/PollText.h"
 #include "app/frames/FrameModel.h"
 #include "app/frames/FrameTexts.h"
 
@@ -42,7 +44,7 @@ CFrameWnd::CFrameWnd(frames::CFrameFeed& feed, QWidget* pParent)
     : QWidget(pParent, Qt::Window), m_feed(feed)
 {
     setWindowTitle(Text(frames::kWindowTitle));
-    m_pModel = new CFrameModel(feed.Log(), this);
+    m_pModel = new CFrameModel(feed.Log(), &feed.Poll(), this);
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addWidget(MakeControls());
     m_pStatus = new QLabel;
@@ -50,6 +52,10 @@ CFrameWnd::CFrameWnd(frames::CFrameFeed& feed, QWidget* pParent)
     m_pSplitter = new QSplitter(Qt::Horizontal);
     MakeTable();
     m_pSplitter->addWidget(m_pTable);
+    m_pPollPane = new CPollPane(m_feed.Poll());
+    m_pSplitter->addWidget(m_pPollPane);
+    m_pSplitter->setStretchFactor(0, 3);
+    m_pSplitter->setStretchFactor(1, 2);
     pLayout->addWidget(m_pSplitter, 1);
     m_pRefresh = new QTimer(this);
     m_pRefresh->setInterval(kRefreshMs);
@@ -139,14 +145,15 @@ void CFrameWnd::OnContinue()
 
 void CFrameWnd::OnClear()
 {
-    m_feed.Log().Clear();
+    m_feed.Clear();
     m_pModel->Restart();
+    m_pPollPane->Refresh();
     ShowStatus();
 }
 
 void CFrameWnd::OnExport()
 {
-    ExportFrames(this, m_feed.Log().Frames());
+    ExportFrames(this, m_feed.Log().Frames(), polling::ExportColumns(m_feed.Poll()));
 }
 
 void CFrameWnd::Refresh()
@@ -158,6 +165,7 @@ void CFrameWnd::Refresh()
         m_pModel->Sync();
         if (bFollow)
             m_pTable->scrollToBottom();
+        m_pPollPane->Refresh();
     }
     ShowStatus();
 }
@@ -172,6 +180,8 @@ void CFrameWnd::ShowStatus()
                            .arg(Text(frames::GapSourceText(rules.gap.source)), protocol)
                            .arg(log.Added())
                            .arg(log.Dropped()));
+    if (m_pPollPane)  // the controls may report a change while the window is being made
+        m_pPollPane->SetTimeLimit(QString::fromStdString(frames::TimeLimitText(rules.gap)));
 }
 
 void CFrameWnd::OnGapChanged(double ms)

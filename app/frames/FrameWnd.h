@@ -7,6 +7,7 @@
 #include "app/frames/FrameFeed.h"
 
 class CFrameModel;
+class CPollPane;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -59,5 +60,6 @@ private:
     QComboBox* m_cboProtocol = nullptr;
     QLabel* m_pStatus = nullptr;
     QTimer* m_pRefresh = nullptr;
+    CPollPane* m_pPollPane = nullptr;
     bool m_bPaused = false;
 };

@@ -29,12 +29,16 @@ CPollStatsView::CPollStatsView(QWidget* pParent) : QTableWidget(0, kColumns, pPa
     setObjectName("pollStats");
 }
 
+QString PollTimeTip(const QString& limit)
+{
+    return limit.isEmpty() ? QString::fromUtf8("从请求最后一字节发出到应答第一字节收到")
+                           : QString::fromUtf8("精度受限于%1").arg(limit);
+}
+
 void CPollStatsView::SetTimeLimit(const QString& limit)
 {
     for (int column = kMin; column <= kMax; ++column)
-        horizontalHeaderItem(column)->setToolTip(
-            limit.isEmpty() ? QString::fromUtf8("从请求最后一字节发出到应答第一字节收到")
-                            : QString::fromUtf8("精度受限于%1").arg(limit));
+        horizontalHeaderItem(column)->setToolTip(PollTimeTip(limit));
 }
 
 void CPollStatsView::Show(const polling::PollStats& stats)

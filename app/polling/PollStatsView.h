@@ -4,6 +4,10 @@
 
 #include "polling/PollStats.h"
 
+// The tooltip of a response time: what it measures, or what bounds its exactness when `limit`
+// names something.
+QString PollTimeTip(const QString& limit);
+
 class CPollStatsView : public QTableWidget {
 public:
     explicit CPollStatsView(QWidget* pParent = nullptr);

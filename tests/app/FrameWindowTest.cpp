@@ -119,6 +119,10 @@ private slots:
                                           "收 " + kSpoiltReplyHex}));
         QCOMPARE(run.Cell(1, frames::Column::Verdict), QStringLiteral("正确"));
         QCOMPARE(run.Cell(3, frames::Column::Verdict), QStringLiteral("错误 应为 FA 33"));
+        QCOMPARE(run.Cell(0, frames::Column::Pair), QStringLiteral("已应答 #2"));
+        QCOMPARE(run.Cell(1, frames::Column::Pair), QStringLiteral("应答 #1"));
+        QVERIFY(!run.Cell(1, frames::Column::Response).isEmpty());
+        QVERIFY(run.Cell(1, frames::Column::Decoded).startsWith(QStringLiteral("从站1 功能03 读保持寄存器 4字节")));
         const QModelIndex bad = run.Model().index(3, int(frames::Column::Bytes));
         QVERIFY(run.Model().data(bad, Qt::BackgroundRole).isValid());
         QVERIFY(!run.Model().data(run.Model().index(1, 0), Qt::BackgroundRole).isValid());
@@ -127,12 +131,16 @@ private slots:
 
         const QString path = run.fixture.ConfigDir() + "/frames.csv";
         Export(run.Frames(), path);
-        const QStringList lines = QString::fromLatin1(FileBytes(path)).split(QStringLiteral("\r\n"));
+        const QStringList lines = QString::fromUtf8(FileBytes(path)).split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 6);  // the header, four frames, and nothing after the last CRLF
-        QCOMPARE(lines[0], QStringLiteral("index,time,delta_ms,direction,length,bytes,check,verdict"));
+        QCOMPARE(lines[0], QStringLiteral("index,time,delta_ms,direction,length,bytes,check,verdict,"
+                                          "pair,response_ms,decoded"));
         const QStringList tails = {"TX,8," + kRequestHex + ",modbus_rtu,ok", "RX,9," + kReplyHex + ",modbus_rtu,ok",
                                    "TX,8," + kRequestHex + ",modbus_rtu,ok",
                                    "RX,9," + kSpoiltReplyHex + ",modbus_rtu,bad"};
+        // Each request with its reply, the time between them, and what the frame says.
+        const QStringList pairs = {"answered:2", "reply:1", "answered:4", "reply:3"};
+        const QRegularExpression pairing(QStringLiteral(R"(^,(\w+:\d+),\d+\.\d{3},从站1 功能03 .+$)"));
         const QRegularExpression head(QStringLiteral(
             R"(^(\d+),\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d,(\d+\.\d\d)?,(.*)$)"));
         for (int row = 0; row < 4; ++row) {
@@ -140,7 +148,10 @@ private slots:
             QVERIFY2(match.hasMatch(), qPrintable(lines[row + 1]));
             QCOMPARE(match.captured(1).toInt(), row + 1);
             QCOMPARE(match.captured(2).isEmpty(), row == 0);
-            QCOMPARE(match.captured(3), tails[row]);
+            QVERIFY2(match.captured(3).startsWith(tails[row]), qPrintable(match.captured(3)));
+            const QRegularExpressionMatch pair = pairing.match(match.captured(3).mid(tails[row].size()));
+            QVERIFY2(pair.hasMatch(), qPrintable(match.captured(3)));
+            QCOMPARE(pair.captured(1), pairs[row]);
         }
         QCOMPARE(lines[5], QString());
     }

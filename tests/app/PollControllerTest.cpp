@@ -1,0 +1,158 @@
+// Polling the simulated controller through the port and the frame feed, as the main window
+// does: the statistics must count what the controller says it did, fault by fault, and the
+// response times must be its delay (a pty takes no line time).
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "LogFrames.h"
+#include "SimPeer.h"
+#include "app/frames/FrameFeed.h"
+#include "serial/SerialPort.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using logtest::kMs;
+
+const logtest::Bytes kRead = logtest::WithCrc({0x01, 0x03, 0x00, 0x00, 0x00, 0x02});
+
+std::int64_t NowMonoNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// "requests=3 replies=2" --> {requests: 3, replies: 2}
+std::map<std::string, std::uint64_t> ParseCounts(const std::string& line)
+{
+    std::map<std::string, std::uint64_t> counts;
+    std::istringstream words(line);
+    for (std::string word; words >> word;) {
+        const auto equals = word.find('=');
+        if (equals != std::string::npos)
+            counts[word.substr(0, equals)] = std::stoull(word.substr(equals + 1));
+    }
+    return counts;
+}
+
+// The controller with `options`, a port on its line recorded into a frame feed.
+class CPollRun {
+public:
+    CPollRun(const std::vector<std::string>& options, std::chrono::milliseconds timeout)
+        : m_link(m_dir.filePath("line").toStdString()),
+          m_peer(m_link, options),
+          m_port([this](int) { return m_link; })
+    {
+        m_port.m_nBaudRate = 115200;
+        m_bOpen = m_peer.IsServing() && m_port.Open() == 1;
+        m_port.RecordLine(true);
+        m_feed.SetLine(frames::LineFormatOf(115200, 8, 0, 0), 0);
+        m_feed.Poll().SetRules({.timeoutNs = timeout.count() * kMs});
+    }
+
+    bool IsOpen() const { return m_bOpen; }
+
+    // Sends the request `count` times, `interval` apart, taking in what comes back.
+    bool Poll(const logtest::Bytes& request, int count, std::chrono::milliseconds interval)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (m_port.Write(request.data(), unsigned(request.size())) != 1)
+                return false;
+            Pump(interval);
+        }
+        return true;
+    }
+
+    polling::SlaveStats Stats() const { return m_feed.Poll().Stats().total; }
+    std::string StopPeer() { return m_peer.Stop(); }
+
+private:
+    void Pump(std::chrono::milliseconds span)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + span;
+        unsigned char buffer[4096];
+        while (std::chrono::steady_clock::now() < deadline) {
+            while (m_port.Read(buffer, sizeof buffer) > 0) {
+            }
+            m_port.TakeLineEvents(m_events);
+            m_feed.Take(m_events);
+            m_feed.Flush(NowMonoNs());
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+
+    QTemporaryDir m_dir;
+    std::string m_link;
+    CSimPeer m_peer;
+    CSerialPort m_port;
+    frames::CFrameFeed m_feed;
+    std::vector<serial::LineEvent> m_events;
+    bool m_bOpen = false;
+};
+
+struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    int requests;
+};
+
+const Case kCases[] = {
+    {"clean", {}, 6},
+    {"wrong check every 3rd", {"--bad-check", "3"}, 7},
+    {"no reply every 4th", {"--no-reply", "4"}, 8},
+    {"exception", {"--exception", "2"}, 3},
+    {"echo", {"--echo"}, 4},
+    {"all at once", {"--echo", "--bad-check", "2", "--no-reply", "3", "--delay", "10"}, 7},
+};
+
+}  // namespace
+
+class CPollControllerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void countsEachFaultAsTheControllerMadeIt()
+    {
+        for (const Case& c : kCases) {
+            CPollRun run(c.options, 150ms);
+            QVERIFY2(run.IsOpen(), c.name);
+            QVERIFY2(run.Poll(kRead, c.requests, 200ms), c.name);
+            const polling::SlaveStats stats = run.Stats();
+            auto counts = ParseCounts(run.StopPeer());
+            QVERIFY2(!counts.empty(), c.name);
+            const std::pair<std::uint64_t, std::uint64_t> compared[] = {
+                {stats.requests, counts["requests"]},
+                {stats.replies, counts["replies"]},
+                {stats.badChecks, counts["bad_checks"]},
+                {stats.validReplies, counts["replies"] - counts["bad_checks"]},
+                {stats.timeouts, counts["no_replies"]},
+                {stats.exceptions, counts["exceptions"]},
+                {stats.echoes, counts["echoes"]},
+                {stats.unexpected, 0},
+            };
+            for (std::size_t i = 0; i < std::size(compared); ++i)
+                QVERIFY2(compared[i].first == compared[i].second,
+                         qPrintable(QStringLiteral("%1: figure %2 is %3, the controller says %4")
+                                        .arg(c.name).arg(i).arg(compared[i].first).arg(compared[i].second)));
+        }
+    }
+
+    void responseTimesAreTheControllersDelay()
+    {
+        CPollRun run({"--delay", "5"}, 1000ms);
+        QVERIFY(run.IsOpen());
+        QVERIFY(run.Poll(kRead, 20, 30ms));
+        const polling::ResponseTimes times = run.Stats().response;
+        QCOMPARE(times.count, std::size_t{20});
+        QVERIFY2(times.minNs >= 5 * kMs - kMs / 2, qPrintable(QString::number(times.minNs)));
+        QVERIFY2(std::abs(times.medianNs - 5 * kMs) <= 2 * kMs, qPrintable(QString::number(times.medianNs)));
+    }
+};
+
+QTEST_MAIN(CPollControllerTest)
+#include "PollControllerTest.moc"
