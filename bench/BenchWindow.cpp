@@ -2,7 +2,11 @@
 
 #include <cstdio>
 
+#include <QLineEdit>
+
 #include "codec/RecvRows.h"
+#include "framework/Controls.h"
+#include "res/ResourceIds.h"
 #include "framework/ReportList.h"
 
 namespace bench {
@@ -20,6 +24,18 @@ std::unique_ptr<CBenchWindow> StartBenchWindow()
         return nullptr;
     }
     return pWindow;
+}
+
+bool StartContinuous(CTerminalDlg& dlg, int nIntervalMs)
+{
+    // The interval dialog is the one modal dialog the button opens.
+    WhenModal<CDialog>([nIntervalMs](CDialog* pDlg) {
+        if (auto* pEdit = qobject_cast<QLineEdit*>(pDlg->GetDlgItem(res::IDC_INTERVAL)))
+            pEdit->setText(QString::number(nIntervalMs));
+        pDlg->OnOK();
+    });
+    dlg.OnContinuousSend();
+    return dlg.IsContinuousSending();
 }
 
 std::int64_t ViewTotal(const CTerminalDlg& dlg)

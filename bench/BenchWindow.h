@@ -20,6 +20,9 @@ struct CBenchWindow {
 // Started with its sheet confirmed; nullptr with a message on stderr when COM1 did not open.
 std::unique_ptr<CBenchWindow> StartBenchWindow();
 
+// Starts continuous sending at `nIntervalMs`, answering the interval dialog; true once it runs.
+bool StartContinuous(CTerminalDlg& dlg, int nIntervalMs);
+
 // The bytes the view accounts for: the address of its last row plus that row's length.
 std::int64_t ViewTotal(const CTerminalDlg& dlg);
 // The bytes of the view's last row, read back from its hex text.

@@ -47,18 +47,6 @@ void CollectSends(int nMaster, int nSends, std::vector<double>& arrivals, bench:
     wait.Quit();
 }
 
-bool StartContinuous(CTerminalDlg& dlg, int nIntervalMs)
-{
-    // The interval dialog is the one modal dialog the button opens.
-    WhenModal<CDialog>([nIntervalMs](CDialog* pDlg) {
-        if (auto* pEdit = qobject_cast<QLineEdit*>(pDlg->GetDlgItem(res::IDC_INTERVAL)))
-            pEdit->setText(QString::number(nIntervalMs));
-        pDlg->OnOK();
-    });
-    dlg.OnContinuousSend();
-    return dlg.IsContinuousSending();
-}
-
 void ReportInterval(int nIntervalMs, const std::vector<double>& arrivals)
 {
     std::vector<double> deviations;
@@ -83,7 +71,7 @@ bool MeasureInterval(bench::CBenchWindow& w, int nIntervalMs, int nSends)
     std::vector<double> arrivals;
     bench::CEventWait wait;
     std::thread peer(CollectSends, w.m_pty.Master(), nSends, std::ref(arrivals), std::ref(wait));
-    const bool bStarted = StartContinuous(*w.m_pDlg, nIntervalMs);
+    const bool bStarted = bench::StartContinuous(*w.m_pDlg, nIntervalMs);
     if (bStarted)
         wait.Run(std::chrono::milliseconds(std::int64_t(nSends + 10) * nIntervalMs + 5000));
     w.m_pDlg->OnContinuousSend();

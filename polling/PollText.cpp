@@ -32,7 +32,7 @@ std::string PairCell(const Pair& pair)
 {
     std::string text = PairMarkText(pair.mark);
     if (pair.partner != 0)
-        text += " #" + std::to_string(pair.partner);
+        text.append(" #").append(std::to_string(pair.partner));
     return text;
 }
 
@@ -46,7 +46,7 @@ std::vector<std::string> CsvCells(const CPollLog& log, std::uint64_t index)
     const Pair pair = log.PairOf(index);
     std::string token = CsvToken(pair.mark);
     if (pair.partner != 0)
-        token += ":" + std::to_string(pair.partner);
+        token.append(":").append(std::to_string(pair.partner));
     const FrameNote* note = log.Note(index);
     return {token, pair.responseNs < 0 ? std::string() : Milliseconds(pair.responseNs, "%.3f"),
             note ? note->text : std::string()};

@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 namespace {
 
 enum Column { kName, kRequests, kReplies, kValid, kBad, kTimeouts, kExceptions, kUnexpected,
@@ -23,7 +25,13 @@ CPollStatsView::CPollStatsView(QWidget* pParent) : QTableWidget(0, kColumns, pPa
     for (int column = 0; column < kColumns; ++column)
         setHorizontalHeaderItem(column, new QTableWidgetItem(QString::fromUtf8(kHeaders[column])));
     verticalHeader()->hide();
-    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Widths set once: sizing to the contents would measure every cell on each update, several
+    // ms while polling at 10 ms, and delay the send timer.
+    const QFontMetrics metrics = fontMetrics();
+    const int digits = metrics.horizontalAdvance(QStringLiteral("0000000.00"));
+    for (int column = 0; column < kColumns; ++column)
+        setColumnWidth(column, std::max(digits, horizontalHeader()->fontMetrics().horizontalAdvance(
+                                                    QString::fromUtf8(kHeaders[column]))) + 12);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::NoSelection);
     setObjectName("pollStats");

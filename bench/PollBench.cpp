@@ -1,0 +1,168 @@
+// Polling the simulated controller as a technician does: continuous sending of one MODBUS read
+// at 10 and 100 ms, the controller answering 5 ms after each request, the frame window open
+// with its statistics and plot. Prints what the program counted beside what the controller
+// says it did, the response times as the program shows them, and how long a key press waits
+// in the frame window meanwhile.
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTimer>
+
+#include "BenchResults.h"
+#include "BenchWindow.h"
+#include "EventWait.h"
+#include "Stats.h"
+#include "app/frames/FrameWnd.h"
+#include "framework/Controls.h"
+#include "tools/SimController.h"
+
+namespace {
+
+const char* const kSendText = "\\01\\03\\00\\00\\00\\02\\C4\\0B";
+constexpr int kDelayMs = 5;
+
+// The controller on the pty's other end, served on a thread of its own until Stop.
+class CController {
+public:
+    explicit CController(int master)
+    {
+        sim::FaultPlan plan;
+        plan.m_delay = std::chrono::milliseconds(kDelayMs);
+        std::string error;
+        m_pController = sim::CSimController::Create(master, plan, error);
+        if (!m_pController || pipe(m_stop) != 0) {
+            std::fprintf(stderr, "bench: no controller: %s\n", error.c_str());
+            m_pController.reset();
+            return;
+        }
+        m_thread = std::thread([this] {
+            std::string reason;
+            m_pController->Run(m_stop[0], reason);
+        });
+    }
+    ~CController() { Stop(); }
+
+    bool IsServing() const { return m_pController != nullptr; }
+    // Ends the serving; the counts stay.
+    void Stop()
+    {
+        if (!m_thread.joinable())
+            return;
+        const char byte = 0;
+        if (write(m_stop[1], &byte, 1) != 1)
+            std::fprintf(stderr, "bench: the controller did not hear its stop\n");
+        m_thread.join();
+        close(m_stop[0]);
+        close(m_stop[1]);
+    }
+    const sim::SimCounts& Counts() const { return m_pController->Counts(); }
+
+private:
+    std::unique_ptr<sim::CSimController> m_pController;
+    int m_stop[2] = {-1, -1};
+    std::thread m_thread;
+};
+
+// How long a key press posted to the frame window's table waits before the table sees it.
+class CKeyWatch : public QObject {
+public:
+    explicit CKeyWatch(QWidget* pTarget) : m_pTarget(pTarget)
+    {
+        pTarget->installEventFilter(this);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_fPostedMs = bench::NowMs();
+            QCoreApplication::postEvent(m_pTarget, new QKeyEvent(QEvent::KeyPress, Qt::Key_End, {}));
+        });
+        m_timer.start(97);
+    }
+    const std::vector<double>& Waits() const { return m_waits; }
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        if (pObject == m_pTarget && pEvent->type() == QEvent::KeyPress && m_fPostedMs > 0) {
+            m_waits.push_back(bench::NowMs() - m_fPostedMs);
+            m_fPostedMs = 0;
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_pTarget;
+    QTimer m_timer;
+    double m_fPostedMs = 0;
+    std::vector<double> m_waits;
+};
+
+void Report(int intervalMs, const polling::SlaveStats& stats, const sim::SimCounts& counts,
+            const std::vector<double>& keyWaits)
+{
+    const std::string what = std::to_string(intervalMs) + " ms polling, ";
+    const auto both = [](std::uint64_t program, std::uint64_t controller) {
+        return std::to_string(program) + " (controller " + std::to_string(controller) + ")";
+    };
+    bench::Report("polling", what + "requests", both(stats.requests, counts.m_nRequests), "equal",
+                  bench::Judge(stats.requests == counts.m_nRequests));
+    bench::Report("polling", what + "replies", both(stats.replies, counts.m_nReplies), "equal",
+                  bench::Judge(stats.replies == counts.m_nReplies));
+    bench::Report("polling", what + "time-outs", both(stats.timeouts, counts.m_nNoReplies), "equal",
+                  bench::Judge(stats.timeouts == counts.m_nNoReplies));
+    const double median = double(stats.response.medianNs) / 1e6;
+    const double p99 = double(stats.response.p99Ns) / 1e6;
+    bench::Report("polling", what + "response median", bench::Fixed(median, 2) + " ms",
+                  "within 2 ms of 5 ms", bench::Judge(median >= kDelayMs - 0.5 && median <= kDelayMs + 2));
+    bench::Report("polling", what + "response p99", bench::Fixed(p99, 2) + " ms", "-");
+    const double keyMax = bench::Max(keyWaits);
+    bench::Report("polling", what + "key press wait in the frame window, p99 / max",
+                  bench::Fixed(bench::Percentile(keyWaits, 0.99), 2) + " / " + bench::Fixed(keyMax, 2) + " ms",
+                  "< 100 ms", bench::Judge(keyMax < 100));
+}
+
+bool PollAt(bench::CBenchWindow& w, int intervalMs, int seconds)
+{
+    CTerminalDlg& dlg = *w.m_pDlg;
+    dlg.m_pFrameWnd->OnClear();
+    CController controller(w.m_pty.Master());
+    if (!controller.IsServing())
+        return false;
+    CKeyWatch keys(dlg.m_pFrameWnd->Table());
+    if (!bench::StartContinuous(dlg, intervalMs))
+        return false;
+    bench::CEventWait wait;
+    wait.Run(std::chrono::seconds(seconds));
+    dlg.OnContinuousSend();
+    // The last reply, and the last request's time-out, come within the time-out.
+    wait.Run(std::chrono::milliseconds(1500));
+    controller.Stop();
+    Report(intervalMs, dlg.m_frameFeed.Poll().Stats().total, controller.Counts(), keys.Waits());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const auto pWindow = bench::StartBenchWindow();
+    if (!pWindow)
+        return 1;
+    controls::SetWindowText(pWindow->m_pDlg->m_editSend, kSendText);
+    pWindow->m_pDlg->OnFrames();
+    const int seconds = bench::Quick() ? 5 : 60;
+    for (const int intervalMs : {10, 100}) {
+        if (!PollAt(*pWindow, intervalMs, seconds))
+            return 1;
+    }
+    return 0;
+}
