@@ -1,3 +1,5 @@
+#include <csignal>
+
 #include <QApplication>
 
 #include "app/Program.h"
@@ -8,6 +10,9 @@ int main(int argc, char* argv[])
     // Before Qt starts any thread, so that every thread leaves the stop signals to the
     // window's thread.
     BlockStopSignals();
+    // A Save onto a pipe whose reader has gone then fails with EPIPE and is reported as a failed
+    // write, instead of ending the program with the port held and the profile unwritten.
+    std::signal(SIGPIPE, SIG_IGN);
     if (const std::optional<int> nStatus = AnswerCommandLine(argc, argv))
         return *nStatus;
     QApplication app(argc, argv);
