@@ -110,8 +110,18 @@ constexpr const char* kFrameWindow = R"html(
 <p>帧间隔默认是 3.5 个字符时间（起始位、数据位、校验位和停止位），19200 波特以上至少 1.75 ms；
 USB 串口适配器至少是它的延迟 (latency_timer) 加 2 ms。状态行显示所用的帧间隔和它的来源；在“帧间隔”中可自行设定，
 设为 0 恢复自动。协议可选 自动、MODBUS RTU、Host Link 或 无；自动时两种都试，符合哪种就按哪种检查。</p>
+<p>配对：每个收到的帧若跟在一个发送帧之后，就是那个请求的应答（“应答 #n”，请求标“已应答”）；
+响应时间从请求最后一个字节离开串口算到应答的第一个字节。超过“应答超时”（默认 1000 ms）没有应答、
+或在应答之前又发出下一个请求的，标“超时”；没有请求在等的收到帧标“意外”。与刚发出的请求完全相同的收到帧
+是两线 RS-485 的回显，标“回显”，不算应答；只有 MODBUS 05、06、08 的正常应答与请求相同，这时要等下一帧
+才能分辨。用 USB 适配器时，响应时间只精确到它的延迟定时器，表头的提示会说明。</p>
+<p>解码列写出 MODBUS RTU 的从站、功能（01–06、15、16、23 带名称）、请求的起始地址和数量、应答的字节数和
+寄存器值（[地址] 十六进制 无符号 有符号；线圈为 0/1）、异常码及其名称，从站或功能与请求不符时注明；
+Host Link 写出单元、命令、结束码（常见的带名称）和数据字。右侧按从站统计请求、应答、校验正确、校验错误、
+超时、异常、意外、回显和响应时间（最短、中位、95%、99%、最长），随“清除”归零；下方的曲线显示所选从站
+一个寄存器（03、04、23 读出的值，可选有符号）随时间的变化。</p>
 <p>“导出…” (Ctrl+E) 按所选的文件类型写出 CSV 或 pcap 文件。CSV 的第一行是
-<code>index,time,delta_ms,direction,length,bytes,check,verdict</code>。pcap 文件的链路类型是 DLT_USER0 (147)：
+<code>index,time,delta_ms,direction,length,bytes,check,verdict,pair,response_ms,decoded</code>。pcap 文件的链路类型是 DLT_USER0 (147)：
 在 Wireshark 的 编辑 → 首选项 → Protocols → DLT_USER 中添加一项，DLT 选 User 0 (DLT=147)，
 Payload protocol 填 <code>mbrtu</code>，即按 MODBUS RTU 解码。</p>
 )html";

@@ -85,8 +85,9 @@ void CHelpWindowTest::NamesTheFrameWindowAndItsExport()
     QDialog parent;
     ShowHelpWindow(&parent);
     const QString text = HelpWindows().front()->findChild<QTextBrowser*>()->toPlainText();
-    for (const char* s : {"帧(F)", "Alt+F", "导出…", "Ctrl+E", "index,time,delta_ms,direction,length,bytes,check,verdict",
-                          "DLT_USER0 (147)", "mbrtu"})
+    for (const char* s : {"帧(F)", "Alt+F", "导出…", "Ctrl+E",
+                          "index,time,delta_ms,direction,length,bytes,check,verdict,pair,response_ms,decoded",
+                          "超时", "回显", "应答超时", "DLT_USER0 (147)", "mbrtu"})
         QVERIFY2(text.contains(QString::fromUtf8(s)), s);
 }
 
