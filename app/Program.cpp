@@ -8,6 +8,7 @@
 
 #include "app/StopSignals.h"
 #include "app/TerminalApp.h"
+#include "framework/CaretRest.h"
 #include "framework/QtTranslations.h"
 
 namespace {
@@ -75,6 +76,7 @@ int RunProgram(QApplication& app)
         return 1;
     }
     InstallQtTranslations(app, QLocale());
+    const CCaretRest caretRest;
     CTerminalApp theApp{CProfile(ProfilePath())};
     theApp.InitInstance();
     if (theApp.StopSignal() != 0)

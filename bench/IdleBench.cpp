@@ -1,6 +1,7 @@
 // The idle cost of the real program: parvolin under Xvfb with COM1 on a pty, its port settings
 // sheet confirmed as a user would (Enter, through xdotool), then nothing arriving for a while.
-// Figures: CPU share of one core from /proc/<pid>/stat, and the peak resident set.
+// Figures: CPU share of one core, from the scheduler's run time of all its threads, while the
+// caret blinks and once it rests; and the peak resident set.
 #include <unistd.h>
 
 #include <cstdio>
@@ -77,23 +78,28 @@ bool ConfirmSheet(const QString& display, qint64 nPid, const std::string& device
     return false;
 }
 
-// utime + stime in seconds.
+// Time on a CPU of all the process's threads, in seconds, to the nanosecond the scheduler keeps.
 double CpuSeconds(qint64 nPid)
 {
-    std::ifstream stat("/proc/" + std::to_string(nPid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    // The command name may hold blanks; the fields after it are plain.
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    unsigned long long nUser = 0;
-    unsigned long long nSystem = 0;
-    for (int n = 3; n <= 15 && fields >> field; ++n) {
-        if (n == 14)
-            nUser = std::stoull(field);
-        if (n == 15)
-            nSystem = std::stoull(field);
+    const QDir tasks(QString("/proc/%1/task").arg(nPid));
+    double fSeconds = 0;
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        std::ifstream schedstat(tasks.filePath(task + "/schedstat").toStdString());
+        unsigned long long nRunNs = 0;
+        schedstat >> nRunNs;
+        fSeconds += double(nRunNs) / 1e9;
     }
-    return double(nUser + nSystem) / double(sysconf(_SC_CLK_TCK));
+    return fSeconds;
+}
+
+// The CPU share over the next `fSeconds`, in per cent of one core.
+double CpuShare(qint64 nPid, double fSeconds)
+{
+    const double fCpuStart = CpuSeconds(nPid);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(fSeconds));
+    const double fWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return 100 * (CpuSeconds(nPid) - fCpuStart) / fWall;
 }
 
 std::string PeakResident(qint64 nPid)
@@ -127,17 +133,17 @@ bool Measure(const QString& program, const QString& display, const CAppFixture& 
     const qint64 nPid = app.processId();
     const bool bReady = ConfirmSheet(display, nPid, fixture.m_pty.SlaveName());
     if (bReady) {
-        // Let start-up finish before the count begins.
+        // Let start-up finish before the count begins; the caret blinks until it rests.
         std::this_thread::sleep_for(std::chrono::seconds(2));
+        const double fBlinking = CpuShare(nPid, 7);
+        std::this_thread::sleep_for(std::chrono::seconds(3));
         const double fSeconds = bench::Quick() ? 5 : 30;
-        const double fCpuStart = CpuSeconds(nPid);
-        const auto start = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(std::chrono::duration<double>(fSeconds));
-        const double fWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const double fPercent = 100 * (CpuSeconds(nPid) - fCpuStart) / fWall;
+        const double fPercent = CpuShare(nPid, fSeconds);
+        bench::Report("idle", "parvolin under Xvfb, port open, nothing arriving, CPU from 2 to 9 s (caret blinking)",
+                      bench::Fixed(fBlinking, 3) + " % of one core");
         bench::Report("idle", "parvolin under Xvfb, port open, nothing arriving, CPU over " +
-                                  bench::Fixed(fSeconds, 0) + " s",
-                      bench::Fixed(fPercent, 2) + " % of one core", "< 0.5 %", bench::Judge(fPercent < kGoalPercent));
+                                  bench::Fixed(fSeconds, 0) + " s from 12 s on (caret at rest)",
+                      bench::Fixed(fPercent, 3) + " % of one core", "< 0.5 %", bench::Judge(fPercent < kGoalPercent));
         bench::Report("idle", "parvolin, peak resident set", PeakResident(nPid));
     } else {
         std::fprintf(stderr, "bench: the sheet was not confirmed or COM1 did not open\n%s\n",
