@@ -20,6 +20,7 @@ using namespace std::chrono_literals;
 using logtest::kMs;
 
 const logtest::Bytes kRead = logtest::WithCrc({0x01, 0x03, 0x00, 0x00, 0x00, 0x02});
+const logtest::Bytes kHostLinkRead = logtest::Text("@00RD0000000157*\r");
 
 std::int64_t NowMonoNs()
 {
@@ -100,6 +101,7 @@ struct Case {
     const char* name;
     std::vector<std::string> options;
     int requests;
+    const logtest::Bytes& request = kRead;
 };
 
 const Case kCases[] = {
@@ -109,6 +111,8 @@ const Case kCases[] = {
     {"exception", {"--exception", "2"}, 3},
     {"echo", {"--echo"}, 4},
     {"all at once", {"--echo", "--bad-check", "2", "--no-reply", "3", "--delay", "10"}, 7},
+    {"host link, wrong FCS every 2nd", {"--bad-check", "2"}, 4, kHostLinkRead},
+    {"host link, echo and end code 15", {"--echo", "--exception", "0x15"}, 3, kHostLinkRead},
 };
 
 }  // namespace
@@ -121,7 +125,7 @@ private slots:
         for (const Case& c : kCases) {
             CPollRun run(c.options, 150ms);
             QVERIFY2(run.IsOpen(), c.name);
-            QVERIFY2(run.Poll(kRead, c.requests, 200ms), c.name);
+            QVERIFY2(run.Poll(c.request, c.requests, 200ms), c.name);
             const polling::SlaveStats stats = run.Stats();
             auto counts = ParseCounts(run.StopPeer());
             QVERIFY2(!counts.empty(), c.name);
