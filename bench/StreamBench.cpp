@@ -1,6 +1,7 @@
 // Sustained receive: a peer thread sends a paced stream for a while as a UART at that rate
 // would deliver it, and nothing waits for the program. Figures: bytes lost, the backlog in the
-// port's queue, the program's CPU share, and how long after the last byte the view shows it.
+// port's queue, the program's CPU share, and how long after the last byte the view shows it;
+// at the rates that matter, the same again with the frame window open, its line log recording.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "BenchResults.h"
 #include "BenchWindow.h"
@@ -45,6 +47,7 @@ double ProcessCpuMs()
 
 struct CStreamRun {
     int m_nBaud = 0;
+    bool m_bFrames = false;  // the frame window open
     double m_fBytesPerMs = 0;
     double m_fSeconds = 0;
     std::atomic<std::int64_t> m_nOffered{0};   // bytes the line brought so far
@@ -111,7 +114,9 @@ void Sampler(CStreamRun& run, int nSlave)
     run.m_fSamplerCpuMs = ThreadCpuMs();
 }
 
-void ReportRun(const CStreamRun& run, const CTerminalDlg& dlg, double fProgramCpuShare)
+// `fClosedCpuShare` is the program's CPU at this rate without the frame window, 0 when unknown.
+void ReportRun(const CStreamRun& run, const CTerminalDlg& dlg, double fProgramCpuShare,
+               double fClosedCpuShare)
 {
     const std::int64_t nOffered = run.m_nOffered;
     const std::int64_t nShown = bench::ViewTotal(dlg);
@@ -121,7 +126,7 @@ void ReportRun(const CStreamRun& run, const CTerminalDlg& dlg, double fProgramCp
     for (auto i = nOffered - std::min<std::int64_t>(nOffered, std::int64_t(lastRow.size())); i < nOffered; ++i)
         tail += char(bench::PatternByte(i));
     const bool bTailOk = lastRow == tail && dlg.m_nRecvCount == nShown;
-    const std::string what = std::to_string(run.m_nBaud) + " baud";
+    const std::string what = std::to_string(run.m_nBaud) + " baud" + (run.m_bFrames ? ", frame window open" : "");
     const auto nPeriodBytes = std::int64_t(run.m_fBytesPerMs * CTerminalDlg::kRecvPeriodMs);
     const bool bFastest = run.m_nBaud == 921600;
     bench::Report("stream", what + ", bytes lost of " + std::to_string(nOffered) +
@@ -137,6 +142,15 @@ void ReportRun(const CStreamRun& run, const CTerminalDlg& dlg, double fProgramCp
     bench::Report("stream", what + ", program CPU", bench::Fixed(fProgramCpuShare, 2) + " %",
                   bCpuGoal ? "< " + bench::Fixed(fCpuGoal, 0) + " %" : "-",
                   bCpuGoal ? bench::Judge(fProgramCpuShare < fCpuGoal) : bench::Verdict::None);
+    if (run.m_bFrames && fClosedCpuShare > 0) {
+        const double fRatio = fProgramCpuShare / fClosedCpuShare;
+        const bool bRatioGoal = run.m_nBaud == 115200 || bFastest;
+        bench::Report("stream", what + ", program CPU against the window closed",
+                      bench::Fixed(fRatio, 2) + " x", bRatioGoal ? "<= 1.5 x" : "-",
+                      bRatioGoal ? bench::Judge(fRatio <= 1.5) : bench::Verdict::None);
+        bench::Report("stream", what + ", frames in the log",
+                      std::to_string(dlg.m_frameFeed.Log().Added()));
+    }
     bench::Report("stream", what + ", last byte to the view",
                   run.m_fShownMs < 0 ? "never" : bench::Fixed(run.m_fShownMs - run.m_fLastByteMs, 1) + " ms");
     bench::Report("stream", what + ", paints of the rows per second", bench::Fixed(run.m_nPaints / run.m_fSeconds, 1));
@@ -157,13 +171,17 @@ std::unique_ptr<bench::CPaintWatch> WatchWindow(CStreamRun& run, CTerminalDlg& d
     });
 }
 
-bool MeasureRate(int nBaud, double fSeconds)
+// The program's CPU share in the run, or a negative value when the window did not start.
+double MeasureRate(int nBaud, double fSeconds, bool bFrames, double fClosedCpuShare)
 {
     const auto pWindow = bench::StartBenchWindow();
     if (!pWindow)
-        return false;
+        return -1;
+    if (bFrames)
+        pWindow->m_pDlg->m_btnFrames->click();
     CStreamRun run;
     run.m_nBaud = nBaud;
+    run.m_bFrames = bFrames;
     run.m_fBytesPerMs = nBaud / 10.0 / 1000;  // 8N1: ten bit times a byte
     run.m_fSeconds = fSeconds;
     const int nMaster = pWindow->m_pty.Master();
@@ -183,8 +201,9 @@ bool MeasureRate(int nBaud, double fSeconds)
     run.m_bStop = true;
     sampler.join();
     const double fProgramCpu = ProcessCpuMs() - fCpuStart - run.m_fPeerCpuMs - run.m_fSamplerCpuMs;
-    ReportRun(run, *pWindow->m_pDlg, 100 * fProgramCpu / fWallMs);
-    return true;
+    const double fCpuShare = 100 * fProgramCpu / fWallMs;
+    ReportRun(run, *pWindow->m_pDlg, fCpuShare, fClosedCpuShare);
+    return fCpuShare;
 }
 
 }  // namespace
@@ -202,7 +221,11 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         rates.push_back(std::atoi(argv[i]));
     for (const int nBaud : rates) {
-        if (nBaud <= 0 || !MeasureRate(nBaud, fSeconds))
+        const double fClosed = nBaud > 0 ? MeasureRate(nBaud, fSeconds, false, 0) : -1;
+        if (fClosed < 0)
+            return 1;
+        const bool bWithFrames = nBaud == 115200 || nBaud == 921600 || nBaud == 3000000;
+        if (bWithFrames && MeasureRate(nBaud, fSeconds, true, fClosed) < 0)
             return 1;
     }
     return 0;

@@ -46,6 +46,15 @@ std::string VerdictText(const linelog::Frame& frame, bool open)
     return text;
 }
 
+// "01 03 ... 2A … (+4048)" for a long frame.
+std::string BytesText(const std::vector<std::uint8_t>& bytes)
+{
+    if (bytes.size() <= kShownBytes)
+        return linelog::HexBytes(bytes);
+    const std::vector<std::uint8_t> head(bytes.begin(), bytes.begin() + kShownBytes);
+    return linelog::HexBytes(head) + " … (+" + std::to_string(bytes.size() - kShownBytes) + ")";
+}
+
 }  // namespace
 
 std::string LocalTimeText(std::int64_t wallNs)
@@ -81,7 +90,7 @@ std::string FrameCell(const linelog::Frame& frame, const linelog::Frame* previou
     case Column::Length:
         return std::to_string(frame.bytes.size());
     case Column::Bytes:
-        return linelog::HexBytes(frame.bytes);
+        return BytesText(frame.bytes);
     case Column::Check:
         return open ? "" : CheckText(frame.check);
     case Column::Verdict:

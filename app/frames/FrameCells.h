@@ -39,6 +39,10 @@ inline constexpr ColumnInfo kFrameColumns[] = {
 };
 inline constexpr int kColumnCount = int(std::size(kFrameColumns));
 
+// The bytes cell shows at most this many bytes, then how many more there are: a frame may hold
+// 4096, and laying out 12 kB of text per row each redraw would take the window's whole time.
+inline constexpr std::size_t kShownBytes = 48;
+
 inline constexpr const char* kSent = "发";
 inline constexpr const char* kReceived = "收";
 

@@ -100,7 +100,7 @@ QVariant CFrameModel::data(const QModelIndex& index, int role) const
         if (column >= frames::Column::Pair)
             return PollCell(*frame, column);
         return QString::fromStdString(frames::FrameCell(*frame, FrameAt(index.row() - 1), column,
-                                                        frame == m_log.Open()));
+                                                        IsOpen(*frame)));
     case Qt::BackgroundRole:
         return bad ? QVariant(QBrush(kBadBackground)) : QVariant();
     case Qt::ForegroundRole:

@@ -29,6 +29,8 @@ public:
 
     // The frame a row shows, or null when the log no longer holds it (the rows wait for Sync).
     const linelog::Frame* FrameAt(int row) const;
+    // The received frame still growing, whose cells change from one Sync to the next.
+    bool IsOpen(const linelog::Frame& frame) const { return &frame == m_log.Open(); }
 
 private:
     // A row stands for a frame index, so that rows the log has moved on from between two

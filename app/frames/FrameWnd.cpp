@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/frames/FrameCells.h"
+#include "app/frames/FrameDelegate.h"
 #include "app/frames/FrameExport.h"
 #include "app/polling/PollPane.h"
 #include "polling/PollText.h"
@@ -109,6 +110,7 @@ void CFrameWnd::MakeTable()
 {
     m_pTable = new QTableView;
     m_pTable->setModel(m_pModel);
+    m_pTable->setItemDelegate(new CFrameDelegate(*m_pModel, m_pTable));
     m_pTable->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTable->setWordWrap(false);

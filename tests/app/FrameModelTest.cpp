@@ -118,6 +118,11 @@ private slots:
         QCOMPARE(cell(frames::Column::Direction, nullptr), QStringLiteral("发"));
         QCOMPARE(cell(frames::Column::Length, nullptr), QStringLiteral("3"));
         QCOMPARE(cell(frames::Column::Bytes, nullptr), QStringLiteral("01 AB 00"));
+        // A long frame shows its first bytes and how many more it holds.
+        frame.bytes.assign(frames::kShownBytes + 952, 0x7E);
+        const QString shown = cell(frames::Column::Bytes, nullptr);
+        QVERIFY2(shown.endsWith(QStringLiteral("7E 7E … (+952)")), qPrintable(shown));
+        QCOMPARE(shown.count(QStringLiteral("7E")), int(frames::kShownBytes));
         // Local time of day to the millisecond, whatever the zone.
         const QString time = cell(frames::Column::Time, nullptr);
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.135$")).match(time).hasMatch(),

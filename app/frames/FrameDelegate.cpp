@@ -1,0 +1,71 @@
+#include "app/frames/FrameDelegate.h"
+
+#include <memory>
+
+#include <QPainter>
+
+#include "app/frames/FrameCells.h"
+#include "app/frames/FrameModel.h"
+
+namespace {
+
+constexpr int kTextMargin = 3;  // pixels between a cell's edge and its text
+
+}  // namespace
+
+CFrameDelegate::CFrameDelegate(const CFrameModel& model, QObject* pParent)
+    : QStyledItemDelegate(pParent), m_model(model)
+{
+    // Frame numbers start again after a clear: what was kept stands for other frames then.
+    connect(&model, &QAbstractItemModel::modelReset, this, [this] { m_kept.clear(); });
+}
+
+const QStaticText* CFrameDelegate::CellText(const QModelIndex& index, const QFont& font,
+                                            QStaticText& scratch) const
+{
+    const linelog::Frame* frame = m_model.FrameAt(index.row());
+    const bool open = frame && m_model.IsOpen(*frame);
+    const quint64 key = frame ? frame->index * frames::kColumnCount + quint64(index.column()) : 0;
+    if (frame && !open) {
+        if (const QStaticText* kept = m_kept.object(key))
+            return kept;
+    }
+    auto text = std::make_unique<QStaticText>(index.data(Qt::DisplayRole).toString());
+    text->setTextFormat(Qt::PlainText);
+    text->prepare(QTransform(), font);
+    if (!frame || open) {
+        scratch = *text;
+        return &scratch;
+    }
+    const QStaticText* kept = text.get();
+    m_kept.insert(key, text.release());
+    return kept;
+}
+
+void CFrameDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) const
+{
+    const bool selected = option.state & QStyle::State_Selected;
+    const QVariant background = index.data(Qt::BackgroundRole);
+    if (selected)
+        pPainter->fillRect(option.rect, option.palette.highlight());
+    else if (background.isValid())
+        pPainter->fillRect(option.rect, background.value<QBrush>());
+    const QVariant foreground = index.data(Qt::ForegroundRole);
+    QPen pen(selected ? option.palette.highlightedText().color()
+                      : foreground.isValid() ? foreground.value<QBrush>().color()
+                                             : option.palette.text().color());
+    QStaticText scratch;
+    const QStaticText* text = CellText(index, option.font, scratch);
+    const QRect area = option.rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
+    const QSizeF size = text->size();
+    const bool right = index.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight;
+    const QPointF at(right ? area.right() - size.width() : area.left(),
+                     area.top() + (area.height() - size.height()) / 2);
+    pPainter->save();
+    pPainter->setClipRect(area);
+    pPainter->setPen(pen);
+    pPainter->setFont(option.font);
+    pPainter->drawStaticText(at, *text);
+    pPainter->restore();
+}
