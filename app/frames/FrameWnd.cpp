@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
@@ -55,13 +57,15 @@ CFrameWnd::CFrameWnd(frames::CFrameFeed& feed, QWidget* pParent)
     m_pSplitter->addWidget(m_pTable);
     m_pPollPane = new CPollPane(m_feed.Poll());
     m_pSplitter->addWidget(m_pPollPane);
-    m_pSplitter->setStretchFactor(0, 3);
-    m_pSplitter->setStretchFactor(1, 2);
+    m_pSplitter->setStretchFactor(0, 2);
+    m_pSplitter->setStretchFactor(1, 1);
     pLayout->addWidget(m_pSplitter, 1);
     m_pRefresh = new QTimer(this);
     m_pRefresh->setInterval(kRefreshMs);
     connect(m_pRefresh, &QTimer::timeout, this, &CFrameWnd::Refresh);
-    resize(900, 500);
+    // Room for the frame columns and the polling pane beside them, where the screen has it.
+    const QRect screen = (pParent ? pParent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    resize(std::min(1240, screen.width()), std::min(720, screen.height()));
     ShowStatus();
 }
 

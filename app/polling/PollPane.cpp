@@ -35,8 +35,8 @@ CPollPane::CPollPane(polling::CPollLog& log, QWidget* pParent)
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->addLayout(pTimeoutRow);
-    pLayout->addWidget(m_pStats, 1);
-    pLayout->addWidget(m_pPlot, 2);
+    pLayout->addWidget(m_pStats);
+    pLayout->addWidget(m_pPlot, 1);
 
     connect(m_pTimeout, &QSpinBox::valueChanged, this, [this](int ms) {
         m_log.SetRules({.timeoutNs = std::int64_t{ms} * kNsPerMs});

@@ -1,5 +1,6 @@
 #pragma once
-// The statistics table of a polling run: one row for all frames kept, one per slave.
+// The statistics table of a polling run: one row per figure, one column for all frames kept and
+// one per slave, so that it stays narrow beside the frame table.
 #include <QTableWidget>
 
 #include "polling/PollStats.h"
@@ -13,9 +14,9 @@ public:
     explicit CPollStatsView(QWidget* pParent = nullptr);
 
     void Show(const polling::PollStats& stats);
-    // The time columns' headers say how exact their figures are; "" for as exact as the stamps.
+    // The time rows' headers say how exact their figures are; "" for as exact as the stamps.
     void SetTimeLimit(const QString& limit);
 
 private:
-    void ShowRow(int row, const QString& name, const polling::SlaveStats& stats);
+    void ShowColumn(int column, const QString& name, const polling::SlaveStats& stats);
 };

@@ -52,10 +52,12 @@ private slots:
         pane.Refresh();
         auto* pStats = pane.findChild<QTableWidget*>("pollStats");
         QVERIFY(pStats);
-        QCOMPARE(pStats->rowCount(), 2);
-        QCOMPARE(Cell(pStats, 0, 1), QStringLiteral("3"));            // requests, all slaves
-        QCOMPARE(Cell(pStats, 1, 0), QStringLiteral("1"));            // the slave's row
-        QCOMPARE(Cell(pStats, 1, 10), QStringLiteral("5.00"));        // median response
+        QCOMPARE(pStats->columnCount(), 2);                           // all, and slave 1
+        QCOMPARE(pStats->horizontalHeaderItem(1)->text(), QStringLiteral("从站1"));
+        QCOMPARE(pStats->verticalHeaderItem(0)->text(), QStringLiteral("请求"));
+        QCOMPARE(Cell(pStats, 0, 0), QStringLiteral("3"));            // requests, all slaves
+        QCOMPARE(pStats->verticalHeaderItem(9)->text(), QStringLiteral("中位ms"));
+        QCOMPARE(Cell(pStats, 9, 1), QStringLiteral("5.00"));         // median response, slave 1
         auto* pSeries = pane.findChild<QChartView*>()->chart()->series().value(0);
         QCOMPARE(static_cast<QLineSeries*>(pSeries)->count(), 3);
         QCOMPARE(static_cast<QLineSeries*>(pSeries)->at(2).y(), 9.0);
