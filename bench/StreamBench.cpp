@@ -20,11 +20,14 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 #include "BenchResults.h"
 #include "BenchWindow.h"
 #include "EventWait.h"
 #include "PaintWatch.h"
+#include "app/frames/FrameModel.h"
+#include "app/frames/FrameWnd.h"
 #include "codec/RecvRows.h"
 #include "framework/ReportList.h"
 
@@ -57,6 +60,7 @@ struct CStreamRun {
     std::atomic<bool> m_bStop{false};
     double m_fLastByteMs = 0;
     double m_fShownMs = -1;
+    double m_fFramesShownMs = -1;  // when the frame table showed the last byte
     int m_nPaints = 0;  // of the view's rows
     double m_fPeerCpuMs = 0;
     double m_fSamplerCpuMs = 0;
@@ -151,6 +155,10 @@ void ReportRun(const CStreamRun& run, const CTerminalDlg& dlg, double fProgramCp
         bench::Report("stream", what + ", frames in the log",
                       std::to_string(dlg.m_frameFeed.Log().Added()));
     }
+    if (run.m_bFrames)
+        bench::Report("stream", what + ", last byte to the frame table",
+                      run.m_fFramesShownMs < 0 ? "never" : bench::Fixed(run.m_fFramesShownMs - run.m_fLastByteMs, 1) + " ms",
+                      "< 150 ms", bench::Judge(run.m_fFramesShownMs >= 0 && run.m_fFramesShownMs - run.m_fLastByteMs < 150));
     bench::Report("stream", what + ", last byte to the view",
                   run.m_fShownMs < 0 ? "never" : bench::Fixed(run.m_fShownMs - run.m_fLastByteMs, 1) + " ms");
     bench::Report("stream", what + ", paints of the rows per second", bench::Fixed(run.m_nPaints / run.m_fSeconds, 1));
@@ -167,7 +175,32 @@ std::unique_ptr<bench::CPaintWatch> WatchWindow(CStreamRun& run, CTerminalDlg& d
         if (!run.m_bPeerDone || run.m_fShownMs >= 0 || bench::ViewTotal(dlg) != run.m_nAccepted)
             return;
         run.m_fShownMs = bench::NowMs();
-        wait.Quit();
+        if (!run.m_bFrames || run.m_fFramesShownMs >= 0)
+            wait.Quit();
+    });
+}
+
+// The bytes of every frame the frame table's rows show.
+std::int64_t FrameTableTotal(const CFrameModel& model)
+{
+    std::int64_t total = 0;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (const linelog::Frame* frame = model.FrameAt(row))
+            total += std::int64_t(frame->bytes.size());
+    }
+    return total;
+}
+
+// The end of the run for the frame table: the paint that shows the last byte in it.
+std::unique_ptr<bench::CPaintWatch> WatchFrames(CStreamRun& run, CTerminalDlg& dlg, bench::CEventWait& wait)
+{
+    const CFrameWnd* pFrames = dlg.m_pFrameWnd;
+    return std::make_unique<bench::CPaintWatch>(pFrames->Table()->viewport(), [&run, pFrames, &wait] {
+        if (!run.m_bPeerDone || run.m_fFramesShownMs >= 0 || FrameTableTotal(*pFrames->Model()) != run.m_nAccepted)
+            return;
+        run.m_fFramesShownMs = bench::NowMs();
+        if (run.m_fShownMs >= 0)
+            wait.Quit();
     });
 }
 
@@ -191,6 +224,7 @@ double MeasureRate(int nBaud, double fSeconds, bool bFrames, double fClosedCpuSh
     settle.Run(std::chrono::milliseconds(500));
     bench::CEventWait wait;
     const auto pWatch = WatchWindow(run, *pWindow->m_pDlg, wait);
+    const auto pFramesWatch = bFrames ? WatchFrames(run, *pWindow->m_pDlg, wait) : nullptr;
     const double fCpuStart = ProcessCpuMs();
     const double fStart = bench::NowMs();
     std::thread peer(Peer, std::ref(run), nMaster);
