@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace devices {
 
@@ -28,10 +29,14 @@ std::string Attribute(udev_device* pDevice, const char* name)
     return value ? value : "";
 }
 
-// The driver of the nearest ancestor that has one: the tty itself never does.
+// The driver of the nearest ancestor that has one: the tty itself never does, and the serial
+// core's own port and controller devices carry generic drivers that name nothing.
 std::string DriverOf(udev_device* pDevice)
 {
     for (udev_device* p = udev_device_get_parent(pDevice); p; p = udev_device_get_parent(p)) {
+        const char* subsystem = udev_device_get_subsystem(p);
+        if (subsystem && std::string_view(subsystem) == "serial-base")
+            continue;
         if (const char* driver = udev_device_get_driver(p))
             return driver;
     }

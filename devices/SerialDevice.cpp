@@ -2,8 +2,22 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace devices {
+
+namespace {
+
+// The serial core's port types that PCs have; the rest are named by number.
+std::string UartName(int nType)
+{
+    constexpr const char* kTypes[] = {"", "8250", "16450", "16550", "16550A", "Cirrus", "16650",
+                                      "16650V2", "16750", "Startech", "16C950", "16654", "16850"};
+    const bool bKnown = nType > 0 && nType < int(std::size(kTypes));
+    return "UART " + (bKnown ? std::string(kTypes[nType]) : "type " + std::to_string(nType));
+}
+
+}  // namespace
 
 std::string StableName(const CSerialDevice& device)
 {
@@ -27,8 +41,10 @@ std::string Description(const CSerialDevice& device)
         text += (text.empty() ? "" : " ") + device.m_strProduct;
     if (!device.m_strVendorId.empty())
         text += (text.empty() ? "(" : " (") + device.m_strVendorId + ":" + device.m_strProductId + ")";
-    if (text.empty())
-        text = device.m_strDriver;
+    if (text.empty() && device.m_nUartType)
+        text = UartName(*device.m_nUartType);
+    if (!device.m_strDriver.empty())
+        text += (text.empty() ? "" : ", ") + device.m_strDriver;
     return text.empty() ? device.m_strNode : text;
 }
 

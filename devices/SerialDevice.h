@@ -32,7 +32,8 @@ std::string StableName(const CSerialDevice& device);
 // A UART node whose driver knows no port type has no hardware behind it.
 bool IsPresent(const CSerialDevice& device);
 
-// "FTDI FT232R USB UART (0403:6001)", else the driver's name, else the node.
+// "FTDI FT232R USB UART (0403:6001), ftdi_sio"; a UART by its port type, "UART 16550A, serial";
+// else the driver alone, else the node.
 std::string Description(const CSerialDevice& device);
 
 // Whether `path` names the device: its node or one of its links.

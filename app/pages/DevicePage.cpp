@@ -19,11 +19,11 @@ using res::Kind;
 // The page has the COM page's size, so the sheet keeps its size.
 constexpr Control kControls[] = {
     {res::IDC_STATIC, Kind::Label, res::kNone, "已连接的设备 (devices present):", {7, 3, 191, 8}},
-    {res::IDC_STATIC, Kind::Label, res::kNone, "COM 号与设备 [PORTS]:", {7, 42, 191, 8}},
+    {res::IDC_STATIC, Kind::Label, res::kNone, "COM 号与设备 [PORTS]:", {7, 36, 191, 8}},
 };
-constexpr res::Rect kDeviceListRect = {7, 12, 191, 28};
-constexpr res::Rect kTableRect = {7, 51, 191, 35};
-constexpr res::Rect kFailureRect = {7, 87, 191, 18};
+constexpr res::Rect kDeviceListRect = {7, 12, 191, 22};
+constexpr res::Rect kTableRect = {7, 45, 191, 36};
+constexpr res::Rect kFailureRect = {7, 82, 191, 24};
 
 constexpr res::DialogTemplate kDevicePage{
     0, "设备", {0, 0, 205, 106}, "System", 10, false, kControls, {},
@@ -151,6 +151,8 @@ void CDevicePage::OnChoice(int nPort)
 void CDevicePage::ShowFailure(const QString& text)
 {
     m_pFailure->setText(text.isEmpty() ? QString() : QString::fromUtf8("上次打开失败 (last open failed): ") + text);
+    // A long reason may not fit the page; the whole text is on the tooltip.
+    m_pFailure->setToolTip(text);
 }
 
 void CDevicePage::OnOK()

@@ -24,7 +24,7 @@ TEST(StableName, ByIdElseByPathElseNode)
         EXPECT_EQ(devices::StableName(c.device), c.name) << c.what;
 }
 
-TEST(Description, NamesAndIdsElseDriverElseNode)
+TEST(Description, NamesIdsAndDriverElseUartTypeElseNode)
 {
     CSerialDevice device = Device("/dev/ttyUSB0", "A1", {}, {});
     EXPECT_EQ(devices::Description(device), "/dev/ttyUSB0");
@@ -34,7 +34,13 @@ TEST(Description, NamesAndIdsElseDriverElseNode)
     device.m_strProduct = "FT232R USB UART";
     device.m_strVendorId = "0403";
     device.m_strProductId = "6001";
-    EXPECT_EQ(devices::Description(device), "FTDI FT232R USB UART (0403:6001)");
+    EXPECT_EQ(devices::Description(device), "FTDI FT232R USB UART (0403:6001), ftdi_sio");
+    CSerialDevice uart = Device("/dev/ttyS0");
+    uart.m_nUartType = 4;
+    uart.m_strDriver = "serial";
+    EXPECT_EQ(devices::Description(uart), "UART 16550A, serial");
+    uart.m_nUartType = 99;
+    EXPECT_EQ(devices::Description(uart), "UART type 99, serial");
 }
 
 // A UART without hardware reports port type 0; other drivers report no type at all.

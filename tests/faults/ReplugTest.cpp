@@ -1,6 +1,7 @@
 // The adapter is pulled and plugged back while the window sends continuously: its stable name
 // is a link, as in /dev/serial/by-id, that leads to a pty; the pty's peer goes away with the
-// link, and a new pty is published under the same name.
+// link, and a new pty is published under the same name. How soon each change shows is a
+// figure of the machine, not asserted here: the waits only keep a fault from hanging the run.
 #include <termios.h>
 #include <unistd.h>
 
@@ -67,13 +68,13 @@ void CReplugTest::replugDuringContinuousSendingResumes()
     QCOMPARE(FromCodePage(pDlg->GetWindowText()), kOpenTitle);
     pDlg->m_editSend->setPlainText(QStringLiteral("AB"));
     pDlg->SetTimer(CTerminalDlg::kSendTimer, 100, true);
-    QCOMPARE(PeerReads(fixture.m_pty, 2, 1000), (Bytes{'A', 'B'}));
+    QCOMPARE(PeerReads(fixture.m_pty, 2, 3000), (Bytes{'A', 'B'}));
     QVERIFY(fixture.m_pty.PeerSend({'x', 'y'}));
     QVERIFY(CAppFixture::WaitFor([&] { return ShownBytes(*pDlg->m_listRecv).size() >= 2; }));
 
     fixture.m_pty.CloseMaster();
     QCOMPARE(unlink(link.c_str()), 0);
-    QVERIFY(CAppFixture::WaitFor([&] { return FromCodePage(pDlg->GetWindowText()) == kFailedTitle; }, 1000));
+    QVERIFY(CAppFixture::WaitFor([&] { return FromCodePage(pDlg->GetWindowText()) == kFailedTitle; }));
     QVERIFY(!pDlg->m_port.IsOpen());
     const Bytes shown = ShownBytes(*pDlg->m_listRecv);
     const int nSentBefore = SendCount(*pDlg);
@@ -83,12 +84,12 @@ void CReplugTest::replugDuringContinuousSendingResumes()
 
     CPtyPair back;
     QCOMPARE(symlink(back.SlaveName().c_str(), link.c_str()), 0);
-    QVERIFY(CAppFixture::WaitFor([&] { return FromCodePage(pDlg->GetWindowText()) == kOpenTitle; }, 2000));
+    QVERIFY(CAppFixture::WaitFor([&] { return FromCodePage(pDlg->GetWindowText()) == kOpenTitle; }));
     termios line{};
     QCOMPARE(tcgetattr(back.Master(), &line), 0);
     QCOMPARE(cfgetospeed(&line), speed_t(B9600));
     QVERIFY(line.c_cflag & CSTOPB);
-    QCOMPARE(PeerReads(back, 2, 1000), (Bytes{'A', 'B'}));
+    QCOMPARE(PeerReads(back, 2, 3000), (Bytes{'A', 'B'}));
     QVERIFY(back.PeerSend({0x00, 0xFF, 0x55}));
     Bytes expected = shown;
     expected.insert(expected.end(), {0x00, 0xFF, 0x55});
@@ -105,7 +106,7 @@ void CReplugTest::portConfirmedBeforeItsDeviceOpensWhenItComes()
     auto pDlg = fixture.StartWindow(true, [](QDialog* pSheet) { SetComPage(pSheet, Confirmed()); });
     QCOMPARE(FromCodePage(pDlg->GetWindowText()), kFailedTitle);
     QCOMPARE(symlink(fixture.m_pty.SlaveName().c_str(), link.c_str()), 0);
-    QVERIFY(CAppFixture::WaitFor([&] { return FromCodePage(pDlg->GetWindowText()) == kOpenTitle; }, 2000));
+    QVERIFY(CAppFixture::WaitFor([&] { return FromCodePage(pDlg->GetWindowText()) == kOpenTitle; }));
     QVERIFY(fixture.m_pty.PeerSend({'o', 'k'}));
     QVERIFY(CAppFixture::WaitFor([&] { return ShownBytes(*pDlg->m_listRecv) == Bytes{'o', 'k'}; }));
 }
