@@ -24,16 +24,19 @@ const QStaticText* CFrameDelegate::CellText(const QModelIndex& index, const QFon
                                             QStaticText& scratch) const
 {
     const linelog::Frame* frame = m_model.FrameAt(index.row());
-    const bool open = frame && m_model.IsOpen(*frame);
+    // A request's pairing and response time change as its reply comes or its time runs out.
+    const frames::Column column = frames::kFrameColumns[index.column()].column;
+    const bool settled = frame && !m_model.IsOpen(*frame) && column != frames::Column::Pair
+                         && column != frames::Column::Response;
     const quint64 key = frame ? frame->index * frames::kColumnCount + quint64(index.column()) : 0;
-    if (frame && !open) {
+    if (settled) {
         if (const QStaticText* kept = m_kept.object(key))
             return kept;
     }
     auto text = std::make_unique<QStaticText>(index.data(Qt::DisplayRole).toString());
     text->setTextFormat(Qt::PlainText);
     text->prepare(QTransform(), font);
-    if (!frame || open) {
+    if (!settled) {
         scratch = *text;
         return &scratch;
     }

@@ -4,8 +4,13 @@
 #include <QLineSeries>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
+#include "app/frames/FrameDelegate.h"
+#include "app/frames/FrameFeed.h"
+#include "app/frames/FrameModel.h"
 #include "app/polling/PollPane.h"
 #include "LogFrames.h"
 
@@ -30,6 +35,30 @@ void Poll(polling::CPollLog& log, const std::vector<std::uint8_t>& values)
         log.Add(Frame(++index, linelog::Direction::Received, WithCrc({1, 3, 2, 0, value}), ms + 5));
         ms += 100;
     }
+}
+
+// The cell as the frame table's delegate draws it.
+QImage Drawn(const CFrameDelegate& delegate, const QModelIndex& index)
+{
+    QImage image(200, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.rect = image.rect();
+    option.font = QApplication::font();
+    option.palette = QApplication::palette();
+    delegate.paint(&painter, option, index);
+    return image;
+}
+
+void Feed(frames::CFrameFeed& feed, bool sent, logtest::Bytes bytes, int atMs)
+{
+    std::vector<serial::LineEvent> events(1);
+    events[0].sent = sent;
+    events[0].taken.monoNs = events[0].drained.monoNs = atMs * kMs;
+    events[0].bytes = std::move(bytes);
+    feed.Take(events);
+    feed.Flush(atMs * kMs + 100 * kMs);
 }
 
 QString Cell(QTableWidget* pTable, int row, int column)
@@ -64,6 +93,23 @@ private slots:
 
         pane.findChild<QSpinBox*>("plotRegister")->setValue(1);
         QCOMPARE(static_cast<QLineSeries*>(pSeries)->count(), 0);
+    }
+
+    // A request drawn while it waits is drawn again as answered once its reply has come.
+    void tableRedrawsTheRequestWhenItsReplyComes()
+    {
+        frames::CFrameFeed feed;
+        CFrameModel model(feed.Log(), &feed.Poll());
+        CFrameDelegate delegate(model);
+        Feed(feed, true, logtest::WithCrc({1, 3, 0, 0, 0, 1}), 0);
+        model.Sync();
+        const QModelIndex pair = model.index(0, int(frames::Column::Pair));
+        QCOMPARE(pair.data().toString(), QStringLiteral("等待"));
+        const QImage waiting = Drawn(delegate, pair);
+        Feed(feed, false, logtest::WithCrc({1, 3, 2, 0, 7}), 5);
+        model.Sync();
+        QCOMPARE(pair.data().toString(), QStringLiteral("已应答 #2"));
+        QVERIFY(Drawn(delegate, pair) != waiting);
     }
 
     void timeoutGoesToThePairing()
