@@ -22,7 +22,10 @@ std::string MappedDevicePath(const CProfile& profile, int nPort)
     return path.empty() ? CSerialPort::DefaultDevicePath(nPort) : path;
 }
 
-CPortMap::CPortMap(CProfile profile) : m_profile(std::move(profile)) {}
+CPortMap::CPortMap(CProfile profile, std::string linkRoot)
+    : m_profile(std::move(profile)), m_strLinkRoot(std::move(linkRoot))
+{
+}
 
 devices::CPortsSection CPortMap::ReadSection() const
 {
@@ -39,7 +42,7 @@ devices::CPortsSection CPortMap::ReadSection() const
 
 bool CPortMap::Refresh()
 {
-    std::vector<devices::CSerialDevice> present = devices::PresentDevices(devices::ScanSerialDevices());
+    std::vector<devices::CSerialDevice> present = devices::PresentDevices(devices::ScanSerialDevices(m_strLinkRoot));
     devices::CPortsSection ports = ReadSection();
     for (const devices::CAssignment& assigned : devices::NewAssignments(ports, present)) {
         if (m_profile.WriteProfileString(kSection, PortKey(assigned.m_nIndex), assigned.m_strPath))

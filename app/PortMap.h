@@ -13,7 +13,8 @@ std::string MappedDevicePath(const CProfile& profile, int nPort);
 
 class CPortMap {
 public:
-    explicit CPortMap(CProfile profile);
+    // `linkRoot` holds the by-id and by-path folders of device links.
+    explicit CPortMap(CProfile profile, std::string linkRoot = "/dev/serial");
 
     // Looks at the devices again and writes a number for each new one into PORTS. True when
     // the devices or the numbers differ from the last look.
@@ -32,6 +33,7 @@ private:
     devices::CPortsSection ReadSection() const;
 
     CProfile m_profile;
+    std::string m_strLinkRoot;
     std::vector<devices::CSerialDevice> m_devices;
     std::array<devices::CComSlot, devices::kComCount> m_slots;
 };

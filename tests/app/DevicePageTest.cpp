@@ -44,6 +44,7 @@ private slots:
     void portListMarksAndNamesPresentDevices();
     void devicePageMovesADeviceAndFreesANumber();
     void cancelledSheetLeavesPortsAsTheyWere();
+    void openSheetFollowsADeviceLinkThatAppears();
 
 private:
     std::optional<devices::CSerialDevice> m_device;
@@ -110,6 +111,29 @@ void CDevicePageTest::cancelledSheetLeavesPortsAsTheyWere()
         Choose(*DevicePageOf(pSheet), 4, QString::fromStdString(devices::StableName(*m_device)));
     });
     QCOMPARE(FileBytes(ProfilePath()), before);
+}
+
+// A by-id link to the device is published while the sheet is open, as udev does when an
+// adapter is plugged in: the device's item and the device page name it within the sheet's look.
+void CDevicePageTest::openSheetFollowsADeviceLinkThatAppears()
+{
+    auto pDlg = m_pFixture->StartWindow(false);
+    const QString root = m_pFixture->ConfigDir() + "/serial";
+    QVERIFY(QDir().mkpath(root + "/by-id"));
+    pDlg->m_portMap = CPortMap(CProfile(ProfilePath()), root.toStdString());
+    const QString link = root + "/by-id/usb-Maker_Board_S1-if00";
+    QString itemTip, listTip;
+    WhenModal<CPropertySheet>([&](CPropertySheet* pSheet) {
+        QVERIFY(QFile::link(QString::fromStdString(m_device->m_strNode), link));
+        auto* pList = ComPageItem<QComboBox>(pSheet, IDC_PORT);
+        CAppFixture::WaitFor([&] { return pList->itemData(2, Qt::ToolTipRole).toString().startsWith(link); });
+        itemTip = pList->itemData(2, Qt::ToolTipRole).toString();
+        listTip = DevicePageOf(pSheet)->DeviceList()->item(0)->toolTip();
+        static_cast<QDialog*>(pSheet)->reject();
+    });
+    pDlg->OnComSetup();
+    QVERIFY2(itemTip.startsWith(link + "\n"), qPrintable(itemTip));
+    QVERIFY2(listTip.startsWith(link + "\n"), qPrintable(listTip));
 }
 
 QTEST_MAIN(CDevicePageTest)
