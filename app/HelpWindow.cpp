@@ -65,7 +65,7 @@ COM1=/dev/ttyUSB0
 COM2=/dev/ttyACM0</pre>
 <p>没有写出的端口使用默认值：COM1 =
 <code>/dev/ttyS0</code>，COM2 = <code>/dev/ttyS1</code>，…，COM16 = <code>/dev/ttyS15</code>，
-但只在该节点后面真有串口硬件 (a real UART) 时才算有设备。</p>
+但只在该节点后面真有串口硬件 (a real UART) 时才算有设备；没有硬件的节点不会被打开，原因中会写明。</p>
 
 <h3>设备与固定的 COM 号 (devices and lasting COM numbers)</h3>
 <p>打开端口设置窗口时，Parvolin 查找已连接的串口设备 (serial devices)。第一次见到、还没有 COM 号的设备

@@ -6,6 +6,7 @@
 #include "app/pages/ComPage.h"
 #include "app/pages/DevicePage.h"
 #include "app/pages/SocketPage.h"
+#include "devices/OpenReason.h"
 #include "framework/PropertySheet.h"
 
 #include <QTimer>
@@ -38,7 +39,13 @@ void CTerminalDlg::OnComSetup()
         sheet.SetHelpHandler([this, &sheet] { m_onHelp(&sheet); });
     if (sheet.DoModal() != res::IDOK)
         return;
-    ShowOpenResult(m_port.Open() != 0);
+    bool bOpen = m_port.Open() != 0;
+    // A UART node without hardware opens but never carries a byte: it counts as not opened.
+    if (bOpen && devices::IsUartWithoutHardware(m_port.DevicePath())) {
+        m_port.Close();
+        bOpen = false;
+    }
+    ShowOpenResult(bOpen);
     SetFrameRules();
     m_pPortWatch->Follow();
 }

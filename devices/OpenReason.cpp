@@ -16,16 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A serial driver reports its port type in sysfs; 0 means it found no UART at that address.
-bool IsUartWithoutHardware(const std::string& path)
-{
-    std::error_code error;
-    const fs::path node = fs::canonical(path, error);
-    std::ifstream type(fs::path("/sys/class/tty") / node.filename() / "type");
-    int nType = -1;
-    return !error && type >> nType && nType == 0;
-}
-
 // A character device that sysfs files under another class than tty (/dev/null is "mem").
 // Pseudo-terminals have no sysfs entry and count as serial.
 bool IsOtherCharDevice(dev_t device)
@@ -80,6 +70,15 @@ bool HasOpen(const fs::path& process, dev_t device)
 }
 
 }  // namespace
+
+bool IsUartWithoutHardware(const std::string& path, const std::string& ttyClass)
+{
+    std::error_code error;
+    const fs::path node = fs::canonical(path, error);
+    std::ifstream type(fs::path(ttyClass) / node.filename() / "type");
+    int nType = -1;
+    return !error && type >> nType && nType == 0;
+}
 
 std::vector<CHolder> FindHolders(const std::string& path, const std::string& procRoot)
 {

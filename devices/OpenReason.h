@@ -32,6 +32,10 @@ struct COpenReason {
 
 COpenReason FindOpenReason(const std::string& path);
 
+// A serial driver reports its port type in sysfs (`ttyClass`/<node>/type); 0 means it found no
+// UART at that address, though the node opens.
+bool IsUartWithoutHardware(const std::string& path, const std::string& ttyClass = "/sys/class/tty");
+
 // The processes that have the device at `path` open, this one included, by pid; a process
 // whose descriptors this user may not look at is not seen.
 std::vector<CHolder> FindHolders(const std::string& path, const std::string& procRoot = "/proc");

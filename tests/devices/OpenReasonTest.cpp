@@ -62,6 +62,22 @@ TEST_F(OpenReason, HeldNamesTheProgramAndItsPid)
               reason.m_holders.end());
 }
 
+// The port type as sysfs gives it, looked up by the name the path leads to.
+TEST_F(OpenReason, UartWithoutHardwareByItsPortType)
+{
+    const fs::path ttyClass = m_dir / "class";
+    for (const auto& [name, type] : {std::pair{"ttyS1", "0\n"}, std::pair{"ttyS0", "4\n"}}) {
+        fs::create_directories(ttyClass / name);
+        std::ofstream(ttyClass / name / "type") << type;
+        std::ofstream(m_dir / name) << "";
+    }
+    fs::create_symlink(m_dir / "ttyS1", m_dir / "link-to-S1");
+    EXPECT_TRUE(devices::IsUartWithoutHardware((m_dir / "ttyS1").string(), ttyClass.string()));
+    EXPECT_TRUE(devices::IsUartWithoutHardware((m_dir / "link-to-S1").string(), ttyClass.string()));
+    EXPECT_FALSE(devices::IsUartWithoutHardware((m_dir / "ttyS0").string(), ttyClass.string()));
+    EXPECT_FALSE(devices::IsUartWithoutHardware(m_pty.SlaveName(), ttyClass.string()));
+}
+
 // Root may open anything, so the look is taken as user nobody, from a child.
 TEST_F(OpenReason, NoPermissionNamesTheOwningGroup)
 {
