@@ -1,5 +1,7 @@
 #include "app/frames/FrameWnd.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFontDatabase>
@@ -39,6 +41,20 @@ QLabel* BuddyLabel(const char* text, QWidget* pBuddy)
     auto* pLabel = new QLabel(Text(text));
     pLabel->setBuddy(pBuddy);
     return pLabel;
+}
+
+// Under automatic checking, the protocol the newest checked frame held to; empty while none has.
+QString HeldProtocol(const linelog::CLineLog& log)
+{
+    // Only the newest few: a line of unchecked frames says nothing about the protocol then.
+    constexpr std::size_t kLookBack = 16;
+    const auto& frames = log.Frames();
+    for (std::size_t n = 0; n < std::min(kLookBack, frames.size()); ++n) {
+        const linelog::Frame& frame = frames[frames.size() - 1 - n];
+        if (frame.check != linelog::Check::None)
+            return QString::fromStdString(frames::FrameCell(frame, nullptr, frames::Column::Check));
+    }
+    return {};
 }
 
 }  // namespace
@@ -180,7 +196,12 @@ void CFrameWnd::ShowStatus()
 {
     const linelog::CLineLog& log = m_feed.Log();
     const linelog::FrameRules& rules = log.Rules();
-    QString protocol = Text(frames::kProtocols[m_cboProtocol->currentIndex()].text);
+    const frames::ProtocolItem& item = frames::kProtocols[m_cboProtocol->currentIndex()];
+    QString protocol = Text(item.text);
+    if (item.protocol == linelog::Protocol::Automatic) {
+        if (const QString held = HeldProtocol(log); !held.isEmpty())
+            protocol += QStringLiteral("（%1）").arg(held);
+    }
     m_pStatus->setText(QStringLiteral("帧间隔 %1 ms（%2）    协议 %3    已记录 %4 帧，已丢弃 %5 帧")
                            .arg(double(rules.gap.ns) / 1e6, 0, 'f', 2)
                            .arg(Text(frames::GapSourceText(rules.gap.source)), protocol)
@@ -188,6 +209,11 @@ void CFrameWnd::ShowStatus()
                            .arg(log.Dropped()));
     if (m_pPollPane)  // the controls may report a change while the window is being made
         m_pPollPane->SetTimeLimit(QString::fromStdString(frames::TimeLimitText(rules.gap)));
+}
+
+QString CFrameWnd::StatusText() const
+{
+    return m_pStatus->text();
 }
 
 void CFrameWnd::OnGapChanged(double ms)

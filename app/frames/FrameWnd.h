@@ -32,6 +32,7 @@ public:
 
     bool IsPaused() const { return m_bPaused; }
     QTableView* Table() const { return m_pTable; }
+    QString StatusText() const;
     CFrameModel* Model() const { return m_pModel; }
     // The table on the left; a pane beside it goes in here.
     QSplitter* Splitter() const { return m_pSplitter; }

@@ -118,6 +118,11 @@ private slots:
         QCOMPARE(run.Rows(), (QStringList{"发 " + kRequestHex, "收 " + kReplyHex, "发 " + kRequestHex,
                                           "收 " + kSpoiltReplyHex}));
         QCOMPARE(run.Cell(1, frames::Column::Verdict), QStringLiteral("正确"));
+        // The gap of 1200 baud 8N1 (the port's defaults) and the protocol the frames held to.
+        QVERIFY2(run.Frames().StatusText().startsWith(QStringLiteral("帧间隔 29.17 ms（3.5 个字符时间）")),
+                 qPrintable(run.Frames().StatusText()));
+        QVERIFY2(run.Frames().StatusText().contains(QStringLiteral("协议 自动（MODBUS RTU）")),
+                 qPrintable(run.Frames().StatusText()));
         QCOMPARE(run.Cell(3, frames::Column::Verdict), QStringLiteral("错误 应为 FA 33"));
         QCOMPARE(run.Cell(0, frames::Column::Pair), QStringLiteral("已应答 #2"));
         QCOMPARE(run.Cell(1, frames::Column::Pair), QStringLiteral("应答 #1"));
