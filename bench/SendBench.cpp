@@ -1,5 +1,6 @@
 // Continuous sending as the peer sees it: the period between the sends' first bytes at several
-// intervals, its deviation from the interval, and the drift over the whole run.
+// intervals: the spread of the gaps, their deviation from the interval, and the drift over the
+// whole run.
 #include <poll.h>
 #include <unistd.h>
 
@@ -49,9 +50,12 @@ void CollectSends(int nMaster, int nSends, std::vector<double>& arrivals, bench:
 
 void ReportInterval(int nIntervalMs, const std::vector<double>& arrivals)
 {
+    std::vector<double> gaps;
     std::vector<double> deviations;
-    for (std::size_t i = 1; i < arrivals.size(); ++i)
-        deviations.push_back(std::fabs(arrivals[i] - arrivals[i - 1] - nIntervalMs));
+    for (std::size_t i = 1; i < arrivals.size(); ++i) {
+        gaps.push_back(arrivals[i] - arrivals[i - 1]);
+        deviations.push_back(std::fabs(gaps.back() - nIntervalMs));
+    }
     const double fDrift =
         arrivals.back() - arrivals.front() - double(arrivals.size() - 1) * nIntervalMs;
     const std::string what = std::to_string(nIntervalMs) + " ms interval";
@@ -62,6 +66,10 @@ void ReportInterval(int nIntervalMs, const std::vector<double>& arrivals)
                   "< 1 ms", bench::Judge(fMedian < 1));
     bench::Report("send", what + ", period deviation p99", bench::Fixed(fP99, 3) + " ms", "< 5 ms",
                   bench::Judge(fP99 < 5));
+    bench::Report("send", what + ", gaps 5-95 % / min-max",
+                  bench::Fixed(bench::Percentile(gaps, 0.05), 2) + "-" + bench::Fixed(bench::Percentile(gaps, 0.95), 2) +
+                      " / " + bench::Fixed(bench::Percentile(gaps, 0), 2) + "-" + bench::Fixed(bench::Max(gaps), 2) +
+                      " ms");
     bench::Report("send", what + ", drift over the run", bench::Fixed(fDrift, 3) + " ms",
                   "|drift| < 5 ms", bench::Judge(std::fabs(fDrift) < 5));
 }

@@ -10,6 +10,7 @@
 
 #include "framework/CodePage.h"
 #include "framework/ControlFactory.h"
+#include "framework/ExactTimer.h"
 #include "framework/MultiLineEdit.h"
 
 CDialog::CDialog(int templateId, QWidget* pParent) : CDialog(res::FindTemplate(templateId), pParent) {}
@@ -145,17 +146,32 @@ void CDialog::OnSize(int, int, int) {}
 void CDialog::SetTimer(int nIDEvent, unsigned nElapse, bool bPrecise)
 {
     QTimer*& pTimer = m_timers[nIDEvent];
-    if (!pTimer) {
+    auto* pExact = dynamic_cast<CExactTimer*>(pTimer);
+    if (pTimer && bPrecise != (pExact != nullptr)) {
+        delete pTimer;
+        pTimer = nullptr;
+    }
+    if (!pTimer && bPrecise) {
+        pTimer = pExact = new CExactTimer(this, [this, nIDEvent] { OnTimer(nIDEvent); });
+    } else if (!pTimer) {
         pTimer = new QTimer(this);
+        pTimer->setTimerType(Qt::CoarseTimer);
         connect(pTimer, &QTimer::timeout, this, [this, nIDEvent] { OnTimer(nIDEvent); });
     }
-    pTimer->setTimerType(bPrecise ? Qt::PreciseTimer : Qt::CoarseTimer);
-    pTimer->start(ClampTimerInterval(nElapse));
+    if (pExact)
+        pExact->Start(ClampTimerInterval(nElapse));
+    else
+        pTimer->start(ClampTimerInterval(nElapse));
 }
 
 void CDialog::KillTimer(int nIDEvent)
 {
-    if (const auto it = m_timers.find(nIDEvent); it != m_timers.end())
+    const auto it = m_timers.find(nIDEvent);
+    if (it == m_timers.end())
+        return;
+    if (auto* pExact = dynamic_cast<CExactTimer*>(it->second))
+        pExact->Stop();
+    else
         it->second->stop();
 }
 
@@ -168,7 +184,7 @@ bool CDialog::IsTimerRunning(int nIDEvent) const
 void CDialog::StopTimers()
 {
     for (const auto& [id, pTimer] : m_timers)
-        pTimer->stop();
+        KillTimer(id);
 }
 
 std::string CDialog::GetWindowText() const
