@@ -61,6 +61,7 @@ struct CStreamRun {
     double m_fLastByteMs = 0;
     double m_fShownMs = -1;
     double m_fFramesShownMs = -1;  // when the frame table showed the last byte
+    int m_nFramePaints = 0;        // of the frame table's rows
     int m_nPaints = 0;  // of the view's rows
     double m_fPeerCpuMs = 0;
     double m_fSamplerCpuMs = 0;
@@ -156,6 +157,9 @@ void ReportRun(const CStreamRun& run, const CTerminalDlg& dlg, double fProgramCp
                       std::to_string(dlg.m_frameFeed.Log().Added()));
     }
     if (run.m_bFrames)
+        bench::Report("stream", what + ", paints of the frame table per second",
+                      bench::Fixed(run.m_nFramePaints / run.m_fSeconds, 1));
+    if (run.m_bFrames)
         bench::Report("stream", what + ", last byte to the frame table",
                       run.m_fFramesShownMs < 0 ? "never" : bench::Fixed(run.m_fFramesShownMs - run.m_fLastByteMs, 1) + " ms",
                       "< 150 ms", bench::Judge(run.m_fFramesShownMs >= 0 && run.m_fFramesShownMs - run.m_fLastByteMs < 150));
@@ -196,6 +200,7 @@ std::unique_ptr<bench::CPaintWatch> WatchFrames(CStreamRun& run, CTerminalDlg& d
 {
     const CFrameWnd* pFrames = dlg.m_pFrameWnd;
     return std::make_unique<bench::CPaintWatch>(pFrames->Table()->viewport(), [&run, pFrames, &wait] {
+        ++run.m_nFramePaints;
         if (!run.m_bPeerDone || run.m_fFramesShownMs >= 0 || FrameTableTotal(*pFrames->Model()) != run.m_nAccepted)
             return;
         run.m_fFramesShownMs = bench::NowMs();
