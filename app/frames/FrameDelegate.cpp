@@ -58,17 +58,19 @@ void CFrameDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& optio
     QPen pen(selected ? option.palette.highlightedText().color()
                       : foreground.isValid() ? foreground.value<QBrush>().color()
                                              : option.palette.text().color());
+    pPainter->save();
+    pPainter->setPen(pen);
+    pPainter->setFont(option.font);
+    // Laid out for the painter's own font (bound to its device): a text prepared for another
+    // font, however alike, is laid out again at every draw.
     QStaticText scratch;
-    const QStaticText* text = CellText(index, option.font, scratch);
+    const QStaticText* text = CellText(index, pPainter->font(), scratch);
     const QRect area = option.rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
     const QSizeF size = text->size();
     const bool right = index.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight;
     const QPointF at(right ? area.right() - size.width() : area.left(),
                      area.top() + (area.height() - size.height()) / 2);
-    pPainter->save();
     pPainter->setClipRect(area);
-    pPainter->setPen(pen);
-    pPainter->setFont(option.font);
     pPainter->drawStaticText(at, *text);
     pPainter->restore();
 }
