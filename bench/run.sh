@@ -29,11 +29,8 @@ run "receive tick and latency" "$build/bench/parvolin-bench-tick"
 run "continuous sending" "$build/bench/parvolin-bench-send"
 run "idle cost of the program" "$build/bench/parvolin-bench-idle" "$build/app/parvolin"
 run "sustained receive" "$build/bench/parvolin-bench-stream"
-<<<<<<< HEAD
 run "intake of the receive view" "$build/bench/parvolin-bench-intake"
-=======
 run "polling the simulated controller" "$build/bench/parvolin-bench-poll"
->>>>>>> a4c2f3e (Polling bench: 10 and 100 ms polling of the simulated controller with the frame window open, the program's counts beside the controller's; the statistics table measures its columns once)
 run "profile at start" "$build/bench/parvolin-bench-profile"
 run "line log" "$build/bench/parvolin-bench-linelog"
 
