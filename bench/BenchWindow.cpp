@@ -1,5 +1,6 @@
 #include "BenchWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QLineEdit>
@@ -60,6 +61,15 @@ std::string LastRowBytes(const CTerminalDlg& dlg)
     for (std::size_t i = 0; i + 3 <= hex.size() && hex[i] == ' ' && hex[i + 1] != ' '; i += 3)
         bytes += static_cast<char>(std::stoi(hex.substr(i + 1, 2), nullptr, 16));
     return bytes;
+}
+
+bool EndsWithPattern(const CTerminalDlg& dlg, std::int64_t nTotal)
+{
+    const std::string lastRow = LastRowBytes(dlg);
+    std::string tail;
+    for (auto i = nTotal - std::min<std::int64_t>(nTotal, std::int64_t(lastRow.size())); i < nTotal; ++i)
+        tail += char(PatternByte(i));
+    return lastRow == tail && dlg.m_nRecvCount == ViewTotal(dlg);
 }
 
 }  // namespace bench

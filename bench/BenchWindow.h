@@ -27,6 +27,9 @@ bool StartContinuous(CTerminalDlg& dlg, int nIntervalMs);
 std::int64_t ViewTotal(const CTerminalDlg& dlg);
 // The bytes of the view's last row, read back from its hex text.
 std::string LastRowBytes(const CTerminalDlg& dlg);
+// True when the view's last row holds the pattern's bytes up to stream offset `nTotal` and the
+// receive counter agrees with the view.
+bool EndsWithPattern(const CTerminalDlg& dlg, std::int64_t nTotal);
 
 // The byte the peer sends at stream offset `n`; 251 is prime, so rows of 16 never repeat it.
 inline unsigned char PatternByte(std::int64_t n)

@@ -57,12 +57,8 @@ void Report(const CIntakeRun& run, const CTerminalDlg& dlg)
     bench::Report("intake", "writer's pace against the pty, " + bench::Fixed(run.m_fSeconds, 0) + " s",
                   bench::Fixed(fPace / 1000, 0) + " kB/s", ">= " + bench::Fixed(kGoalBytesPerSecond / 1000, 0) + " kB/s",
                   bench::Judge(fPace >= kGoalBytesPerSecond));
-    std::string tail;
-    const std::string lastRow = bench::LastRowBytes(dlg);
-    for (auto i = nWritten - std::min<std::int64_t>(nWritten, std::int64_t(lastRow.size())); i < nWritten; ++i)
-        tail += char(bench::PatternByte(i));
     const std::int64_t nLost = nWritten - bench::ViewTotal(dlg);
-    const bool bTailOk = lastRow == tail && dlg.m_nRecvCount == nWritten;
+    const bool bTailOk = bench::EndsWithPattern(dlg, nWritten);
     bench::Report("intake", "bytes lost of " + std::to_string(nWritten) + (bTailOk ? "" : " (last row or counter wrong)"),
                   std::to_string(nLost), "0", bench::Judge(nLost == 0 && bTailOk && !run.m_bWriteFailed));
 }

@@ -126,11 +126,7 @@ void ReportRun(const CStreamRun& run, const CTerminalDlg& dlg, double fProgramCp
     const std::int64_t nOffered = run.m_nOffered;
     const std::int64_t nShown = bench::ViewTotal(dlg);
     const std::int64_t nLost = nOffered - nShown;
-    const std::string lastRow = bench::LastRowBytes(dlg);
-    std::string tail;
-    for (auto i = nOffered - std::min<std::int64_t>(nOffered, std::int64_t(lastRow.size())); i < nOffered; ++i)
-        tail += char(bench::PatternByte(i));
-    const bool bTailOk = lastRow == tail && dlg.m_nRecvCount == nShown;
+    const bool bTailOk = bench::EndsWithPattern(dlg, nOffered);
     const std::string what = std::to_string(run.m_nBaud) + " baud" + (run.m_bFrames ? ", frame window open" : "");
     const auto nPeriodBytes = std::int64_t(run.m_fBytesPerMs * CTerminalDlg::kRecvPeriodMs);
     const bool bFastest = run.m_nBaud == 921600;
