@@ -3,9 +3,10 @@
 // bound may have left bytes in the port, so the next tick follows at once: the intake is then
 // bounded by what a tick costs. The tty layer hands a line's bytes on to the port's queue in
 // steps of at most its read buffer, so when a drain first comes up short after a large run, the
-// rest may still be on its way: one more tick follows, a moment later, and the ticks go on coming that often while the stream is so fast that a whole period's
-// bytes could overflow the driver (a pty holds about 16 kB). Otherwise the period's own tick
-// comes next. Pure: the caller supplies a steady clock in milliseconds.
+// rest may still be on its way: one more tick follows, a moment later, and the ticks go on
+// coming that often while the stream is so fast that a whole period's bytes could overflow the
+// driver (a pty holds about 16 kB). Otherwise the period's own tick comes next. Pure: the
+// caller supplies a steady clock in milliseconds.
 #include <cstdint>
 
 class CReceivePace {
