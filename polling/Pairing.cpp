@@ -1,6 +1,8 @@
 #include "polling/Pairing.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace polling {
 namespace {
@@ -25,7 +27,13 @@ bool ReplyMayRepeat(const Frame& request)
 
 Pair& CPairing::Mark(std::uint64_t index)
 {
+    m_nChangedFrom = m_nChangedFrom == 0 ? index : std::min(m_nChangedFrom, index);
     return m_pairs[index - m_nFirst];
+}
+
+std::uint64_t CPairing::TakeChangedFrom()
+{
+    return std::exchange(m_nChangedFrom, 0);
 }
 
 Pair CPairing::At(std::uint64_t index) const
@@ -111,6 +119,7 @@ void CPairing::Trim(std::uint64_t firstIndex)
 
 void CPairing::Clear()
 {
+    m_nChangedFrom = 0;
     m_pairs.clear();
     m_nFirst = 0;
     m_open.reset();

@@ -59,6 +59,8 @@ public:
 
     // The mark of frame `index`; a default Pair for a frame not held.
     Pair At(std::uint64_t index) const;
+    // The oldest frame whose mark was set or changed since the last call, 0 for none.
+    std::uint64_t TakeChangedFrom();
     std::uint64_t FirstIndex() const { return m_nFirst; }
     std::size_t Count() const { return m_pairs.size(); }
 
@@ -81,6 +83,7 @@ private:
     std::deque<Pair> m_pairs;
     std::uint64_t m_nFirst = 0;
     std::optional<Open> m_open;
+    std::uint64_t m_nChangedFrom = 0;
 };
 
 // The text of a mark as the frame window and the export show it; empty for None.

@@ -53,6 +53,8 @@ public:
     void Clear();
 
     Pair PairOf(std::uint64_t index) const { return m_pairing.At(index); }
+    // The oldest frame whose pairing was set or changed since the last call, 0 for none.
+    std::uint64_t TakeChangedFrom() { return m_pairing.TakeChangedFrom(); }
     const FrameNote* Note(std::uint64_t index) const;
     PollStats Stats() const;
 

@@ -18,7 +18,7 @@ const QColor kBadText(0xB0, 0x00, 0x00);
 
 }  // namespace
 
-CFrameModel::CFrameModel(const linelog::CLineLog& log, const polling::CPollLog* poll,
+CFrameModel::CFrameModel(const linelog::CLineLog& log, polling::CPollLog* poll,
                          QObject* pParent)
     : QAbstractTableModel(pParent), m_log(log), m_pPoll(poll)
 {
@@ -40,11 +40,14 @@ void CFrameModel::Sync()
     const std::uint64_t last = m_log.Added() + (m_log.Open() ? 1 : 0);
     const int rows = last >= m_nFirstIndex ? int(last - m_nFirstIndex + 1) : 0;
     // The last row may have been the open frame, which has grown or closed since; a request
-    // further up may have got its reply or timed out.
+    // further up may have got its reply or timed out: only those rows are drawn again.
+    const std::uint64_t changed = m_pPoll ? m_pPoll->TakeChangedFrom() : 0;
     if (m_nRows > 0) {
         emit dataChanged(index(m_nRows - 1, 0), index(m_nRows - 1, frames::kColumnCount - 1));
-        emit dataChanged(index(0, int(frames::Column::Pair)),
-                         index(m_nRows - 1, int(frames::Column::Decoded)));
+        const std::uint64_t from = std::max(changed, m_nFirstIndex);
+        if (changed != 0 && from < m_nFirstIndex + std::uint64_t(m_nRows))
+            emit dataChanged(index(int(from - m_nFirstIndex), int(frames::Column::Pair)),
+                             index(m_nRows - 1, int(frames::Column::Decoded)));
     }
     if (rows > m_nRows) {
         beginInsertRows({}, m_nRows, rows - 1);

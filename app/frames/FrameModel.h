@@ -14,7 +14,7 @@
 class CFrameModel : public QAbstractTableModel {
 public:
     // `poll` gives the pairing columns; without it they stay empty.
-    explicit CFrameModel(const linelog::CLineLog& log, const polling::CPollLog* poll = nullptr,
+    explicit CFrameModel(const linelog::CLineLog& log, polling::CPollLog* poll = nullptr,
                          QObject* pParent = nullptr);
 
     // Brings the rows up to what the log holds now.
@@ -43,7 +43,7 @@ private:
     bool Missed(const linelog::Frame& frame) const;
 
     const linelog::CLineLog& m_log;
-    const polling::CPollLog* m_pPoll = nullptr;
+    polling::CPollLog* m_pPoll = nullptr;  // Sync takes from it which rows' pairing changed
     std::uint64_t m_nFirstIndex = 1;  // the frame index of row 0
     int m_nRows = 0;
 };

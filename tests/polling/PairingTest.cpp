@@ -114,6 +114,23 @@ TEST(Pairing, TrimForgetsTheOldestAndAnOpenRequestAmongThem)
     EXPECT_EQ(pairing.At(10).mark, PairMark::Unexpected);
 }
 
+// The frame table draws again only the rows from the oldest whose mark changed.
+TEST(Pairing, TellsTheOldestFrameWhoseMarkChanged)
+{
+    CPairing pairing;
+    EXPECT_EQ(pairing.TakeChangedFrom(), 0u);
+    pairing.Add(logtest::MakeFrame(1, S, kRead, 0, 1));
+    pairing.Add(logtest::MakeFrame(2, R, kReadReply, 5, 6));
+    EXPECT_EQ(pairing.TakeChangedFrom(), 1u);
+    EXPECT_EQ(pairing.TakeChangedFrom(), 0u);
+    pairing.Add(logtest::MakeFrame(3, S, kRead, 10, 11));
+    EXPECT_EQ(pairing.TakeChangedFrom(), 3u);
+    pairing.Tick(500 * kMs);
+    EXPECT_EQ(pairing.TakeChangedFrom(), 0u);  // still waiting: nothing changed
+    pairing.Tick(1012 * kMs);
+    EXPECT_EQ(pairing.TakeChangedFrom(), 3u);  // timed out
+}
+
 TEST(Pairing, MarkTexts)
 {
     EXPECT_STREQ(PairMarkText(PairMark::TimedOut), "超时");
