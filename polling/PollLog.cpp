@@ -1,6 +1,7 @@
 #include "polling/PollLog.h"
 
 #include <map>
+#include <span>
 
 namespace polling {
 namespace {
@@ -14,7 +15,7 @@ bool IsRead(const ModbusPdu& pdu)
     return pdu.function == 0x03 || pdu.function == 0x04 || pdu.function == 0x17;
 }
 
-void NoteModbus(FrameNote& note, const ModbusPdu& pdu, const ModbusPdu* request)
+void Note(FrameNote& note, const ModbusPdu& pdu, const ModbusPdu* request)
 {
     note.text = DescribeModbus(pdu, request);
     note.slave = pdu.slave;
@@ -30,7 +31,7 @@ void NoteModbus(FrameNote& note, const ModbusPdu& pdu, const ModbusPdu* request)
     }
 }
 
-void NoteHostLink(FrameNote& note, const HostLinkPdu& pdu, const HostLinkPdu* request)
+void Note(FrameNote& note, const HostLinkPdu& pdu, const HostLinkPdu* request)
 {
     note.text = DescribeHostLink(pdu, request);
     note.slave = pdu.unit;
@@ -47,6 +48,31 @@ void NoteHostLink(FrameNote& note, const HostLinkPdu& pdu, const HostLinkPdu* re
     }
 }
 
+ModbusPdu DecodeReply(std::span<const std::uint8_t> bytes, const ModbusPdu& request)
+{
+    return DecodeModbusReply(bytes, request);
+}
+
+HostLinkPdu DecodeReply(std::span<const std::uint8_t> bytes, const HostLinkPdu& request)
+{
+    return DecodeHostLinkReply(bytes, request);
+}
+
+// A request or its echo carries the request's own decoding; a reply is read with its request,
+// or with none when nobody asked.
+template <class Pdu>
+void NoteAs(FrameNote& note, const Frame& frame, bool bReply, const Pdu* request)
+{
+    if (!bReply) {
+        if (request)
+            Note(note, *request, nullptr);
+        return;
+    }
+    const Pdu nobody;
+    const Pdu& asked = request ? *request : nobody;
+    Note(note, DecodeReply(frame.bytes, asked), &asked);
+}
+
 }  // namespace
 
 FrameNote CPollLog::Decode(const Frame& frame, const Pair& pair)
@@ -55,29 +81,18 @@ FrameNote CPollLog::Decode(const Frame& frame, const Pair& pair)
     note.direction = frame.direction;
     note.verdict = frame.verdict;
     note.first = frame.first;
-    const bool bPaired = pair.partner != 0 && pair.partner == m_nRequest;
+    // The request of this frame's exchange: itself when sent, its partner when received.
+    const std::uint64_t exchange = frame.direction == Direction::Sent ? frame.index : pair.partner;
+    const bool bWithRequest = exchange != 0 && exchange == m_nRequest;
     const bool bReply = frame.direction == Direction::Received && pair.mark != PairMark::Echo;
     Check check = frame.check;
-    if (check == Check::None && bPaired)  // a reply whose check failed to fit: its request's
+    if (check == Check::None && bWithRequest)  // a reply whose check failed to fit: its request's
         check = std::holds_alternative<ModbusPdu>(m_request) ? Check::ModbusRtu
               : std::holds_alternative<HostLinkPdu>(m_request) ? Check::HostLink : Check::None;
-    if (check == Check::ModbusRtu) {
-        const auto* request = bPaired ? std::get_if<ModbusPdu>(&m_request) : nullptr;
-        const ModbusPdu empty;
-        if (!bReply)
-            NoteModbus(note, DecodeModbusRequest(frame.bytes), nullptr);
-        else
-            NoteModbus(note, DecodeModbusReply(frame.bytes, request ? *request : empty),
-                       request ? request : &empty);
-    } else if (check == Check::HostLink) {
-        const auto* request = bPaired ? std::get_if<HostLinkPdu>(&m_request) : nullptr;
-        const HostLinkPdu empty;
-        if (!bReply)
-            NoteHostLink(note, DecodeHostLinkRequest(frame.bytes), nullptr);
-        else
-            NoteHostLink(note, DecodeHostLinkReply(frame.bytes, request ? *request : empty),
-                         request ? request : &empty);
-    }
+    if (check == Check::ModbusRtu)
+        NoteAs(note, frame, bReply, bWithRequest ? std::get_if<ModbusPdu>(&m_request) : nullptr);
+    else if (check == Check::HostLink)
+        NoteAs(note, frame, bReply, bWithRequest ? std::get_if<HostLinkPdu>(&m_request) : nullptr);
     return note;
 }
 
