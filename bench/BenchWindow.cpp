@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <QApplication>
 #include <QLineEdit>
 
 #include "codec/RecvRows.h"
@@ -25,6 +26,15 @@ std::unique_ptr<CBenchWindow> StartBenchWindow()
         return nullptr;
     }
     return pWindow;
+}
+
+int RunWindowBench(int argc, char** argv, const std::function<bool(CBenchWindow&)>& measure)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const auto pWindow = StartBenchWindow();
+    return pWindow && measure(*pWindow) ? 0 : 1;
 }
 
 bool StartContinuous(CTerminalDlg& dlg, int nIntervalMs)

@@ -3,6 +3,7 @@
 // directory whose PORTS section maps COM1 to the pty and every other port to a missing path,
 // and the start-up sheet confirmed. Plus what the receive figures read back from its view.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,11 @@ struct CBenchWindow {
 
 // Started with its sheet confirmed; nullptr with a message on stderr when COM1 did not open.
 std::unique_ptr<CBenchWindow> StartBenchWindow();
+
+// The main of a bench on the window: the offscreen platform unless another is asked for, the
+// application, the window started; then `measure`. 1 when the window did not start or
+// `measure` failed, else 0.
+int RunWindowBench(int argc, char** argv, const std::function<bool(CBenchWindow&)>& measure);
 
 // Starts continuous sending at `nIntervalMs`, answering the interval dialog; true once it runs.
 bool StartContinuous(CTerminalDlg& dlg, int nIntervalMs);

@@ -8,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include <QApplication>
 
 #include "BenchResults.h"
 #include "BenchWindow.h"
@@ -63,17 +62,9 @@ void Report(const CIntakeRun& run, const CTerminalDlg& dlg)
                   std::to_string(nLost), "0", bench::Judge(nLost == 0 && bTailOk && !run.m_bWriteFailed));
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+bool MeasureIntake(bench::CBenchWindow& w)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const auto pWindow = bench::StartBenchWindow();
-    if (!pWindow)
-        return 1;
-    CTerminalDlg& dlg = *pWindow->m_pDlg;
+    CTerminalDlg& dlg = *w.m_pDlg;
     // The window's first showing is not part of the run.
     bench::CEventWait settle;
     settle.Run(std::chrono::milliseconds(500));
@@ -84,11 +75,18 @@ int main(int argc, char** argv)
         if (run.m_bWriterDone && bench::ViewTotal(dlg) == run.m_nWritten)
             wait.Quit();
     });
-    std::thread writer(Writer, std::ref(run), pWindow->m_pty.Master());
+    std::thread writer(Writer, std::ref(run), w.m_pty.Master());
     const bool bShown = wait.Run(std::chrono::milliseconds(std::int64_t(run.m_fSeconds * 1000) + 5000));
     writer.join();
     if (!bShown)
         std::fprintf(stderr, "bench: the view did not show every byte written\n");
     Report(run, dlg);
-    return bShown ? 0 : 1;
+    return bShown;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::RunWindowBench(argc, argv, MeasureIntake);
 }

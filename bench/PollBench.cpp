@@ -151,18 +151,10 @@ bool PollAt(bench::CBenchWindow& w, int intervalMs, int seconds)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const auto pWindow = bench::StartBenchWindow();
-    if (!pWindow)
-        return 1;
-    controls::SetWindowText(pWindow->m_pDlg->m_editSend, kSendText);
-    pWindow->m_pDlg->OnFrames();
-    const int seconds = bench::Quick() ? 5 : 60;
-    for (const int intervalMs : {10, 100}) {
-        if (!PollAt(*pWindow, intervalMs, seconds))
-            return 1;
-    }
-    return 0;
+    return bench::RunWindowBench(argc, argv, [](bench::CBenchWindow& w) {
+        controls::SetWindowText(w.m_pDlg->m_editSend, kSendText);
+        w.m_pDlg->OnFrames();
+        const int seconds = bench::Quick() ? 5 : 60;
+        return PollAt(w, 10, seconds) && PollAt(w, 100, seconds);
+    });
 }

@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -99,18 +98,14 @@ bool MeasureInterval(bench::CBenchWindow& w, int nIntervalMs, int nSends)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const auto pWindow = bench::StartBenchWindow();
-    if (!pWindow)
-        return 1;
-    controls::SetWindowText(pWindow->m_pDlg->m_editSend, kSendText);
-    const bool bQuick = bench::Quick();
-    for (const int nIntervalMs : {10, 50, 100, 1000}) {
-        const int nSends = bQuick ? (nIntervalMs >= 1000 ? 6 : 21) : 101;
-        if (!MeasureInterval(*pWindow, nIntervalMs, nSends))
-            return 1;
-    }
-    return 0;
+    return bench::RunWindowBench(argc, argv, [](bench::CBenchWindow& w) {
+        controls::SetWindowText(w.m_pDlg->m_editSend, kSendText);
+        const bool bQuick = bench::Quick();
+        for (const int nIntervalMs : {10, 50, 100, 1000}) {
+            const int nSends = bQuick ? (nIntervalMs >= 1000 ? 6 : 21) : 101;
+            if (!MeasureInterval(w, nIntervalMs, nSends))
+                return false;
+        }
+        return true;
+    });
 }

@@ -137,11 +137,7 @@ bool MeasureLatency(bench::CBenchWindow& w)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const auto pWindow = bench::StartBenchWindow();
-    if (!pWindow || !MeasureTickCost(*pWindow) || !MeasureLatency(*pWindow))
-        return 1;
-    return 0;
+    return bench::RunWindowBench(argc, argv, [](bench::CBenchWindow& w) {
+        return MeasureTickCost(w) && MeasureLatency(w);
+    });
 }
