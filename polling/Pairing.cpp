@@ -101,10 +101,12 @@ void CPairing::Close()
     m_open.reset();
 }
 
-void CPairing::Tick(std::int64_t nowMonoNs)
+bool CPairing::Tick(std::int64_t nowMonoNs)
 {
-    if (m_open && nowMonoNs - m_open->drainedNs > m_rules.timeoutNs)
-        Close();
+    if (!m_open || nowMonoNs - m_open->drainedNs <= m_rules.timeoutNs)
+        return false;
+    Close();
+    return true;
 }
 
 void CPairing::Trim(std::uint64_t firstIndex)

@@ -51,8 +51,9 @@ public:
 
     // The next closed frame; its index follows the one before (after a Clear, any index).
     void Add(const linelog::Frame& frame);
-    // Times out the waiting request once the line has been quiet past the time-out.
-    void Tick(std::int64_t nowMonoNs);
+    // Times out the waiting request once the line has been quiet past the time-out; true when
+    // it did.
+    bool Tick(std::int64_t nowMonoNs);
     // Forgets the marks of frames before `firstIndex`, as the log drops its oldest.
     void Trim(std::uint64_t firstIndex);
     void Clear();

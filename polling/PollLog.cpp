@@ -98,6 +98,7 @@ FrameNote CPollLog::Decode(const Frame& frame, const Pair& pair)
 
 void CPollLog::Add(const Frame& frame)
 {
+    ++m_nRevision;
     if (m_notes.empty())
         m_series.clear();
     m_pairing.Add(frame);
@@ -129,6 +130,7 @@ void CPollLog::AddPoint(const FrameNote& note)
 
 void CPollLog::Follow(const SeriesChoice& choice)
 {
+    ++m_nRevision;
     m_choice = choice;
     m_series.clear();
     for (std::size_t i = 0; i < m_notes.size(); ++i)
@@ -139,6 +141,8 @@ void CPollLog::Follow(const SeriesChoice& choice)
 void CPollLog::Trim(std::uint64_t firstIndex)
 {
     const std::uint64_t first = m_pairing.FirstIndex();
+    if (firstIndex > first && !m_notes.empty())
+        ++m_nRevision;
     for (std::uint64_t index = first; index < firstIndex && !m_notes.empty(); ++index)
         m_notes.pop_front();
     m_pairing.Trim(firstIndex);
@@ -149,6 +153,7 @@ void CPollLog::Trim(std::uint64_t firstIndex)
 
 void CPollLog::Clear()
 {
+    ++m_nRevision;
     m_pairing.Clear();
     m_notes.clear();
     m_series.clear();

@@ -48,7 +48,7 @@ public:
     const PairRules& Rules() const { return m_pairing.Rules(); }
 
     void Add(const linelog::Frame& frame);
-    void Tick(std::int64_t nowMonoNs) { m_pairing.Tick(nowMonoNs); }
+    void Tick(std::int64_t nowMonoNs) { m_nRevision += m_pairing.Tick(nowMonoNs); }
     void Trim(std::uint64_t firstIndex);
     void Clear();
 
@@ -57,6 +57,9 @@ public:
     std::uint64_t TakeChangedFrom() { return m_pairing.TakeChangedFrom(); }
     const FrameNote* Note(std::uint64_t index) const;
     PollStats Stats() const;
+    // Changes with every change of the notes, marks or series, so that a view of them can skip
+    // a refresh that would show the same.
+    std::uint64_t Revision() const { return m_nRevision; }
 
     void Follow(const SeriesChoice& choice);
     const SeriesChoice& Followed() const { return m_choice; }
@@ -74,6 +77,7 @@ private:
     std::uint64_t m_nRequest = 0;   // and its index
     SeriesChoice m_choice;
     std::deque<SeriesPoint> m_series;
+    std::uint64_t m_nRevision = 0;
 };
 
 }  // namespace polling

@@ -51,6 +51,10 @@ CPollPane::CPollPane(polling::CPollLog& log, QWidget* pParent)
 
 void CPollPane::Refresh()
 {
+    // A quiet line changes nothing: the statistics over up to 100,000 frames are not counted again.
+    if (m_log.Revision() == m_nShownRevision)
+        return;
+    m_nShownRevision = m_log.Revision();
     m_pStats->Show(m_log.Stats());
     m_pPlot->Show(m_log.Series());
 }

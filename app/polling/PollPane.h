@@ -23,4 +23,5 @@ private:
     QSpinBox* m_pTimeout = nullptr;
     CPollStatsView* m_pStats = nullptr;
     CRegisterPlot* m_pPlot = nullptr;
+    std::uint64_t m_nShownRevision = ~std::uint64_t{0};  // nothing shown yet
 };

@@ -161,6 +161,32 @@ TEST_F(PollRun, ExportAppendsThePairingColumns)
         << text;
 }
 
+// A view skips its refresh while the revision stands, so every change must move it.
+TEST_F(PollRun, RevisionMovesWithEveryChangeAndOnlyThen)
+{
+    std::uint64_t seen = m_log.Revision();
+    const auto moved = [&] {
+        const bool bMoved = m_log.Revision() != seen;
+        seen = m_log.Revision();
+        return bMoved;
+    };
+    Request(1);
+    EXPECT_TRUE(moved());
+    Quiet(500);  // still waiting
+    m_log.Stats();
+    EXPECT_FALSE(moved());
+    Quiet(600);  // timed out
+    EXPECT_TRUE(moved());
+    m_log.Follow({1, 0, false});
+    EXPECT_TRUE(moved());
+    m_log.Trim(2);
+    EXPECT_TRUE(moved());
+    m_log.Trim(2);
+    EXPECT_FALSE(moved());
+    m_log.Clear();
+    EXPECT_TRUE(moved());
+}
+
 TEST(ResponseTimes, NearestRank)
 {
     std::vector<std::int64_t> none;
