@@ -138,15 +138,23 @@ void SetModemLine(int fd, int bit, bool high)
     ioctl(fd, high ? TIOCMBIS : TIOCMBIC, &bit);
 }
 
-unsigned ReadQueued(int fd, void* buffer, unsigned count, const CLineConfig& line)
+std::optional<unsigned> InputQueued(int fd)
 {
     int queued = 0;
-    if (count == 0 || ioctl(fd, FIONREAD, &queued) != 0 || queued <= 0) return 0;
+    if (ioctl(fd, FIONREAD, &queued) != 0) return std::nullopt;
+    return static_cast<unsigned>(std::max(queued, 0));
+}
+
+unsigned ReadQueued(int fd, void* buffer, unsigned count, const CLineConfig& line)
+{
+    if (count == 0) return 0;
+    const std::optional<unsigned> queued = InputQueued(fd);
+    if (!queued || *queued == 0) return 0;
     if (line.m_bDropInputWithoutDsr && InputDropped(line, ReadModemBits(fd))) {
         tcflush(fd, TCIFLUSH);
         return 0;
     }
-    const ssize_t got = read(fd, buffer, std::min(count, static_cast<unsigned>(queued)));
+    const ssize_t got = read(fd, buffer, std::min(count, *queued));
     return got > 0 ? static_cast<unsigned>(got) : 0;
 }
 

@@ -14,6 +14,9 @@ std::optional<int> ReadModemBits(int fd);
 // Sets one modem line (TIOCM_DTR or TIOCM_RTS). A driver without modem lines ignores it.
 void SetModemLine(int fd, int bit, bool high);
 
+// The bytes received and waiting in the driver; none when it cannot tell (a failed device).
+std::optional<unsigned> InputQueued(int fd);
+
 // Moves at most `count` of the bytes already received into `buffer` and returns their number.
 // Never waits: with nothing queued, or a request of 0, no read is issued and 0 comes back;
 // a failed or hung-up device gives 0.

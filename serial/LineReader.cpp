@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <iterator>
 
@@ -46,43 +47,81 @@ void CLineReader::Wake()
     [[maybe_unused]] const ssize_t written = m_nWakeFd >= 0 ? write(m_nWakeFd, &one, sizeof one) : 0;
 }
 
-// Whether the thread takes the bytes from the driver; the caller holds the lock.
-bool CLineReader::Draining() const
+// The caller holds the lock.
+CLineReader::EIntake CLineReader::Intake() const
 {
-    return m_nWakeFd >= 0 && m_bRecord && !m_bHungUp && m_queue.size() < kQueueBytes;
+    if (m_nWakeFd < 0 || m_bStop) return EIntake::kStopped;
+    if (m_bHungUp || m_queue.size() >= kQueueBytes) return EIntake::kHeld;
+    return m_bRecord ? EIntake::kAtOnce : EIntake::kReserve;
+}
+
+CLineReader::EIntake CLineReader::CurrentIntake() const
+{
+    const std::lock_guard lock(m_mutex);
+    return Intake();
 }
 
 void CLineReader::Run()
 {
+    std::optional<ReserveLook> last;  // while bytes wait in the driver below the level
     for (;;) {
-        short events = 0;
-        {
-            const std::lock_guard lock(m_mutex);
-            if (m_bStop) return;
-            if (Draining()) events = POLLIN;
+        const EIntake intake = CurrentIntake();
+        if (intake == EIntake::kStopped) return;
+        if (intake != EIntake::kReserve) last.reset();
+        short seen = 0;
+        if (intake == EIntake::kReserve) {
+            seen = LookAtReserve(last);
+        } else {
+            // With no events asked for, poll still reports a hang-up or an error.
+            seen = Wait(intake == EIntake::kAtOnce ? POLLIN : 0, -1);
+            if (seen & POLLIN) ReadArrived(intake);
         }
-        // With no events asked for, poll still reports a hang-up or an error.
-        pollfd entries[2] = {{m_nFd, events, 0}, {m_nWakeFd, POLLIN, 0}};
-        if (poll(entries, 2, -1) < 0) {
-            if (LastSysOutcome() == ESysOutcome::kInterrupted) continue;
-            m_bHungUp = true;
-            return;
-        }
-        std::uint64_t wakes = 0;
-        if (entries[1].revents & POLLIN) [[maybe_unused]] const ssize_t got = read(m_nWakeFd, &wakes, sizeof wakes);
-        if (entries[0].revents & POLLIN) ReadArrived();
-        if (entries[0].revents & (POLLHUP | POLLERR | POLLNVAL)) m_bHungUp = true;
+        if (seen & (POLLHUP | POLLERR | POLLNVAL)) m_bHungUp = true;
         if (m_bHungUp) return;
     }
 }
 
-void CLineReader::ReadArrived()
+// Takes what the driver holds once it reaches the level. Below it, poll would report the bytes
+// at once every time, so the thread waits without asking about them and counts them again.
+// Returns what poll saw on the descriptor.
+short CLineReader::LookAtReserve(std::optional<ReserveLook>& last)
+{
+    const std::optional<unsigned> queued = InputQueued(m_nFd);
+    if (!queued) return POLLERR;
+    if (*queued >= kReserveBytes) {
+        last.reset();
+        ReadArrived(EIntake::kReserve);
+        return 0;
+    }
+    if (*queued == 0) {
+        last.reset();
+        return Wait(POLLIN, -1);
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const std::chrono::milliseconds wait = NextLookWait(*queued, now, last, m_line);
+    last = ReserveLook{*queued, now, wait};
+    return Wait(0, static_cast<int>(wait.count()));
+}
+
+// Waits for `events` on the descriptor, a wake or the timeout; returns what poll saw on the
+// descriptor, POLLERR when poll failed.
+short CLineReader::Wait(short events, int timeoutMs)
+{
+    pollfd entries[2] = {{m_nFd, events, 0}, {m_nWakeFd, POLLIN, 0}};
+    if (poll(entries, 2, timeoutMs) < 0) return LastSysOutcome() == ESysOutcome::kInterrupted ? 0 : POLLERR;
+    std::uint64_t wakes = 0;
+    if (entries[1].revents & POLLIN) [[maybe_unused]] const ssize_t got = read(m_nWakeFd, &wakes, sizeof wakes);
+    return entries[0].revents;
+}
+
+// Reads what the driver has into the queue, unless the intake changed since the thread chose it.
+void CLineReader::ReadArrived(EIntake expected)
 {
     // The moment poll saw the bytes, before the lock and the read can delay it.
     const LineStamp stamp = StampNow();
     unsigned char buffer[kReadBytes];
     const std::lock_guard lock(m_mutex);
-    if (!Draining()) return;
+    if (Intake() != expected) return;
     const unsigned room = static_cast<unsigned>(std::min(kReadBytes, kQueueBytes - m_queue.size()));
     const std::optional<unsigned> got = ReadAvailable(m_nFd, buffer, room, m_line);
     if (!got) {
@@ -91,19 +130,23 @@ void CLineReader::ReadArrived()
     }
     if (*got == 0) return;
     m_queue.insert(m_queue.end(), buffer, buffer + *got);
-    m_events.push_back({false, stamp, {}, std::vector<std::uint8_t>(buffer, buffer + *got)});
+    if (m_bRecord) m_events.push_back({false, stamp, {}, std::vector<std::uint8_t>(buffer, buffer + *got)});
 }
 
 unsigned CLineReader::Read(void* buffer, unsigned count)
 {
     if (count == 0) return 0;
+    auto* bytes = static_cast<unsigned char*>(buffer);
     const std::lock_guard lock(m_mutex);
-    if (m_queue.empty()) return Draining() ? 0 : ReadQueued(m_nFd, buffer, count, m_line);
     const bool wasFull = m_queue.size() >= kQueueBytes;
     const auto end = m_queue.begin() + std::min<std::size_t>(count, m_queue.size());
-    const auto taken = static_cast<unsigned>(end - m_queue.begin());
-    std::copy(m_queue.begin(), end, static_cast<unsigned char*>(buffer));
+    auto taken = static_cast<unsigned>(end - m_queue.begin());
+    std::copy(m_queue.begin(), end, bytes);
     m_queue.erase(m_queue.begin(), end);
+    // What the thread left in the driver came after the queued bytes; taken under the lock, so
+    // the thread cannot queue later ones in between.
+    if (taken < count && Intake() != EIntake::kAtOnce)
+        taken += ReadQueued(m_nFd, bytes + taken, count - taken, m_line);
     if (wasFull) Wake();
     return taken;
 }

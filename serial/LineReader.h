@@ -2,18 +2,21 @@
 // The line reader: a thread that waits on an open port's descriptor and, while the line is
 // recorded, reads what arrives at once, stamps each read and keeps the bytes in a bounded queue
 // for the port's Read. A full queue stops the reading, so the bytes wait in the driver and
-// nothing is dropped. While the line is not recorded the bytes stay in the driver as well, and
-// Read takes them from there, as without a reader.
+// nothing is dropped. While the line is not recorded a few bytes stay in the driver, and Read
+// takes them from there as without a reader; once they reach kReserveBytes the thread queues
+// all the driver has, since a driver may hold no more than a few kilobytes between two Reads.
 //
 // The port object uses it from one thread; the queue, the recorded events and the hang-up
 // flag are the only state shared with the reader thread, all behind one lock.
 #include "serial/LineEvent.h"
 #include "serial/LineSettings.h"
+#include "serial/ReserveLook.h"
 
 #include <atomic>
 #include <cstddef>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -30,7 +33,8 @@ public:
     CLineReader(const CLineReader&) = delete;
     CLineReader& operator=(const CLineReader&) = delete;
 
-    // The port's Read: at most `count` bytes already received, queued ones first; never waits.
+    // The port's Read: at most `count` bytes already received, queued ones first and then, while
+    // the thread does not take them at once, those still in the driver; never waits.
     unsigned Read(void* buffer, unsigned count);
 
     // While on, each read is also kept as an event; turning it off discards pending events.
@@ -44,9 +48,20 @@ public:
     bool HasHungUp() const { return m_bHungUp; }
 
 private:
+    // What the thread does with the bytes in the driver.
+    enum class EIntake {
+        kStopped,  // nothing: it ends, or was never started
+        kAtOnce,   // reads them as they arrive, the line being recorded
+        kReserve,  // leaves them until they reach kReserveBytes
+        kHeld,     // leaves them: the queue is full or the device hung up
+    };
+
     void Run();
-    bool Draining() const;
-    void ReadArrived();
+    EIntake Intake() const;
+    EIntake CurrentIntake() const;
+    short LookAtReserve(std::optional<ReserveLook>& last);
+    short Wait(short events, int timeoutMs);
+    void ReadArrived(EIntake expected);
     void Wake();
 
     const int m_nFd;

@@ -51,8 +51,9 @@ public:
 
     // Off at first. While on, every read of the line and every write that succeeded is also
     // kept as an event, and the bytes are taken from the driver as they arrive (a thread of the
-    // port stamps them) rather than when Read asks. It lasts across Open; turning it off
-    // discards the events not yet taken.
+    // port stamps them). While off, the thread leaves them there for Read until a couple of
+    // kilobytes have gathered, then queues them, so a driver that holds little does not overflow
+    // between two Reads. It lasts across Open; turning it off discards the events not yet taken.
     void RecordLine(bool on);
     // Moves the events kept since the last call to the end of `out`, oldest first.
     void TakeLineEvents(std::vector<serial::LineEvent>& out);
