@@ -133,10 +133,9 @@ private:
     CReceivePace m_pace{kRecvPeriodMs};
     QElapsedTimer m_paceClock;
     bool m_bInSend = false;
-    // Line events are taken this often: often enough for the frame window's 150 ms while it
-    // shows, seldom otherwise.
-    static constexpr int kLineShownMs = 25;
-    static constexpr int kLineHiddenMs = 200;
+    // Line events are taken this often while the frame window is closed; while it shows, its
+    // refresh takes them as well, just before it draws them.
+    static constexpr int kLinePeriodMs = 200;
     std::unique_ptr<QTimer> m_pLineTimer;
     std::vector<serial::LineEvent> m_lineEvents;  // taken from the port, on their way to the log
 };

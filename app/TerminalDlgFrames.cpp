@@ -43,13 +43,13 @@ void CTerminalDlg::MakeFramesButton()
 void CTerminalDlg::OnFrames()
 {
     if (!m_pFrameWnd) {
-        m_pFrameWnd = new CFrameWnd(m_frameFeed, this);
+        m_pFrameWnd = new CFrameWnd(m_frameFeed, [this] { OnLineTick(); }, this);
         m_port.RecordLine(true);
+        m_pLineTimer->start(kLinePeriodMs);
     }
     m_pFrameWnd->show();
     m_pFrameWnd->raise();
     m_pFrameWnd->activateWindow();
-    m_pLineTimer->start(kLineShownMs);
 }
 
 void CTerminalDlg::OnLineTick()
@@ -57,8 +57,6 @@ void CTerminalDlg::OnLineTick()
     m_port.TakeLineEvents(m_lineEvents);
     m_frameFeed.Take(m_lineEvents);
     m_frameFeed.Flush(MonotonicNowNs());
-    if (m_pLineTimer->interval() == kLineShownMs && !(m_pFrameWnd && m_pFrameWnd->isVisible()))
-        m_pLineTimer->setInterval(kLineHiddenMs);
 }
 
 void CTerminalDlg::SetFrameRules()

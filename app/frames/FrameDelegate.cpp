@@ -17,11 +17,13 @@ CFrameDelegate::CFrameDelegate(const CFrameModel& model, QObject* pParent)
     : QStyledItemDelegate(pParent), m_model(model)
 {
     // Frame numbers start again after a clear: what was kept stands for other frames then.
-    connect(&model, &QAbstractItemModel::modelReset, this, [this] { m_kept.clear(); });
+    connect(&model, &QAbstractItemModel::modelReset, this, [this] {
+        m_kept.clear();
+        m_moving.clear();
+    });
 }
 
-const QStaticText* CFrameDelegate::CellText(const QModelIndex& index, const QFont& font,
-                                            QStaticText& scratch) const
+const QStaticText* CFrameDelegate::CellText(const QModelIndex& index, const QFont& font) const
 {
     const linelog::Frame* frame = m_model.FrameAt(index.row());
     // A request's pairing and response time change as its reply comes or its time runs out.
@@ -29,19 +31,18 @@ const QStaticText* CFrameDelegate::CellText(const QModelIndex& index, const QFon
     const bool settled = frame && !m_model.IsOpen(*frame) && column != frames::Column::Pair
                          && column != frames::Column::Response;
     const quint64 key = frame ? frame->index * frames::kColumnCount + quint64(index.column()) : 0;
-    if (settled) {
-        if (const QStaticText* kept = m_kept.object(key))
-            return kept;
-    }
-    auto text = std::make_unique<QStaticText>(index.data(Qt::DisplayRole).toString());
+    QCache<quint64, QStaticText>& cache = settled ? m_kept : m_moving;
+    const QStaticText* kept = cache.object(key);
+    if (settled && kept)
+        return kept;
+    const QString shown = index.data(Qt::DisplayRole).toString();
+    if (kept && kept->text() == shown)
+        return kept;
+    auto text = std::make_unique<QStaticText>(shown);
     text->setTextFormat(Qt::PlainText);
     text->prepare(QTransform(), font);
-    if (!settled) {
-        scratch = *text;
-        return &scratch;
-    }
-    const QStaticText* kept = text.get();
-    m_kept.insert(key, text.release());
+    kept = text.get();
+    cache.insert(key, text.release());
     return kept;
 }
 
@@ -63,8 +64,7 @@ void CFrameDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& optio
     pPainter->setFont(option.font);
     // Laid out for the painter's own font (bound to its device): a text prepared for another
     // font, however alike, is laid out again at every draw.
-    QStaticText scratch;
-    const QStaticText* text = CellText(index, pPainter->font(), scratch);
+    const QStaticText* text = CellText(index, pPainter->font());
     const QRect area = option.rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
     const QSizeF size = text->size();
     const bool right = index.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight;

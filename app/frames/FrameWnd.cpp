@@ -23,6 +23,7 @@
 #include "app/polling/PollPane.h"
 #include "polling/PollText.h"
 #include "app/frames/FrameModel.h"
+#include "app/frames/FrameTable.h"
 #include "app/frames/FrameTexts.h"
 
 namespace {
@@ -59,8 +60,8 @@ QString HeldProtocol(const linelog::CLineLog& log)
 
 }  // namespace
 
-CFrameWnd::CFrameWnd(frames::CFrameFeed& feed, QWidget* pParent)
-    : QWidget(pParent, Qt::Window), m_feed(feed)
+CFrameWnd::CFrameWnd(frames::CFrameFeed& feed, std::function<void()> intake, QWidget* pParent)
+    : QWidget(pParent, Qt::Window), m_feed(feed), m_intake(std::move(intake))
 {
     setWindowTitle(Text(frames::kWindowTitle));
     m_pModel = new CFrameModel(feed.Log(), &feed.Poll(), this);
@@ -128,7 +129,7 @@ QWidget* CFrameWnd::MakeControls()
 
 void CFrameWnd::MakeTable()
 {
-    m_pTable = new QTableView;
+    m_pTable = new CFrameTable;
     m_pTable->setModel(m_pModel);
     m_pTable->setItemDelegate(new CFrameDelegate(*m_pModel, m_pTable));
     m_pTable->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -180,6 +181,7 @@ void CFrameWnd::OnExport()
 
 void CFrameWnd::Refresh()
 {
+    m_intake();
     if (!m_bPaused) {
         QScrollBar* pBar = m_pTable->verticalScrollBar();
         // The newest rows are followed unless the user has scrolled up to read older ones.

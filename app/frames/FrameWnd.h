@@ -2,6 +2,8 @@
 // The frame window: the line log as a table, one row per frame, the newest coming in as they
 // close, redrawn at most every kRefreshMs while it shows. It can be paused and cleared on its
 // own, says which gap and protocol are in use, lets the user set them, and exports the frames.
+#include <functional>
+
 #include <QWidget>
 
 #include "app/frames/FrameFeed.h"
@@ -20,8 +22,9 @@ class CFrameWnd : public QWidget {
 public:
     static constexpr int kRefreshMs = 100;
 
-    // `feed` is the main window's and outlives this window.
-    CFrameWnd(frames::CFrameFeed& feed, QWidget* pParent);
+    // `feed` is the main window's and outlives this window; `intake` brings the line's newest
+    // events into it, and is called at each refresh, so that a refresh shows them at once.
+    CFrameWnd(frames::CFrameFeed& feed, std::function<void()> intake, QWidget* pParent);
 
     void OnPause();
     void OnContinue();
@@ -50,6 +53,7 @@ private:
     void ShowStatus();
 
     frames::CFrameFeed& m_feed;
+    std::function<void()> m_intake;
     CFrameModel* m_pModel = nullptr;
     QTableView* m_pTable = nullptr;
     QSplitter* m_pSplitter = nullptr;

@@ -1,0 +1,164 @@
+// The frame table view draws only the rows that came when rows only came, and keeps the scroll
+// range exactly as a plain table view keeps it; shown offscreen beside a plain view.
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTest>
+
+#include "app/frames/FrameTable.h"
+#include "app/frames/SteadyScrollBar.h"
+
+namespace {
+
+constexpr int kColumns = 11;
+
+// Collects what a widget is asked to draw.
+class CPaintLog : public QObject {
+public:
+    explicit CPaintLog(QWidget* pWidget) { pWidget->installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Paint)
+            m_drawn += static_cast<QPaintEvent*>(pEvent)->region();
+        return false;
+    }
+
+    QRegion m_drawn;
+};
+
+void AddRows(QStandardItemModel& model, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        QList<QStandardItem*> row;
+        for (int column = 0; column < kColumns; ++column)
+            row << new QStandardItem(QStringLiteral("%1 %2").arg(model.rowCount()).arg(column));
+        model.appendRow(row);
+    }
+}
+
+// A view of `model` wide enough in its columns that both scroll bars show, once rows overflow.
+void ShowView(QTableView& view, QStandardItemModel& model)
+{
+    view.setModel(&model);
+    for (int column = 0; column < kColumns; ++column)
+        view.setColumnWidth(column, 90);
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+}
+
+// Lets the delayed layout and the paint it asked for happen.
+void Settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(10);
+    }
+}
+
+}  // namespace
+
+class CFrameTableTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keepsTheScrollRangeOfAPlainView_data()
+    {
+        QTest::addColumn<QList<int>>("steps");  // rows added (> 0) or taken from the top (< 0)
+        QTest::newRow("a few, no scroll bar yet") << QList<int>{3, 2};
+        QTest::newRow("the bar comes") << QList<int>{5, 40};
+        QTest::newRow("rows come while the bar shows") << QList<int>{40, 1, 3, 2, 100};
+        QTest::newRow("the oldest go while new ones come") << QList<int>{60, -5, 7, -1, 1};
+    }
+
+    void keepsTheScrollRangeOfAPlainView()
+    {
+        QFETCH(QList<int>, steps);
+        QStandardItemModel model(0, kColumns);
+        QStandardItemModel plainModel(0, kColumns);
+        CFrameTable table;
+        QTableView plain;
+        ShowView(table, model);
+        ShowView(plain, plainModel);
+        for (const int step : steps) {
+            for (QStandardItemModel* pModel : {&model, &plainModel}) {
+                if (step > 0)
+                    AddRows(*pModel, step);
+                else
+                    pModel->removeRows(0, -step);
+            }
+            Settle();
+            table.scrollToBottom();
+            plain.scrollToBottom();
+            QCOMPARE(table.verticalScrollBar()->maximum(), plain.verticalScrollBar()->maximum());
+            QCOMPARE(table.verticalScrollBar()->pageStep(), plain.verticalScrollBar()->pageStep());
+            QCOMPARE(table.verticalScrollBar()->value(), plain.verticalScrollBar()->value());
+            QCOMPARE(table.verticalScrollBar()->isVisible(), plain.verticalScrollBar()->isVisible());
+            QCOMPARE(table.rowAt(0), plain.rowAt(0));
+        }
+    }
+
+    void drawsOnlyTheRowsThatCame_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::newRow("rows fit, no scroll bar") << 5;
+        QTest::newRow("scroll bar, new rows out of view") << 200;
+    }
+
+    void drawsOnlyTheRowsThatCame()
+    {
+        QFETCH(int, before);
+        QStandardItemModel model(0, kColumns);
+        CFrameTable table;
+        ShowView(table, model);
+        AddRows(model, before);
+        Settle();
+        CPaintLog rows(table.viewport());
+        AddRows(model, 2);
+        Settle();
+        QVERIFY(!rows.m_drawn.intersects(table.visualRect(model.index(0, 0))));
+        const QRect added = table.visualRect(model.index(before + 1, 0));
+        QCOMPARE(rows.m_drawn.contains(added.center()), table.viewport()->rect().contains(added.center()));
+    }
+
+    void followingTheNewestDrawsLittleOfTheScrollBar()
+    {
+        QStandardItemModel model(0, kColumns);
+        CFrameTable table;
+        ShowView(table, model);
+        AddRows(model, 200);
+        Settle();
+        table.scrollToBottom();
+        Settle();
+        QScrollBar* pBar = table.verticalScrollBar();
+        CPaintLog bar(pBar);
+        for (int i = 0; i < 5; ++i) {
+            AddRows(model, 2);
+            Settle();
+            table.scrollToBottom();
+            Settle();
+        }
+        QCOMPARE(pBar->value(), pBar->maximum());
+        // At most the slider's end of the bar, never its whole length each time.
+        QVERIFY2(bar.m_drawn.boundingRect().height() < pBar->height() / 2,
+                 qPrintable(QString::number(bar.m_drawn.boundingRect().height())));
+    }
+
+    void aRemovalDrawsEverything()
+    {
+        QStandardItemModel model(0, kColumns);
+        CFrameTable table;
+        ShowView(table, model);
+        AddRows(model, 5);
+        Settle();
+        CPaintLog rows(table.viewport());
+        model.removeRows(0, 1);
+        AddRows(model, 1);
+        Settle();
+        QVERIFY(rows.m_drawn.intersects(table.visualRect(model.index(0, 0))));
+    }
+};
+
+QTEST_MAIN(CFrameTableTest)
+#include "FrameTableTest.moc"
