@@ -33,6 +33,12 @@ void CFrameTable::doItemsLayout()
         viewport()->update(0, nTop, viewport()->width(), nBottom - nTop);
 }
 
+void CFrameTable::ScrollToNewest()
+{
+    executeDelayedItemsLayout();
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
 void CFrameTable::FollowRowCount()
 {
     const int nCount = model()->rowCount();

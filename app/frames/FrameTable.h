@@ -12,6 +12,8 @@ public:
     CFrameTable();
 
     void doItemsLayout() override;
+    // Shows the last row, as scrollToBottom does, without laying the scroll area out again.
+    void ScrollToNewest();
 
 protected:
     void rowsInserted(const QModelIndex& parent, int start, int end) override;

@@ -23,7 +23,6 @@
 #include "app/polling/PollPane.h"
 #include "polling/PollText.h"
 #include "app/frames/FrameModel.h"
-#include "app/frames/FrameTable.h"
 #include "app/frames/FrameTexts.h"
 
 namespace {
@@ -188,7 +187,7 @@ void CFrameWnd::Refresh()
         const bool bFollow = pBar->value() == pBar->maximum();
         m_pModel->Sync();
         if (bFollow)
-            m_pTable->scrollToBottom();
+            m_pTable->ScrollToNewest();
         m_pPollPane->Refresh();
     }
     ShowStatus();

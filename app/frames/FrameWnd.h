@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "app/frames/FrameFeed.h"
+#include "app/frames/FrameTable.h"
 
 class CFrameModel;
 class CPollPane;
@@ -15,7 +16,6 @@ class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 class QSplitter;
-class QTableView;
 class QTimer;
 
 class CFrameWnd : public QWidget {
@@ -55,7 +55,7 @@ private:
     frames::CFrameFeed& m_feed;
     std::function<void()> m_intake;
     CFrameModel* m_pModel = nullptr;
-    QTableView* m_pTable = nullptr;
+    CFrameTable* m_pTable = nullptr;
     QSplitter* m_pSplitter = nullptr;
     QPushButton* m_btnPause = nullptr;
     QPushButton* m_btnClear = nullptr;

@@ -88,9 +88,9 @@ private slots:
                 else
                     pModel->removeRows(0, -step);
             }
-            Settle();
-            table.scrollToBottom();
+            table.ScrollToNewest();
             plain.scrollToBottom();
+            Settle();
             QCOMPARE(table.verticalScrollBar()->maximum(), plain.verticalScrollBar()->maximum());
             QCOMPARE(table.verticalScrollBar()->pageStep(), plain.verticalScrollBar()->pageStep());
             QCOMPARE(table.verticalScrollBar()->value(), plain.verticalScrollBar()->value());
@@ -133,10 +133,10 @@ private slots:
         Settle();
         QScrollBar* pBar = table.verticalScrollBar();
         CPaintLog bar(pBar);
+        // As the frame window does it: the newest rows, then at once the view follows them.
         for (int i = 0; i < 5; ++i) {
             AddRows(model, 2);
-            Settle();
-            table.scrollToBottom();
+            table.ScrollToNewest();
             Settle();
         }
         QCOMPARE(pBar->value(), pBar->maximum());
