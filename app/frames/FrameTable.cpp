@@ -52,6 +52,8 @@ void CFrameTable::FollowRowCount()
             break;
         ++nFit;
     }
+    // A view lower than a row still pages by one row.
+    nFit = std::max(nFit, 1);
     // The range grows while the bar shows already: the scroll area has nothing to lay out.
     QScrollBar* pBar = verticalScrollBar();
     const QSignalBlocker quiet(pBar);

@@ -38,12 +38,12 @@ void AddRows(QStandardItemModel& model, int count)
 }
 
 // A view of `model` wide enough in its columns that both scroll bars show, once rows overflow.
-void ShowView(QTableView& view, QStandardItemModel& model)
+void ShowView(QTableView& view, QStandardItemModel& model, int height = 300)
 {
     view.setModel(&model);
     for (int column = 0; column < kColumns; ++column)
         view.setColumnWidth(column, 90);
-    view.resize(400, 300);
+    view.resize(400, height);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
 }
@@ -66,21 +66,24 @@ private slots:
     void keepsTheScrollRangeOfAPlainView_data()
     {
         QTest::addColumn<QList<int>>("steps");  // rows added (> 0) or taken from the top (< 0)
-        QTest::newRow("a few, no scroll bar yet") << QList<int>{3, 2};
-        QTest::newRow("the bar comes") << QList<int>{5, 40};
-        QTest::newRow("rows come while the bar shows") << QList<int>{40, 1, 3, 2, 100};
-        QTest::newRow("the oldest go while new ones come") << QList<int>{60, -5, 7, -1, 1};
+        QTest::addColumn<int>("height");
+        QTest::newRow("a few, no scroll bar yet") << QList<int>{3, 2} << 300;
+        QTest::newRow("the bar comes") << QList<int>{5, 40} << 300;
+        QTest::newRow("rows come while the bar shows") << QList<int>{40, 1, 3, 2, 100} << 300;
+        QTest::newRow("the oldest go while new ones come") << QList<int>{60, -5, 7, -1, 1} << 300;
+        QTest::newRow("a view lower than a row") << QList<int>{5, 1, 2} << 40;
     }
 
     void keepsTheScrollRangeOfAPlainView()
     {
         QFETCH(QList<int>, steps);
+        QFETCH(int, height);
         QStandardItemModel model(0, kColumns);
         QStandardItemModel plainModel(0, kColumns);
         CFrameTable table;
         QTableView plain;
-        ShowView(table, model);
-        ShowView(plain, plainModel);
+        ShowView(table, model, height);
+        ShowView(plain, plainModel, height);
         for (const int step : steps) {
             for (QStandardItemModel* pModel : {&model, &plainModel}) {
                 if (step > 0)
