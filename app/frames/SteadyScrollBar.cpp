@@ -26,7 +26,7 @@ void CSteadyScrollBar::sliderChange(SliderChange change)
     }
     const Look look = CurrentLook();
     const Look shown = std::exchange(m_shown, look);
-    // One rectangle: a style's gradients are drawn fast only where the clip is a rectangle.
+    // What moved, drawn again in one piece.
     QRect changed;
     if (look.slider != shown.slider)
         changed = look.slider.united(shown.slider);

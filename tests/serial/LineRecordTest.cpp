@@ -1,12 +1,11 @@
 // The port with its line recorded, on a pty whose peer writes frames at moments it stamps
 // itself: the reads are split into frames where the peer made them, stamped close to the
 // peer's clock, and Read still hands over every byte in order.
-#include "PtyPair.h"
+#include "PortOnPty.h"
 #include "linelog/LineLog.h"
 #include "serial/LineClock.h"
 #include "serial/SerialPort.h"
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -46,14 +45,6 @@ linelog::Chunk ToChunk(const serial::LineEvent& event)
             event.sent ? linelog::Stamp{event.drained.monoNs, event.drained.wallNs}
                        : linelog::Stamp{event.taken.monoNs, event.taken.wallNs},
             event.bytes};
-}
-
-double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 class LineRecord : public testing::Test {

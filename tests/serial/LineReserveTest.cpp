@@ -1,12 +1,10 @@
 // The port with its line not recorded, on a pty: a few bytes wait in the driver until Read asks,
 // while a stream that nobody reads for a while is taken into the reader's queue before the pty
 // would refuse its peer, and Read hands everything over in order.
-#include "PtyPair.h"
+#include "PortOnPty.h"
 #include "serial/ReserveLook.h"
-#include "serial/SerialPort.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -20,14 +18,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
     const auto deadline = Clock::now() + timeout;
@@ -38,18 +28,7 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     return true;
 }
 
-class LineReserve : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_pty.IsValid());
-        m_port.m_nBaudRate = 115200;
-        ASSERT_EQ(m_port.Open(), 1);
-    }
-
-    CPtyPair m_pty;
-    CSerialPort m_port{m_pty.DevicePaths()};
-};
+class LineReserve : public PortOnPty {};
 
 // About 100 kB/s in slices, for longer than the pty can hold: a peer that may not block must
 // never find the line full, though nobody reads until it is done.

@@ -1,5 +1,4 @@
-#include "PtyPair.h"
-#include "serial/SerialPort.h"
+#include "PortOnPty.h"
 
 #include <fcntl.h>
 #include <termios.h>
@@ -18,18 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-class SerialPortTransfer : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_pty.IsValid());
-        m_port.m_nBaudRate = 115200;
-        ASSERT_EQ(m_port.Open(), 1);
-    }
-
-    CPtyPair m_pty;
-    CSerialPort m_port{m_pty.DevicePaths()};
-};
+class SerialPortTransfer : public PortOnPty {};
 
 TEST_F(SerialPortTransfer, ReadTakesNoMoreThanRequestedOrQueued)
 {
