@@ -75,8 +75,10 @@ void CheckModbus(Frame& frame)
 void CheckAutomatic(Frame& frame)
 {
     if (HasHostLinkShape(frame.bytes)) return CheckHostLink(frame);
-    if (frame.bytes.size() >= kModbusShortest && ModbusCrcHolds(frame.bytes, ModbusCrc(frame.bytes)))
-        return CheckModbus(frame);
+    if (frame.bytes.size() >= kModbusShortest) {
+        const std::uint16_t crc = ModbusCrc(frame.bytes);
+        if (ModbusCrcHolds(frame.bytes, crc)) return Judge(frame, Check::ModbusRtu, crc, true);
+    }
     Unchecked(frame);
 }
 

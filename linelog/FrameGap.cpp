@@ -24,15 +24,4 @@ Gap DefaultGap(const LineFormat& line, std::int64_t adapterLatencyNs, std::int64
     return gap;
 }
 
-const char* GapSourceName(GapSource source)
-{
-    switch (source) {
-    case GapSource::CharacterTimes: return "3.5 characters";
-    case GapSource::Minimum: return "minimum";
-    case GapSource::AdapterLatency: return "adapter latency";
-    case GapSource::User: return "user";
-    }
-    return "";
-}
-
 }  // namespace linelog

@@ -43,7 +43,4 @@ double BitsPerCharacter(const LineFormat& line);
 // above 0 wins over all of these. A rate of 0 or less has no character time: the minimum holds.
 Gap DefaultGap(const LineFormat& line, std::int64_t adapterLatencyNs, std::int64_t userNs);
 
-// A short name of the source, in English, for logs and exports; the windows word it themselves.
-const char* GapSourceName(GapSource source);
-
 }  // namespace linelog

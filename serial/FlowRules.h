@@ -22,6 +22,9 @@ std::chrono::milliseconds WriteBound(unsigned count);
 bool OutputHeld(const CLineConfig& line, std::optional<int> modemBits);
 bool InputDropped(const CLineConfig& line, std::optional<int> modemBits);
 
+// How long `bytes` take at the line's rate; none when the rate is unknown (0).
+std::optional<std::chrono::nanoseconds> LineTime(unsigned bytes, const CLineConfig& line);
+
 // Time until `queued` bytes should have left at the line's rate: at least 1 ms so the wait
 // never spins, at most 50 ms so a queue that empties early (or a rate that is unknown) is
 // noticed soon.

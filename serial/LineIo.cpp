@@ -118,9 +118,7 @@ bool HandOver(int fd, const unsigned char* bytes, unsigned count, const CLineCon
 // The moment the output will have drained, from what is still queued.
 LineStamp DrainedAfter(const LineStamp& now, unsigned pending, const CLineConfig& line)
 {
-    if (line.m_nBaudRate == 0) return now;
-    const auto ns = static_cast<std::int64_t>(std::uint64_t(pending) * line.m_nBitsPerChar * 1'000'000'000 /
-                                              line.m_nBaudRate);
+    const std::int64_t ns = LineTime(pending, line).value_or(std::chrono::nanoseconds{0}).count();
     return {now.monoNs + ns, now.wallNs + ns};
 }
 
@@ -150,12 +148,7 @@ unsigned ReadQueued(int fd, void* buffer, unsigned count, const CLineConfig& lin
     if (count == 0) return 0;
     const std::optional<unsigned> queued = InputQueued(fd);
     if (!queued || *queued == 0) return 0;
-    if (line.m_bDropInputWithoutDsr && InputDropped(line, ReadModemBits(fd))) {
-        tcflush(fd, TCIFLUSH);
-        return 0;
-    }
-    const ssize_t got = read(fd, buffer, std::min(count, *queued));
-    return got > 0 ? static_cast<unsigned>(got) : 0;
+    return ReadAvailable(fd, buffer, std::min(count, *queued), line).value_or(0);
 }
 
 std::optional<unsigned> ReadAvailable(int fd, void* buffer, unsigned count, const CLineConfig& line)

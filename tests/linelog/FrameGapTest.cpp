@@ -64,7 +64,7 @@ TEST(DefaultGap, FollowsRateFormatLatencyAndUser)
         const Gap gap = DefaultGap(c.line, c.latencyNs, c.userNs);
         EXPECT_EQ(gap.ns, c.gap.ns) << c.line.baud << " baud, " << c.line.dataBits << " data";
         EXPECT_EQ(gap.source, c.gap.source) << c.line.baud << " baud, " << c.line.dataBits
-                                            << " data, source " << GapSourceName(gap.source);
+                                            << " data, source " << int(gap.source);
     }
 }
 
