@@ -149,7 +149,7 @@ void CDialog::SetTimer(int nIDEvent, unsigned nElapse, bool bPrecise)
     auto* pExact = dynamic_cast<CExactTimer*>(pTimer);
     if (pTimer && bPrecise != (pExact != nullptr)) {
         delete pTimer;
-        pTimer = nullptr;
+        pTimer = pExact = nullptr;
     }
     if (!pTimer && bPrecise) {
         pTimer = pExact = new CExactTimer(this, [this, nIDEvent] { OnTimer(nIDEvent); });

@@ -90,6 +90,7 @@ private slots:
     void RealTemplatesFitTheirTexts_data();
     void RealTemplatesFitTheirTexts();
     void TimersByIdReplaceAndStop();
+    void TimerChangesKind();
     void TicksGoOnDuringAnotherModalLoop();
     void TicksDoNotPileUp();
     void SizeChangesReachOnSize();
@@ -347,6 +348,19 @@ void CDialogTest::TimersByIdReplaceAndStop()
     dlg.m_nEndAtInit = res::IDOK;
     dlg.DoModal();
     QVERIFY(!dlg.IsTimerRunning(1));
+}
+
+// An id that changes kind gets a timer of the new kind, which runs.
+void CDialogTest::TimerChangesKind()
+{
+    CProbeDlg dlg;
+    dlg.SetTimer(1, 10, true);
+    dlg.SetTimer(1, 20);
+    const QList<QTimer*> timers = dlg.findChildren<QTimer*>();
+    QCOMPARE(timers.size(), 1);
+    QCOMPARE(timers[0]->timerType(), Qt::CoarseTimer);
+    QVERIFY(dlg.IsTimerRunning(1));
+    QTRY_VERIFY(!dlg.m_ticks.empty());
 }
 
 void CDialogTest::TicksGoOnDuringAnotherModalLoop()
