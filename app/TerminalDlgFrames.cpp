@@ -3,8 +3,6 @@
 // whenever it opens. The line is recorded from the first time the frame window opens on, and
 // goes on being recorded while the window is closed, so that it shows everything when it opens
 // again; until then the port runs exactly as without a frame window.
-#include <chrono>
-
 #include <QPushButton>
 #include <QTimer>
 
@@ -12,6 +10,7 @@
 #include "app/frames/FrameWnd.h"
 #include "framework/ControlFactory.h"
 #include "serial/AdapterLatency.h"
+#include "serial/LineClock.h"
 
 namespace {
 
@@ -19,14 +18,6 @@ namespace {
 // and width as the buttons above it, one gap below "清除(&R)".
 const res::Control kFramesButton = {-1, res::Kind::Button, res::kTabStop, "帧(&F)",
                                     {281, 136, 39, 14}};
-
-std::int64_t MonotonicNowNs()
-{
-    // steady_clock is CLOCK_MONOTONIC on Linux, the clock the line events are stamped with.
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 }  // namespace
 
@@ -56,7 +47,7 @@ void CTerminalDlg::OnLineTick()
 {
     m_port.TakeLineEvents(m_lineEvents);
     m_frameFeed.Take(m_lineEvents);
-    m_frameFeed.Flush(MonotonicNowNs());
+    m_frameFeed.Flush(serial::StampNow().monoNs);
 }
 
 void CTerminalDlg::SetFrameRules()

@@ -127,7 +127,6 @@ void CSimController::OnFrame(const Frame& frame)
         ++m_counts.m_nBadChecks;
     }
     ++m_counts.m_nReplies;
-    ++m_nAnswered;
     m_outbox.emplace(replyAt, std::move(*reply));
 }
 
@@ -135,7 +134,7 @@ std::optional<Frame> CSimController::Reply(const Frame& frame)
 {
     UpdateRegisters(*m_mapping, std::chrono::duration_cast<std::chrono::milliseconds>(
                                     Clock::now() - m_start),
-                    m_nAnswered);
+                    std::uint32_t(m_counts.m_nReplies));
     const std::string_view text(reinterpret_cast<const char*>(frame.data()), frame.size());
     const std::span<const std::uint16_t> dm(m_mapping->tab_registers,
                                             std::size_t(m_mapping->nb_registers));

@@ -72,7 +72,6 @@ private:
     CFrameSplitter m_splitter;
     Clock::time_point m_lastRead;
     std::multimap<Clock::time_point, Frame> m_outbox;  // by the time each is due
-    std::uint32_t m_nAnswered = 0;
     Clock::time_point m_start = Clock::now();
 };
 

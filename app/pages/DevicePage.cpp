@@ -57,11 +57,7 @@ CDevicePage::CDevicePage(CPortMap& map)
         m_pTable->setCellWidget(n, 1, pChoice);
         connect(pChoice, &QComboBox::activated, this, [this, n] { OnChoice(n); });
     }
-    for (int n = 0; n < devices::kComCount; ++n) {
-        const devices::CComSlot& slot = m_map.Slots()[std::size_t(n)];
-        m_mapped[std::size_t(n)] = slot.m_bMapped ? slot.m_strPath : std::string();
-    }
-    m_chosen = m_mapped;
+    // Nothing chosen yet: the first showing takes every number as the map has it.
     ShowDevices();
 }
 
