@@ -95,4 +95,14 @@ void CheckFrame(Frame& frame, Protocol protocol)
     Unchecked(frame);
 }
 
+bool CarriesCheckValue(const Frame& frame)
+{
+    switch (frame.check) {
+    case Check::ModbusRtu: return frame.bytes.size() >= kModbusShortest;
+    case Check::HostLink: return HasHostLinkShape(frame.bytes);
+    case Check::None: break;
+    }
+    return false;
+}
+
 }  // namespace linelog

@@ -18,4 +18,8 @@ namespace linelog {
 // shape is Bad with expected 0. With Automatic, a frame that fits neither is None.
 void CheckFrame(Frame& frame, Protocol protocol);
 
+// Whether the frame is long enough, and of the shape, to carry the check it was judged by:
+// else there is no value it should have had.
+bool CarriesCheckValue(const Frame& frame);
+
 }  // namespace linelog

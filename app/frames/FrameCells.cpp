@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "linelog/CsvExport.h"
+#include "linelog/FrameCheck.h"
 
 namespace frames {
 
@@ -21,17 +22,6 @@ const char* CheckText(linelog::Check check)
     return "";
 }
 
-// Whether the frame is long enough, and of the shape, to carry the check judged: else there is
-// no value it should have had.
-bool HasCheckValue(const linelog::Frame& frame)
-{
-    const auto& bytes = frame.bytes;
-    if (frame.check == linelog::Check::ModbusRtu)
-        return bytes.size() >= 4;
-    return bytes.size() >= 5 && bytes.front() == '@' && bytes[bytes.size() - 2] == '*'
-           && bytes.back() == '\r';
-}
-
 std::string VerdictText(const linelog::Frame& frame, bool open)
 {
     if (open)
@@ -40,7 +30,7 @@ std::string VerdictText(const linelog::Frame& frame, bool open)
     if (frame.verdict == linelog::Verdict::Ok)
         text = "正确";
     else if (frame.verdict == linelog::Verdict::Bad)
-        text = HasCheckValue(frame) ? "错误 应为 " + ExpectedText(frame) : "错误 格式不符";
+        text = linelog::CarriesCheckValue(frame) ? "错误 应为 " + ExpectedText(frame) : "错误 格式不符";
     if (frame.cut)
         text += text.empty() ? "截断" : " 截断";
     return text;
