@@ -1,9 +1,20 @@
 #include "app/frames/SteadyScrollBar.h"
 
+#include <algorithm>
 #include <utility>
 
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QImage>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
+
+namespace {
+
+constexpr int kBandLines = 64;  // below the height from which a fill goes to the thread pool
+
+}  // namespace
 
 QRect CSteadyScrollBar::PartRect(QStyle::SubControl part) const
 {
@@ -37,4 +48,32 @@ void CSteadyScrollBar::sliderChange(SliderChange change)
         changed = changed.united(PartRect(QStyle::SC_ScrollBarAddLine));
     if (!changed.isEmpty())
         update(changed);
+}
+
+void CSteadyScrollBar::paintEvent(QPaintEvent* pEvent)
+{
+    // A hovered or pressed part is drawn as the plain bar draws it, from state it keeps to itself.
+    if (underMouse() || isSliderDown() || QGuiApplication::mouseButtons() != Qt::NoButton) {
+        QScrollBar::paintEvent(pEvent);
+        return;
+    }
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.subControls = QStyle::SC_All;
+    const QRect area = pEvent->rect();
+    const qreal ratio = devicePixelRatioF();
+    QPainter painter(this);
+    // Each band is drawn on an image of its own: the style sets clips of its own, so only the
+    // image's edge keeps its fills to the band.
+    for (int top = area.top(); top <= area.bottom(); top += kBandLines) {
+        const QRect band(area.left(), top, area.width(), std::min(kBandLines, area.bottom() + 1 - top));
+        QImage image(band.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter bandPainter(&image);
+        bandPainter.translate(-band.topLeft());
+        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &bandPainter, this);
+        bandPainter.end();
+        painter.drawImage(band.topLeft(), image);
+    }
 }

@@ -1,5 +1,6 @@
 // The frame table view draws only the rows that came when rows only came, and keeps the scroll
-// range exactly as a plain table view keeps it; shown offscreen beside a plain view.
+// range exactly as a plain table view keeps it; its scroll bar draws in bands exactly what a
+// plain one draws. Shown offscreen beside plain ones.
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -146,6 +147,33 @@ private slots:
         // At most the slider's end of the bar, never its whole length each time.
         QVERIFY2(bar.m_drawn.boundingRect().height() < pBar->height() / 2,
                  qPrintable(QString::number(bar.m_drawn.boundingRect().height())));
+    }
+
+    // Drawn in bands, whole or in part, the bar looks exactly as a plain one.
+    void drawsAsAPlainScrollBar_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QRect>("part");
+        QTest::newRow("top, whole") << 0 << QRect();
+        QTest::newRow("middle, whole") << 37 << QRect();
+        QTest::newRow("bottom, whole") << 100 << QRect();
+        QTest::newRow("middle, a part across bands") << 37 << QRect(0, 45, 16, 150);
+    }
+
+    void drawsAsAPlainScrollBar()
+    {
+        QFETCH(int, value);
+        QFETCH(QRect, part);
+        CSteadyScrollBar steady(Qt::Vertical);
+        QScrollBar plain(Qt::Vertical);
+        for (QScrollBar* pBar : {static_cast<QScrollBar*>(&steady), &plain}) {
+            pBar->resize(16, 400);
+            pBar->setRange(0, 100);
+            pBar->setPageStep(30);
+            pBar->setValue(value);
+        }
+        const QRect area = part.isNull() ? steady.rect() : part;
+        QCOMPARE(steady.grab(area).toImage(), plain.grab(area).toImage());
     }
 
     void aRemovalDrawsEverything()
