@@ -36,13 +36,15 @@ std::string VerdictText(const linelog::Frame& frame, bool open)
     return text;
 }
 
-// "01 03 ... 2A … (+4048)" for a long frame.
-std::string BytesText(const std::vector<std::uint8_t>& bytes)
+// "01 03 ... 2A … (+4048)" for a long frame. While it still grows, its length cell says how
+// many bytes it holds: "01 03 ... 2A …" stays as it is, and is not drawn again each time.
+std::string BytesText(const std::vector<std::uint8_t>& bytes, bool open)
 {
     if (bytes.size() <= kShownBytes)
         return linelog::HexBytes(bytes);
     const std::vector<std::uint8_t> head(bytes.begin(), bytes.begin() + kShownBytes);
-    return linelog::HexBytes(head) + " … (+" + std::to_string(bytes.size() - kShownBytes) + ")";
+    const std::string shown = linelog::HexBytes(head) + " …";
+    return open ? shown : shown + " (+" + std::to_string(bytes.size() - kShownBytes) + ")";
 }
 
 }  // namespace
@@ -80,7 +82,7 @@ std::string FrameCell(const linelog::Frame& frame, const linelog::Frame* previou
     case Column::Length:
         return std::to_string(frame.bytes.size());
     case Column::Bytes:
-        return BytesText(frame.bytes);
+        return BytesText(frame.bytes, open);
     case Column::Check:
         return open ? "" : CheckText(frame.check);
     case Column::Verdict:

@@ -43,7 +43,7 @@ void CFrameModel::Sync()
     // further up may have got its reply or timed out: only those rows are drawn again.
     const std::uint64_t changed = m_pPoll ? m_pPoll->TakeChangedFrom() : 0;
     if (m_nRows > 0) {
-        emit dataChanged(index(m_nRows - 1, 0), index(m_nRows - 1, frames::kColumnCount - 1));
+        ReportLastRowChange();
         const std::uint64_t from = std::max(changed, m_nFirstIndex);
         if (changed != 0 && from < m_nFirstIndex + std::uint64_t(m_nRows))
             emit dataChanged(index(int(from - m_nFirstIndex), int(frames::Column::Pair)),
@@ -58,6 +58,41 @@ void CFrameModel::Sync()
         m_nRows = rows;
         endRemoveRows();
     }
+    m_lastShown = LookOf(m_nRows - 1);
+}
+
+CFrameModel::RowLook CFrameModel::LookOf(int row) const
+{
+    RowLook look;
+    const linelog::Frame* frame = FrameAt(row);
+    if (!frame)
+        return look;
+    look.index = frame->index;
+    look.bad = frame->verdict == linelog::Verdict::Bad;
+    for (int column = kFirstChanging; column < frames::kColumnCount; ++column)
+        look.cells[std::size_t(column - kFirstChanging)] = data(index(row, column), Qt::DisplayRole).toString();
+    return look;
+}
+
+void CFrameModel::ReportLastRowChange()
+{
+    const int row = m_nRows - 1;
+    const RowLook now = LookOf(row);
+    if (now == m_lastShown)
+        return;
+    // Another frame, or one turned red: the whole row. Else the open frame grew, and mostly
+    // only its length changed.
+    int first = 0;
+    int last = frames::kColumnCount - 1;
+    if (now.index == m_lastShown.index && now.bad == m_lastShown.bad) {
+        const auto changed = [&](int column) {
+            const std::size_t cell = std::size_t(column - kFirstChanging);
+            return now.cells[cell] != m_lastShown.cells[cell];
+        };
+        for (first = kFirstChanging; !changed(first); ++first) {}
+        for (; !changed(last); --last) {}
+    }
+    emit dataChanged(index(row, first), index(row, last));
 }
 
 void CFrameModel::Restart()
@@ -65,6 +100,7 @@ void CFrameModel::Restart()
     beginResetModel();
     m_nFirstIndex = m_log.Dropped() + 1;
     m_nRows = 0;
+    m_lastShown = {};
     endResetModel();
     Sync();
 }

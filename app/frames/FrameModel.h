@@ -3,6 +3,7 @@
 // last row for the received frame still open. The rows follow the log only when Sync is
 // called, in one batch of removals at the top and one of insertions at the bottom, so that a
 // view redraws once per batch however many frames came.
+#include <array>
 #include <cstdint>
 
 #include <QAbstractTableModel>
@@ -42,8 +43,23 @@ private:
     // A request that timed out or a frame nobody asked for: its pair cell stands out.
     bool Missed(const linelog::Frame& frame) const;
 
+    // What a row shows, to tell which of its cells a Sync changed. A frame's number, time,
+    // interval and direction are fixed from its first byte on: only the cells after them are
+    // kept, which also spares making the time text at every Sync.
+    static constexpr int kFirstChanging = int(frames::Column::Length);
+    struct RowLook {
+        std::uint64_t index = 0;  // 0 for none
+        bool bad = false;         // drawn red as a whole
+        std::array<QString, frames::kColumnCount - kFirstChanging> cells;
+        bool operator==(const RowLook&) const = default;
+    };
+    RowLook LookOf(int row) const;
+    // Reports the cells of the last row that differ from what was last shown of it.
+    void ReportLastRowChange();
+
     const linelog::CLineLog& m_log;
     polling::CPollLog* m_pPoll = nullptr;  // Sync takes from it which rows' pairing changed
     std::uint64_t m_nFirstIndex = 1;  // the frame index of row 0
     int m_nRows = 0;
+    RowLook m_lastShown;  // the last row as the views were last told of it
 };

@@ -123,6 +123,10 @@ private slots:
         const QString shown = cell(frames::Column::Bytes, nullptr);
         QVERIFY2(shown.endsWith(QStringLiteral("7E 7E … (+952)")), qPrintable(shown));
         QCOMPARE(shown.count(QStringLiteral("7E")), int(frames::kShownBytes));
+        // While it still grows, the length cell alone tells how many bytes it holds.
+        QVERIFY2(QString::fromStdString(frames::FrameCell(frame, nullptr, frames::Column::Bytes, true))
+                     .endsWith(QStringLiteral("7E 7E …")),
+                 qPrintable(shown));
         // Local time of day to the millisecond, whatever the zone.
         const QString time = cell(frames::Column::Time, nullptr);
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.135$")).match(time).hasMatch(),
@@ -149,6 +153,43 @@ private slots:
         QCOMPARE(Cell(model, 1, frames::Column::Bytes), QStringLiteral("03 04"));
         QCOMPARE(Cell(model, 1, frames::Column::Verdict), QString());
         QCOMPARE(Cell(model, 2, frames::Column::Delta), QStringLiteral("30.00"));
+    }
+
+    // A Sync tells the views of the last row's cells that changed, and only those.
+    void syncReportsTheCellsThatChanged()
+    {
+        linelog::CLineLog log;
+        linelog::FrameRules rules = Rules();
+        rules.protocol = linelog::Protocol::ModbusRtu;
+        log.SetRules(rules);
+        CFrameModel model(log);
+        QList<std::pair<int, int>> reported;  // first and last column of each report
+        connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+            QCOMPARE(from.row(), model.rowCount() - 1);
+            QCOMPARE(to.row(), from.row());
+            reported << std::pair(from.column(), to.column());
+        });
+        const auto sync = [&] {
+            reported.clear();
+            model.Sync();
+            return reported;
+        };
+        const int length = int(frames::Column::Length);
+        const int bytes = int(frames::Column::Bytes);
+        const int all = frames::kColumnCount - 1;
+        log.Add(Chunk(Direction::Received, 0, ByteList(10, 0x11)));
+        QCOMPARE(sync(), (QList<std::pair<int, int>>{}));  // a new row is inserted, not changed
+        QCOMPARE(sync(), (QList<std::pair<int, int>>{}));  // nothing new
+        log.Add(Chunk(Direction::Received, 1, ByteList(10, 0x11)));
+        QCOMPARE(sync(), (QList<std::pair<int, int>>{{length, bytes}}));
+        log.Add(Chunk(Direction::Received, 2, ByteList(frames::kShownBytes, 0x11)));
+        QCOMPARE(sync(), (QList<std::pair<int, int>>{{length, bytes}}));  // now shown cut short
+        log.Add(Chunk(Direction::Received, 3, ByteList(10, 0x11)));
+        QCOMPARE(sync(), (QList<std::pair<int, int>>{{length, length}}));
+        // Closed with a wrong CRC: the whole row turns red.
+        log.Flush(20 * kMs);
+        QCOMPARE(sync(), (QList<std::pair<int, int>>{{0, all}}));
+        QCOMPARE(sync(), (QList<std::pair<int, int>>{}));
     }
 
     // The oldest frames leave the top in one batch; the numbers go on.
