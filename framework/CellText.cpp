@@ -100,7 +100,11 @@ bool CCellFont::Place(const QString& text, CCellText& placed) const
 
 CCellText CCellFont::Layout(const std::string& bytes) const
 {
-    const QString text = CellDisplayText(bytes);
+    return LayoutText(CellDisplayText(bytes));
+}
+
+CCellText CCellFont::LayoutText(const QString& text) const
+{
     CCellText placed;
     if (m_bPlaces && Place(text, placed))
         return placed;

@@ -36,6 +36,8 @@ public:
     // The height of one line of the font: ascent plus descent.
     qreal LineHeight() const { return m_fLineHeight; }
     CCellText Layout(const std::string& bytes) const;
+    // Lays out `text` as it stands, placed glyph after glyph where the font allows it.
+    CCellText LayoutText(const QString& text) const;
     // Shapes `text` whole, whatever it holds: what Layout must agree with.
     CCellText Shape(const QString& text) const;
 

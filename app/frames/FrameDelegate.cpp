@@ -1,5 +1,6 @@
 #include "app/frames/FrameDelegate.h"
 
+#include <cmath>
 #include <memory>
 
 #include <QPainter>
@@ -17,33 +18,48 @@ CFrameDelegate::CFrameDelegate(const CFrameModel& model, QObject* pParent)
     : QStyledItemDelegate(pParent), m_model(model)
 {
     // Frame numbers start again after a clear: what was kept stands for other frames then.
-    connect(&model, &QAbstractItemModel::modelReset, this, [this] {
-        m_kept.clear();
-        m_moving.clear();
-    });
+    connect(&model, &QAbstractItemModel::modelReset, this, [this] { Forget(); });
 }
 
-const QStaticText* CFrameDelegate::CellText(const QModelIndex& index, const QFont& font) const
+void CFrameDelegate::Forget() const
 {
+    m_kept.clear();
+    m_moving.clear();
+}
+
+const CCellFont& CFrameDelegate::CellFont(const QFont& font) const
+{
+    if (!m_cellFont || font != m_shownFont) {
+        // A character's place never depends on its neighbour then, so glyphs can be placed.
+        QFont placed = font;
+        placed.setKerning(false);
+        m_cellFont.emplace(placed);
+        m_shownFont = font;
+        Forget();
+    }
+    return *m_cellFont;
+}
+
+const CCellText& CFrameDelegate::CellText(const QModelIndex& index, const QFont& font) const
+{
+    const CCellFont& cellFont = CellFont(font);
     const linelog::Frame* frame = m_model.FrameAt(index.row());
     // A request's pairing and response time change as its reply comes or its time runs out.
     const frames::Column column = frames::kFrameColumns[index.column()].column;
     const bool settled = frame && !m_model.IsOpen(*frame) && column != frames::Column::Pair
                          && column != frames::Column::Response;
     const quint64 key = frame ? frame->index * frames::kColumnCount + quint64(index.column()) : 0;
-    QCache<quint64, QStaticText>& cache = settled ? m_kept : m_moving;
-    const QStaticText* kept = cache.object(key);
+    QCache<quint64, Kept>& cache = settled ? m_kept : m_moving;
+    const Kept* kept = cache.object(key);
     if (settled && kept)
-        return kept;
+        return kept->laidOut;
     const QString shown = index.data(Qt::DisplayRole).toString();
-    if (kept && kept->text() == shown)
-        return kept;
-    auto text = std::make_unique<QStaticText>(shown);
-    text->setTextFormat(Qt::PlainText);
-    text->prepare(QTransform(), font);
-    kept = text.get();
-    cache.insert(key, text.release());
-    return kept;
+    if (kept && kept->text == shown)
+        return kept->laidOut;
+    auto made = std::make_unique<Kept>(Kept{shown, cellFont.LayoutText(shown)});
+    kept = made.get();
+    cache.insert(key, made.release());
+    return kept->laidOut;
 }
 
 void CFrameDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& option,
@@ -59,18 +75,15 @@ void CFrameDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& optio
     QPen pen(selected ? option.palette.highlightedText().color()
                       : foreground.isValid() ? foreground.value<QBrush>().color()
                                              : option.palette.text().color());
+    const CCellText& text = CellText(index, option.font);
+    const QRect area = option.rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
+    const bool right = index.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight;
+    const QPointF at(right ? area.right() + 1 - text.m_fWidth : area.left(),
+                     area.top() + std::floor((area.height() - m_cellFont->LineHeight()) / 2));
     pPainter->save();
     pPainter->setPen(pen);
-    pPainter->setFont(option.font);
-    // Laid out for the painter's own font (bound to its device): a text prepared for another
-    // font, however alike, is laid out again at every draw.
-    const QStaticText* text = CellText(index, pPainter->font());
-    const QRect area = option.rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
-    const QSizeF size = text->size();
-    const bool right = index.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight;
-    const QPointF at(right ? area.right() - size.width() : area.left(),
-                     area.top() + (area.height() - size.height()) / 2);
     pPainter->setClipRect(area);
-    pPainter->drawStaticText(at, *text);
+    for (const QGlyphRun& run : text.m_runs)
+        pPainter->drawGlyphRun(at, run);
     pPainter->restore();
 }

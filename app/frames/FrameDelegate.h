@@ -1,12 +1,20 @@
 #pragma once
 // Draws the frame table's cells. A closed frame never changes, so each of its cells but its
-// pairing and response time is laid out once and kept (QStaticText) while it stays in view: a
-// redraw while a fast line streams in is then mostly the newest rows, not a text layout of every
-// cell shown. The cells that may still change are kept too, and laid out again only when their
-// text has changed: most of the open frame's cells, and most pairings, stay as they were.
+// pairing and response time is laid out once and kept while it stays in view: a redraw while a
+// fast line streams in is then mostly the newest rows, not a text layout of every cell shown.
+// The cells that may still change are kept too, and laid out again only when their text has
+// changed: most of the open frame's cells, and most pairings, stay as they were.
+//
+// The texts are placed glyph after glyph in the table's fixed-pitch font (framework/CellText),
+// not shaped: at 20 new frames a second, shaping each new row's hex bytes was most of the cost
+// of keeping the window open.
+#include <optional>
+
 #include <QCache>
-#include <QStaticText>
+#include <QFont>
 #include <QStyledItemDelegate>
+
+#include "framework/CellText.h"
 
 class CFrameModel;
 
@@ -18,13 +26,23 @@ public:
                const QModelIndex& index) const override;
 
 private:
-    // The laid-out text of the cell.
-    const QStaticText* CellText(const QModelIndex& index, const QFont& font) const;
+    struct Kept {
+        QString text;
+        CCellText laidOut;
+    };
+
+    // The laid-out text of the cell, in `font`.
+    const CCellText& CellText(const QModelIndex& index, const QFont& font) const;
+    // The glyphs of `font` with kerning off; what was kept in another font is dropped.
+    const CCellFont& CellFont(const QFont& font) const;
+    void Forget() const;
 
     static constexpr int kKeptCells = 4000;
     static constexpr int kMovingCells = 400;
 
     const CFrameModel& m_model;
-    mutable QCache<quint64, QStaticText> m_kept{kKeptCells};      // cells that no longer change
-    mutable QCache<quint64, QStaticText> m_moving{kMovingCells};  // the others, as last drawn
+    mutable std::optional<CCellFont> m_cellFont;
+    mutable QFont m_shownFont;                                // the font m_cellFont was made for
+    mutable QCache<quint64, Kept> m_kept{kKeptCells};      // cells that no longer change
+    mutable QCache<quint64, Kept> m_moving{kMovingCells};  // the others, as last drawn
 };
