@@ -23,6 +23,7 @@
 #include "app/polling/PollPane.h"
 #include "polling/PollText.h"
 #include "app/frames/FrameModel.h"
+#include "app/frames/StatusLine.h"
 #include "app/frames/FrameTexts.h"
 
 namespace {
@@ -66,7 +67,7 @@ CFrameWnd::CFrameWnd(frames::CFrameFeed& feed, std::function<void()> intake, QWi
     m_pModel = new CFrameModel(feed.Log(), &feed.Poll(), this);
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addWidget(MakeControls());
-    m_pStatus = new QLabel;
+    m_pStatus = new CStatusLine;
     pLayout->addWidget(m_pStatus);
     m_pSplitter = new QSplitter(Qt::Horizontal);
     MakeTable();

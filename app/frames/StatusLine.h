@@ -1,0 +1,14 @@
+#pragma once
+// The frame window's status line. Its counts change at every refresh while frames come, and a
+// label measures its whole text for the window's layout at each change, which cost as much as
+// drawing the new rows. This one asks for one line of the font's height, whatever it says, so
+// a new text is only drawn; a window narrower than the text cuts it off at the right.
+#include <QLabel>
+
+class CStatusLine : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+};
