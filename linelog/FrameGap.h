@@ -26,6 +26,7 @@ struct LineFormat {
 struct Gap {
     std::int64_t ns = 1'750'000;
     GapSource source = GapSource::Minimum;
+    bool operator==(const Gap&) const = default;
 };
 
 // Above this rate a MODBUS RTU line uses a fixed gap rather than one that keeps shrinking.

@@ -58,7 +58,9 @@ void CFrameModel::Sync()
         m_nRows = rows;
         endRemoveRows();
     }
-    m_lastShown = LookOf(m_nRows - 1);
+    // Unless rows came at the end, the last row is the one just compared.
+    if (m_nRows == 0 || m_lastShown.index != IndexOf(m_nRows - 1))
+        m_lastShown = LookOf(m_nRows - 1);
 }
 
 CFrameModel::RowLook CFrameModel::LookOf(int row) const
@@ -77,7 +79,7 @@ CFrameModel::RowLook CFrameModel::LookOf(int row) const
 void CFrameModel::ReportLastRowChange()
 {
     const int row = m_nRows - 1;
-    const RowLook now = LookOf(row);
+    RowLook now = LookOf(row);
     if (now == m_lastShown)
         return;
     // Another frame, or one turned red: the whole row. Else the open frame grew, and mostly
@@ -92,6 +94,7 @@ void CFrameModel::ReportLastRowChange()
         for (first = kFirstChanging; !changed(first); ++first) {}
         for (; !changed(last); --last) {}
     }
+    m_lastShown = std::move(now);
     emit dataChanged(index(row, first), index(row, last));
 }
 

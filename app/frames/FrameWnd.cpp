@@ -197,20 +197,26 @@ void CFrameWnd::Refresh()
 void CFrameWnd::ShowStatus()
 {
     const linelog::CLineLog& log = m_feed.Log();
-    const linelog::FrameRules& rules = log.Rules();
     const frames::ProtocolItem& item = frames::kProtocols[m_cboProtocol->currentIndex()];
+    StatusFacts facts{log.Rules().gap, m_cboProtocol->currentIndex(), {}, log.Added(), log.Dropped()};
+    if (item.protocol == linelog::Protocol::Automatic)
+        facts.held = HeldProtocol(log);
+    if (facts == m_shownStatus)
+        return;
     QString protocol = Text(item.text);
-    if (item.protocol == linelog::Protocol::Automatic) {
-        if (const QString held = HeldProtocol(log); !held.isEmpty())
-            protocol += QStringLiteral("（%1）").arg(held);
-    }
+    if (!facts.held.isEmpty())
+        protocol += QStringLiteral("（%1）").arg(facts.held);
     m_pStatus->setText(QStringLiteral("帧间隔 %1 ms（%2）    协议 %3    已记录 %4 帧，已丢弃 %5 帧")
-                           .arg(double(rules.gap.ns) / 1e6, 0, 'f', 2)
-                           .arg(Text(frames::GapSourceText(rules.gap.source)), protocol)
-                           .arg(log.Added())
-                           .arg(log.Dropped()));
-    if (m_pPollPane)  // the controls may report a change while the window is being made
-        m_pPollPane->SetTimeLimit(QString::fromStdString(frames::TimeLimitText(rules.gap)));
+                           .arg(double(facts.gap.ns) / 1e6, 0, 'f', 2)
+                           .arg(Text(frames::GapSourceText(facts.gap.source)), protocol)
+                           .arg(facts.added)
+                           .arg(facts.dropped));
+    // The controls may report a change while the window is being made, before the pane is.
+    if (!m_pPollPane)
+        return;
+    if (!m_shownStatus || facts.gap != m_shownStatus->gap)
+        m_pPollPane->SetTimeLimit(QString::fromStdString(frames::TimeLimitText(facts.gap)));
+    m_shownStatus = facts;
 }
 
 QString CFrameWnd::StatusText() const

@@ -3,6 +3,7 @@
 // close, redrawn at most every kRefreshMs while it shows. It can be paused and cleared on its
 // own, says which gap and protocol are in use, lets the user set them, and exports the frames.
 #include <functional>
+#include <optional>
 
 #include <QWidget>
 
@@ -52,6 +53,16 @@ private:
     void OnProtocolChanged(int item);
     void ShowStatus();
 
+    // What the status line says, to make its text only when one of them changed.
+    struct StatusFacts {
+        linelog::Gap gap;
+        int protocolItem = -1;
+        QString held;
+        std::uint64_t added = 0;
+        std::uint64_t dropped = 0;
+        bool operator==(const StatusFacts&) const = default;
+    };
+
     frames::CFrameFeed& m_feed;
     std::function<void()> m_intake;
     CFrameModel* m_pModel = nullptr;
@@ -67,4 +78,5 @@ private:
     QTimer* m_pRefresh = nullptr;
     CPollPane* m_pPollPane = nullptr;
     bool m_bPaused = false;
+    std::optional<StatusFacts> m_shownStatus;  // once the polling pane is made
 };
