@@ -1,5 +1,6 @@
 #include "serial/LineReader.h"
 
+#include "serial/GatherWindow.h"
 #include "serial/LineClock.h"
 #include "serial/LineIo.h"
 #include "serial/SysError.h"
@@ -19,6 +20,8 @@ namespace {
 
 // One read takes at most this much; the tty layer holds no more than 4 KiB between two.
 constexpr std::size_t kReadBytes = 16384;
+
+constexpr std::chrono::nanoseconds kForever{-1};
 
 }  // namespace
 
@@ -64,17 +67,19 @@ CLineReader::EIntake CLineReader::CurrentIntake() const
 void CLineReader::Run()
 {
     std::optional<ReserveLook> last;  // while bytes wait in the driver below the level
+    std::optional<std::chrono::steady_clock::time_point> lastRead;  // while the line is recorded
     for (;;) {
         const EIntake intake = CurrentIntake();
         if (intake == EIntake::kStopped) return;
         if (intake != EIntake::kReserve) last.reset();
+        if (intake != EIntake::kAtOnce) lastRead.reset();
         short seen = 0;
         if (intake == EIntake::kReserve) {
             seen = LookAtReserve(last);
         } else {
             // With no events asked for, poll still reports a hang-up or an error.
-            seen = Wait(intake == EIntake::kAtOnce ? POLLIN : 0, -1);
-            if (seen & POLLIN) ReadArrived(intake);
+            seen = Wait(intake == EIntake::kAtOnce ? POLLIN : 0, kForever);
+            if (seen & POLLIN) seen |= ReadAndGather(lastRead);
         }
         if (seen & (POLLHUP | POLLERR | POLLNVAL)) m_bHungUp = true;
         if (m_bHungUp) return;
@@ -95,42 +100,64 @@ short CLineReader::LookAtReserve(std::optional<ReserveLook>& last)
     }
     if (*queued == 0) {
         last.reset();
-        return Wait(POLLIN, -1);
+        return Wait(POLLIN, kForever);
     }
     const auto now = std::chrono::steady_clock::now();
     const std::chrono::milliseconds wait = NextLookWait(*queued, now, last, m_line);
     last = ReserveLook{*queued, now, wait};
-    return Wait(0, static_cast<int>(wait.count()));
+    return Wait(0, wait);
 }
 
-// Waits for `events` on the descriptor, a wake or the timeout; returns what poll saw on the
-// descriptor, POLLERR when poll failed.
-short CLineReader::Wait(short events, int timeoutMs)
+// Reads what arrived; while bytes come faster than a wake is worth, lets them gather for a
+// window before each further read. Returns what poll saw on the descriptor meanwhile.
+short CLineReader::ReadAndGather(std::optional<std::chrono::steady_clock::time_point>& lastRead)
+{
+    using std::chrono::nanoseconds;
+    for (bool afterWindow = false;; afterWindow = true) {
+        const auto now = std::chrono::steady_clock::now();
+        const unsigned got = ReadArrived(EIntake::kAtOnce);
+        const nanoseconds since = lastRead ? nanoseconds(now - *lastRead) : nanoseconds{0};
+        if (got > 0) lastRead = now;
+        const nanoseconds window = GatherWindow(nanoseconds(m_nGapNs.load()), got, since, afterWindow, m_line);
+        if (window == nanoseconds{0}) return 0;
+        const short seen = Wait(0, window);
+        if (seen != 0 || CurrentIntake() != EIntake::kAtOnce) return seen;
+    }
+}
+
+// Waits for `events` on the descriptor, a wake or the timeout (negative: none); returns what
+// poll saw on the descriptor, POLLERR when poll failed.
+short CLineReader::Wait(short events, std::chrono::nanoseconds timeout)
 {
     pollfd entries[2] = {{m_nFd, events, 0}, {m_nWakeFd, POLLIN, 0}};
-    if (poll(entries, 2, timeoutMs) < 0) return LastSysOutcome() == ESysOutcome::kInterrupted ? 0 : POLLERR;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
+    const timespec limit{static_cast<time_t>(seconds.count()), static_cast<long>((timeout - seconds).count())};
+    if (ppoll(entries, 2, timeout < timeout.zero() ? nullptr : &limit, nullptr) < 0)
+        return LastSysOutcome() == ESysOutcome::kInterrupted ? 0 : POLLERR;
     std::uint64_t wakes = 0;
     if (entries[1].revents & POLLIN) [[maybe_unused]] const ssize_t got = read(m_nWakeFd, &wakes, sizeof wakes);
     return entries[0].revents;
 }
 
 // Reads what the driver has into the queue, unless the intake changed since the thread chose it.
-void CLineReader::ReadArrived(EIntake expected)
+// Returns how many bytes it read.
+unsigned CLineReader::ReadArrived(EIntake expected)
 {
     // The moment poll saw the bytes, before the lock and the read can delay it.
     const LineStamp stamp = StampNow();
     unsigned char buffer[kReadBytes];
     const std::lock_guard lock(m_mutex);
-    if (Intake() != expected) return;
+    if (Intake() != expected) return 0;
     const unsigned room = static_cast<unsigned>(std::min(kReadBytes, kQueueBytes - m_queue.size()));
     const std::optional<unsigned> got = ReadAvailable(m_nFd, buffer, room, m_line);
     if (!got) {
         m_bHungUp = true;
-        return;
+        return 0;
     }
-    if (*got == 0) return;
+    if (*got == 0) return 0;
     m_queue.insert(m_queue.end(), buffer, buffer + *got);
     if (m_bRecord) m_events.push_back({false, stamp, {}, std::vector<std::uint8_t>(buffer, buffer + *got)});
+    return *got;
 }
 
 unsigned CLineReader::Read(void* buffer, unsigned count)

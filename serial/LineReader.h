@@ -13,7 +13,9 @@
 #include "serial/ReserveLook.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -39,6 +41,9 @@ public:
 
     // While on, each read is also kept as an event; turning it off discards pending events.
     void Record(bool on);
+    // The frame gap the recorded reads are split by, which bounds how long the thread may let
+    // bytes gather on a busy line (serial/GatherWindow); 0, the default, gathers none.
+    void SetFrameGap(std::chrono::nanoseconds gap) { m_nGapNs = gap.count(); }
     // A write to keep among the events, in the order of its `taken` stamp.
     void AddSent(LineEvent event);
     // Moves the pending events to the end of `out`, oldest first.
@@ -60,8 +65,9 @@ private:
     EIntake Intake() const;
     EIntake CurrentIntake() const;
     short LookAtReserve(std::optional<ReserveLook>& last);
-    short Wait(short events, int timeoutMs);
-    void ReadArrived(EIntake expected);
+    short ReadAndGather(std::optional<std::chrono::steady_clock::time_point>& lastRead);
+    short Wait(short events, std::chrono::nanoseconds timeout);
+    unsigned ReadArrived(EIntake expected);
     void Wake();
 
     const int m_nFd;
@@ -73,6 +79,7 @@ private:
     bool m_bRecord = false;
     bool m_bStop = false;
     std::atomic<bool> m_bHungUp{false};
+    std::atomic<std::int64_t> m_nGapNs{0};
     std::thread m_thread;
 };
 
