@@ -23,6 +23,12 @@ constexpr std::size_t kReadBytes = 16384;
 
 constexpr std::chrono::nanoseconds kForever{-1};
 
+timespec Timespec(std::chrono::nanoseconds span)
+{
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(span);
+    return {static_cast<time_t>(seconds.count()), static_cast<long>((span - seconds).count())};
+}
+
 }  // namespace
 
 CLineReader::CLineReader(int fd, const CLineConfig& line, bool record)
@@ -79,7 +85,7 @@ void CLineReader::Run()
         } else {
             // With no events asked for, poll still reports a hang-up or an error.
             seen = Wait(intake == EIntake::kAtOnce ? POLLIN : 0, kForever);
-            if (seen & POLLIN) seen |= ReadAndGather(lastRead);
+            if (seen & POLLIN) ReadAndGather(lastRead);
         }
         if (seen & (POLLHUP | POLLERR | POLLNVAL)) m_bHungUp = true;
         if (m_bHungUp) return;
@@ -109,8 +115,8 @@ short CLineReader::LookAtReserve(std::optional<ReserveLook>& last)
 }
 
 // Reads what arrived; while bytes come faster than a wake is worth, lets them gather for a
-// window before each further read. Returns what poll saw on the descriptor meanwhile.
-short CLineReader::ReadAndGather(std::optional<std::chrono::steady_clock::time_point>& lastRead)
+// window before each further read.
+void CLineReader::ReadAndGather(std::optional<std::chrono::steady_clock::time_point>& lastRead)
 {
     using std::chrono::nanoseconds;
     for (bool afterWindow = false;; afterWindow = true) {
@@ -119,10 +125,22 @@ short CLineReader::ReadAndGather(std::optional<std::chrono::steady_clock::time_p
         const nanoseconds since = lastRead ? nanoseconds(now - *lastRead) : nanoseconds{0};
         if (got > 0) lastRead = now;
         const nanoseconds window = GatherWindow(nanoseconds(m_nGapNs.load()), got, since, afterWindow, m_line);
-        if (window == nanoseconds{0}) return 0;
-        const short seen = Wait(0, window);
-        if (seen != 0 || CurrentIntake() != EIntake::kAtOnce) return seen;
+        if (window == nanoseconds{0}) return;
+        // Not on the descriptor: the tty layer wakes whoever polls it at every arrival, asked
+        // for or not. A hang-up meanwhile shows at the read after the window.
+        if (!Pause(window) || CurrentIntake() != EIntake::kAtOnce) return;
     }
+}
+
+// Sleeps for `timeout` or until woken; false when woken.
+bool CLineReader::Pause(std::chrono::nanoseconds timeout)
+{
+    pollfd entry{m_nWakeFd, POLLIN, 0};
+    const timespec limit = Timespec(timeout);
+    if (ppoll(&entry, 1, &limit, nullptr) <= 0) return true;
+    std::uint64_t wakes = 0;
+    [[maybe_unused]] const ssize_t got = read(m_nWakeFd, &wakes, sizeof wakes);
+    return false;
 }
 
 // Waits for `events` on the descriptor, a wake or the timeout (negative: none); returns what
@@ -130,8 +148,7 @@ short CLineReader::ReadAndGather(std::optional<std::chrono::steady_clock::time_p
 short CLineReader::Wait(short events, std::chrono::nanoseconds timeout)
 {
     pollfd entries[2] = {{m_nFd, events, 0}, {m_nWakeFd, POLLIN, 0}};
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
-    const timespec limit{static_cast<time_t>(seconds.count()), static_cast<long>((timeout - seconds).count())};
+    const timespec limit = Timespec(timeout);
     if (ppoll(entries, 2, timeout < timeout.zero() ? nullptr : &limit, nullptr) < 0)
         return LastSysOutcome() == ESysOutcome::kInterrupted ? 0 : POLLERR;
     std::uint64_t wakes = 0;

@@ -65,8 +65,9 @@ private:
     EIntake Intake() const;
     EIntake CurrentIntake() const;
     short LookAtReserve(std::optional<ReserveLook>& last);
-    short ReadAndGather(std::optional<std::chrono::steady_clock::time_point>& lastRead);
+    void ReadAndGather(std::optional<std::chrono::steady_clock::time_point>& lastRead);
     short Wait(short events, std::chrono::nanoseconds timeout);
+    bool Pause(std::chrono::nanoseconds timeout);
     unsigned ReadArrived(EIntake expected);
     void Wake();
 
