@@ -1,13 +1,15 @@
 #pragma once
 // The line reader: a thread that waits on an open port's descriptor and, while the line is
 // recorded, reads what arrives at once, stamps each read and keeps the bytes in a bounded queue
-// for the port's Read. A full queue stops the reading, so the bytes wait in the driver and
+// for the port's Read; on a busy line it lets bytes gather between reads for a window well
+// under the frame gap (serial/GatherWindow), which keeps every frame boundary exact. A full queue stops the reading, so the bytes wait in the driver and
 // nothing is dropped. While the line is not recorded a few bytes stay in the driver, and Read
 // takes them from there as without a reader; once they reach kReserveBytes the thread queues
 // all the driver has, since a driver may hold no more than a few kilobytes between two Reads.
 //
 // The port object uses it from one thread; the queue, the recorded events and the hang-up
-// flag are the only state shared with the reader thread, all behind one lock.
+// flag are the only state shared with the reader thread, all behind one lock, besides the
+// frame gap, which is atomic.
 #include "serial/LineEvent.h"
 #include "serial/LineSettings.h"
 #include "serial/ReserveLook.h"
