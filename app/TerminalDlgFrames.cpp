@@ -29,7 +29,6 @@ void CTerminalDlg::MakeFramesButton()
     // A parentless timer: the window's own timers are the template's receive and send timers.
     m_pLineTimer = std::make_unique<QTimer>();
     connect(m_pLineTimer.get(), &QTimer::timeout, this, &CTerminalDlg::OnLineTick);
-    m_frameFeed.SetGapListener([this](std::int64_t gapNs) { m_port.SetFrameGap(std::chrono::nanoseconds(gapNs)); });
 }
 
 void CTerminalDlg::OnFrames()

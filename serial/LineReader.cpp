@@ -1,6 +1,5 @@
 #include "serial/LineReader.h"
 
-#include "serial/GatherWindow.h"
 #include "serial/LineClock.h"
 #include "serial/LineIo.h"
 #include "serial/SysError.h"
@@ -20,14 +19,6 @@ namespace {
 
 // One read takes at most this much; the tty layer holds no more than 4 KiB between two.
 constexpr std::size_t kReadBytes = 16384;
-
-constexpr std::chrono::nanoseconds kForever{-1};
-
-timespec Timespec(std::chrono::nanoseconds span)
-{
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(span);
-    return {static_cast<time_t>(seconds.count()), static_cast<long>((span - seconds).count())};
-}
 
 }  // namespace
 
@@ -73,19 +64,17 @@ CLineReader::EIntake CLineReader::CurrentIntake() const
 void CLineReader::Run()
 {
     std::optional<ReserveLook> last;  // while bytes wait in the driver below the level
-    std::optional<std::chrono::steady_clock::time_point> lastRead;  // while the line is recorded
     for (;;) {
         const EIntake intake = CurrentIntake();
         if (intake == EIntake::kStopped) return;
         if (intake != EIntake::kReserve) last.reset();
-        if (intake != EIntake::kAtOnce) lastRead.reset();
         short seen = 0;
         if (intake == EIntake::kReserve) {
             seen = LookAtReserve(last);
         } else {
             // With no events asked for, poll still reports a hang-up or an error.
-            seen = Wait(intake == EIntake::kAtOnce ? POLLIN : 0, kForever);
-            if (seen & POLLIN) ReadAndGather(lastRead);
+            seen = Wait(intake == EIntake::kAtOnce ? POLLIN : 0, -1);
+            if (seen & POLLIN) ReadArrived(intake);
         }
         if (seen & (POLLHUP | POLLERR | POLLNVAL)) m_bHungUp = true;
         if (m_bHungUp) return;
@@ -106,75 +95,42 @@ short CLineReader::LookAtReserve(std::optional<ReserveLook>& last)
     }
     if (*queued == 0) {
         last.reset();
-        return Wait(POLLIN, kForever);
+        return Wait(POLLIN, -1);
     }
     const auto now = std::chrono::steady_clock::now();
     const std::chrono::milliseconds wait = NextLookWait(*queued, now, last, m_line);
     last = ReserveLook{*queued, now, wait};
-    return Wait(0, wait);
+    return Wait(0, static_cast<int>(wait.count()));
 }
 
-// Reads what arrived; while bytes come faster than a wake is worth, lets them gather for a
-// window before each further read.
-void CLineReader::ReadAndGather(std::optional<std::chrono::steady_clock::time_point>& lastRead)
-{
-    using std::chrono::nanoseconds;
-    for (bool afterWindow = false;; afterWindow = true) {
-        const auto now = std::chrono::steady_clock::now();
-        const unsigned got = ReadArrived(EIntake::kAtOnce);
-        const nanoseconds since = lastRead ? nanoseconds(now - *lastRead) : nanoseconds{0};
-        if (got > 0) lastRead = now;
-        const nanoseconds window = GatherWindow(nanoseconds(m_nGapNs.load()), got, since, afterWindow, m_line);
-        if (window == nanoseconds{0}) return;
-        // Not on the descriptor: the tty layer wakes whoever polls it at every arrival, asked
-        // for or not. A hang-up meanwhile shows at the read after the window.
-        if (!Pause(window) || CurrentIntake() != EIntake::kAtOnce) return;
-    }
-}
-
-// Sleeps for `timeout` or until woken; false when woken.
-bool CLineReader::Pause(std::chrono::nanoseconds timeout)
-{
-    pollfd entry{m_nWakeFd, POLLIN, 0};
-    const timespec limit = Timespec(timeout);
-    if (ppoll(&entry, 1, &limit, nullptr) <= 0) return true;
-    std::uint64_t wakes = 0;
-    [[maybe_unused]] const ssize_t got = read(m_nWakeFd, &wakes, sizeof wakes);
-    return false;
-}
-
-// Waits for `events` on the descriptor, a wake or the timeout (negative: none); returns what
-// poll saw on the descriptor, POLLERR when poll failed.
-short CLineReader::Wait(short events, std::chrono::nanoseconds timeout)
+// Waits for `events` on the descriptor, a wake or the timeout; returns what poll saw on the
+// descriptor, POLLERR when poll failed.
+short CLineReader::Wait(short events, int timeoutMs)
 {
     pollfd entries[2] = {{m_nFd, events, 0}, {m_nWakeFd, POLLIN, 0}};
-    const timespec limit = Timespec(timeout);
-    if (ppoll(entries, 2, timeout < timeout.zero() ? nullptr : &limit, nullptr) < 0)
-        return LastSysOutcome() == ESysOutcome::kInterrupted ? 0 : POLLERR;
+    if (poll(entries, 2, timeoutMs) < 0) return LastSysOutcome() == ESysOutcome::kInterrupted ? 0 : POLLERR;
     std::uint64_t wakes = 0;
     if (entries[1].revents & POLLIN) [[maybe_unused]] const ssize_t got = read(m_nWakeFd, &wakes, sizeof wakes);
     return entries[0].revents;
 }
 
 // Reads what the driver has into the queue, unless the intake changed since the thread chose it.
-// Returns how many bytes it read.
-unsigned CLineReader::ReadArrived(EIntake expected)
+void CLineReader::ReadArrived(EIntake expected)
 {
     // The moment poll saw the bytes, before the lock and the read can delay it.
     const LineStamp stamp = StampNow();
     unsigned char buffer[kReadBytes];
     const std::lock_guard lock(m_mutex);
-    if (Intake() != expected) return 0;
+    if (Intake() != expected) return;
     const unsigned room = static_cast<unsigned>(std::min(kReadBytes, kQueueBytes - m_queue.size()));
     const std::optional<unsigned> got = ReadAvailable(m_nFd, buffer, room, m_line);
     if (!got) {
         m_bHungUp = true;
-        return 0;
+        return;
     }
-    if (*got == 0) return 0;
+    if (*got == 0) return;
     m_queue.insert(m_queue.end(), buffer, buffer + *got);
     if (m_bRecord) m_events.push_back({false, stamp, {}, std::vector<std::uint8_t>(buffer, buffer + *got)});
-    return *got;
 }
 
 unsigned CLineReader::Read(void* buffer, unsigned count)

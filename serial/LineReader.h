@@ -1,23 +1,19 @@
 #pragma once
 // The line reader: a thread that waits on an open port's descriptor and, while the line is
 // recorded, reads what arrives at once, stamps each read and keeps the bytes in a bounded queue
-// for the port's Read; on a busy line it lets bytes gather between reads for a window well
-// under the frame gap (serial/GatherWindow), which keeps every frame boundary exact. A full queue stops the reading, so the bytes wait in the driver and
+// for the port's Read. A full queue stops the reading, so the bytes wait in the driver and
 // nothing is dropped. While the line is not recorded a few bytes stay in the driver, and Read
 // takes them from there as without a reader; once they reach kReserveBytes the thread queues
 // all the driver has, since a driver may hold no more than a few kilobytes between two Reads.
 //
 // The port object uses it from one thread; the queue, the recorded events and the hang-up
-// flag are the only state shared with the reader thread, all behind one lock, besides the
-// frame gap, which is atomic.
+// flag are the only state shared with the reader thread, all behind one lock.
 #include "serial/LineEvent.h"
 #include "serial/LineSettings.h"
 #include "serial/ReserveLook.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -43,9 +39,6 @@ public:
 
     // While on, each read is also kept as an event; turning it off discards pending events.
     void Record(bool on);
-    // The frame gap the recorded reads are split by, which bounds how long the thread may let
-    // bytes gather on a busy line (serial/GatherWindow); 0, the default, gathers none.
-    void SetFrameGap(std::chrono::nanoseconds gap) { m_nGapNs = gap.count(); }
     // A write to keep among the events, in the order of its `taken` stamp.
     void AddSent(LineEvent event);
     // Moves the pending events to the end of `out`, oldest first.
@@ -67,10 +60,8 @@ private:
     EIntake Intake() const;
     EIntake CurrentIntake() const;
     short LookAtReserve(std::optional<ReserveLook>& last);
-    void ReadAndGather(std::optional<std::chrono::steady_clock::time_point>& lastRead);
-    short Wait(short events, std::chrono::nanoseconds timeout);
-    bool Pause(std::chrono::nanoseconds timeout);
-    unsigned ReadArrived(EIntake expected);
+    short Wait(short events, int timeoutMs);
+    void ReadArrived(EIntake expected);
     void Wake();
 
     const int m_nFd;
@@ -82,7 +73,6 @@ private:
     bool m_bRecord = false;
     bool m_bStop = false;
     std::atomic<bool> m_bHungUp{false};
-    std::atomic<std::int64_t> m_nGapNs{0};
     std::thread m_thread;
 };
 

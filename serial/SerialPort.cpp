@@ -88,7 +88,6 @@ int CSerialPort::Open()
     const bool configured = Configure();
     // After the purge, so the reader's queue starts as empty as the driver's.
     m_reader = std::make_unique<serial::CLineReader>(m_nFd, m_lineConfig, m_bRecordLine);
-    m_reader->SetFrameGap(m_frameGap);
     return configured ? 1 : 0;
 }
 
@@ -137,12 +136,6 @@ void CSerialPort::RecordLine(bool on)
     m_bRecordLine = on;
     if (!on) m_lineEvents.clear();
     if (m_reader) m_reader->Record(on);
-}
-
-void CSerialPort::SetFrameGap(std::chrono::nanoseconds gap)
-{
-    m_frameGap = gap;
-    if (m_reader) m_reader->SetFrameGap(gap);
 }
 
 void CSerialPort::TakeLineEvents(std::vector<serial::LineEvent>& out)

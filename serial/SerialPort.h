@@ -11,7 +11,6 @@
 #include "serial/LineSettings.h"
 #include "serial/SettingsProbe.h"
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,9 +55,6 @@ public:
     // kilobytes have gathered, then queues them, so a driver that holds little does not overflow
     // between two Reads. It lasts across Open; turning it off discards the events not yet taken.
     void RecordLine(bool on);
-    // The frame gap the recorded line is split by (0 at first): on a busy line the reader lets
-    // bytes gather for up to two fifths of it between reads. It lasts across Open.
-    void SetFrameGap(std::chrono::nanoseconds gap);
     // Moves the events kept since the last call to the end of `out`, oldest first.
     void TakeLineEvents(std::vector<serial::LineEvent>& out);
     // The open port's device hung up or failed (an adapter pulled, the far end of a pty
@@ -81,7 +77,6 @@ private:
     serial::CLineConfig m_lineConfig{};  // the rules of a configured port; defaults otherwise
     serial::ESetting m_refused = serial::ESetting::kNone;
     bool m_bRecordLine = false;
-    std::chrono::nanoseconds m_frameGap{0};
     std::unique_ptr<serial::CLineReader> m_reader;  // while the descriptor is open
     std::vector<serial::LineEvent> m_lineEvents;    // left by a reader that has ended
 };

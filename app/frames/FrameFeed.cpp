@@ -1,7 +1,6 @@
 #include "app/frames/FrameFeed.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace frames {
 
@@ -72,17 +71,10 @@ void CFrameFeed::SetProtocol(linelog::Protocol protocol)
     Apply();
 }
 
-void CFrameFeed::SetGapListener(std::function<void(std::int64_t gapNs)> listener)
-{
-    m_gapListener = std::move(listener);
-    if (m_gapListener) m_gapListener(m_rules.gap.ns);
-}
-
 void CFrameFeed::Apply()
 {
     m_rules.gap = linelog::DefaultGap(m_line, m_nLatencyNs, m_nUserGapNs);
     m_log.SetRules(m_rules);
-    if (m_gapListener) m_gapListener(m_rules.gap.ns);
 }
 
 linelog::LineFormat LineFormatOf(int baud, int byteSize, int parity, int stopBits)

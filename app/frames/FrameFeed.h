@@ -3,7 +3,6 @@
 // worked out from the port's settings and what the user chose. It runs whether the frame
 // window is shown or not, so that the window shows the line from the port's opening on.
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "linelog/LineLog.h"
@@ -31,8 +30,6 @@ public:
     // A byte that ends a received frame; -1 for none.
     void SetTerminator(int byte);
     void SetProtocol(linelog::Protocol protocol);
-    // Told the gap in use now and whenever it changes, as the port's reader needs it.
-    void SetGapListener(std::function<void(std::int64_t gapNs)> listener);
 
     std::int64_t UserGapNs() const { return m_nUserGapNs; }
     const linelog::CLineLog& Log() const { return m_log; }
@@ -52,8 +49,7 @@ private:
     std::int64_t m_nUserGapNs = 0;
     linelog::FrameRules m_rules;
     polling::CPollLog m_poll;
-    std::uint64_t m_nForwarded = 0;
-    std::function<void(std::int64_t)> m_gapListener;  // the index of the last frame the poll log has
+    std::uint64_t m_nForwarded = 0;  // the index of the last frame the poll log has
 };
 
 // The line format of the port's settings codes: data bits, parity code (0 none), stop-bit

@@ -81,13 +81,11 @@ protected:
         std::vector<serial::LineEvent> events;
         m_port.TakeLineEvents(events);
         for (const serial::LineEvent& event : events) m_log.Add(ToChunk(event));
-        m_nReads += int(events.size());
     }
 
     CPtyPair m_pty;
     CSerialPort m_port{m_pty.DevicePaths()};
     linelog::CLineLog m_log;
-    int m_nReads = 0;  // the reads the reader made, as events of the log
 };
 
 std::vector<PeerFrame> PeerFrames()
@@ -144,50 +142,22 @@ std::string Mismatch(const std::deque<linelog::Frame>& logged, const std::vector
 // the peer or the reader up past the gap may spoil a run's frames, so a few runs are allowed.
 TEST_F(LineRecord, FramesSplitWhereThePeerMadeThemAndStampedByItsClock)
 {
-    // Told the gap, the reader lets the second write of each frame gather for a while.
-    for (const std::int64_t toldGapNs : {std::int64_t{0}, kGapNs}) {
-        SCOPED_TRACE(toldGapNs == 0 ? "reading at once" : "gathering");
-        m_port.SetFrameGap(std::chrono::nanoseconds(toldGapNs));
-        std::string mismatch = "the peer thread was held up past the gap in every run";
-        for (int attempt = 0; attempt < 3 && !mismatch.empty(); ++attempt) {
-            m_log.Clear();
-            std::vector<PeerFrame> frames = PeerFrames();
-            Bytes all;
-            for (const PeerFrame& frame : frames) all.insert(all.end(), frame.bytes.begin(), frame.bytes.end());
-            bool clean = false;
-            std::thread peer([&] { clean = WriteFrames(m_pty.Master(), frames); });
-            const Bytes got = ReadAndLog(all.size(), 5s);
-            peer.join();
-            ASSERT_EQ(got, all);
-            if (!clean) continue;
-            m_log.Flush(serial::StampNow().monoNs + 2 * kGapNs);
-            mismatch = Mismatch(m_log.Frames(), frames);
-        }
-        EXPECT_EQ(mismatch, "");
+    std::string mismatch = "the peer thread was held up past the gap in every run";
+    for (int attempt = 0; attempt < 3 && !mismatch.empty(); ++attempt) {
+        m_log.Clear();
+        std::vector<PeerFrame> frames = PeerFrames();
+        Bytes all;
+        for (const PeerFrame& frame : frames) all.insert(all.end(), frame.bytes.begin(), frame.bytes.end());
+        bool clean = false;
+        std::thread peer([&] { clean = WriteFrames(m_pty.Master(), frames); });
+        const Bytes got = ReadAndLog(all.size(), 5s);
+        peer.join();
+        ASSERT_EQ(got, all);
+        if (!clean) continue;
+        m_log.Flush(serial::StampNow().monoNs + 2 * kGapNs);
+        mismatch = Mismatch(m_log.Frames(), frames);
     }
-}
-
-// Told the gap, the reader takes a busy line in far fewer reads than the peer's writes, and
-// every byte still comes through Read and the log in order.
-TEST_F(LineRecord, BusyLineGathersBetweenReads)
-{
-    m_port.SetFrameGap(std::chrono::nanoseconds(kGapNs));
-    constexpr int kWrites = 100;
-    Bytes all;
-    for (int i = 0; i < kWrites; ++i) all.insert(all.end(), 32, static_cast<unsigned char>(i));
-    std::thread peer([&] {
-        for (int i = 0; i < kWrites; ++i) {
-            ASSERT_EQ(write(m_pty.Master(), all.data() + 32 * i, 32), 32);
-            std::this_thread::sleep_for(1ms);
-        }
-    });
-    const Bytes got = ReadAndLog(all.size(), 5s);
-    peer.join();
-    EXPECT_EQ(got, all);
-    m_log.Flush(serial::StampNow().monoNs + 2 * kGapNs);
-    ASSERT_EQ(m_log.Frames().size(), 1U);
-    EXPECT_EQ(m_log.Frames().front().bytes, all);
-    EXPECT_LT(m_nReads, kWrites / 2);
+    EXPECT_EQ(mismatch, "");
 }
 
 TEST_F(LineRecord, WriteIsKeptBeforeTheReplyItBrought)
