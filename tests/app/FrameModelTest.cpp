@@ -57,6 +57,14 @@ linelog::FrameRules Rules()
     return rules;
 }
 
+// The same, checking each frame as MODBUS RTU.
+linelog::FrameRules ModbusRules()
+{
+    linelog::FrameRules rules = Rules();
+    rules.protocol = linelog::Protocol::ModbusRtu;
+    return rules;
+}
+
 }  // namespace
 
 class CFrameModelTest : public QObject {
@@ -159,9 +167,7 @@ private slots:
     void syncReportsTheCellsThatChanged()
     {
         linelog::CLineLog log;
-        linelog::FrameRules rules = Rules();
-        rules.protocol = linelog::Protocol::ModbusRtu;
-        log.SetRules(rules);
+        log.SetRules(ModbusRules());
         CFrameModel model(log);
         QList<std::pair<int, int>> reported;  // first and last column of each report
         connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
@@ -247,9 +253,7 @@ private slots:
     void wrongChecksStandOut()
     {
         linelog::CLineLog log;
-        linelog::FrameRules rules = Rules();
-        rules.protocol = linelog::Protocol::ModbusRtu;
-        log.SetRules(rules);
+        log.SetRules(ModbusRules());
         CFrameModel model(log);
         log.Add(Chunk(Direction::Sent, 0, {1, 3, 0, 3, 0, 2, 0x34, 0x0B}));
         log.Add(Chunk(Direction::Sent, 1, {1, 3, 0, 3, 0, 2, 0x34, 0x0C}));
