@@ -5,6 +5,7 @@
 #include "serial/SysError.h"
 
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -23,10 +24,36 @@ constexpr std::size_t kReadBytes = 16384;
 }  // namespace
 
 CLineReader::CLineReader(int fd, const CLineConfig& line, bool record)
-    : m_nFd(fd), m_line(line), m_nWakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), m_bRecord(record)
+    : m_nFd(fd), m_line(line), m_nWakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      m_nPollFd(epoll_create1(EPOLL_CLOEXEC)), m_bRecord(record)
 {
     // Without a way to wake it the thread could not be stopped: Read then uses the driver alone.
-    if (m_nWakeFd >= 0) m_thread = std::thread(&CLineReader::Run, this);
+    if (WatchBoth()) {
+        m_thread = std::thread(&CLineReader::Run, this);
+    } else {
+        CloseFds();
+    }
+}
+
+bool CLineReader::WatchBoth()
+{
+    if (m_nWakeFd < 0 || m_nPollFd < 0) return false;
+    epoll_event wake{};
+    wake.events = EPOLLIN;
+    wake.data.fd = m_nWakeFd;
+    epoll_event line{};
+    line.events = EPOLLET;  // a hang-up or an error only, until Wait asks for more
+    line.data.fd = m_nFd;
+    return epoll_ctl(m_nPollFd, EPOLL_CTL_ADD, m_nWakeFd, &wake) == 0 &&
+           epoll_ctl(m_nPollFd, EPOLL_CTL_ADD, m_nFd, &line) == 0;
+}
+
+void CLineReader::CloseFds()
+{
+    for (int* fd : {&m_nWakeFd, &m_nPollFd}) {
+        if (*fd >= 0) close(*fd);
+        *fd = -1;
+    }
 }
 
 CLineReader::~CLineReader()
@@ -37,7 +64,7 @@ CLineReader::~CLineReader()
     }
     Wake();
     if (m_thread.joinable()) m_thread.join();
-    if (m_nWakeFd >= 0) close(m_nWakeFd);
+    CloseFds();
 }
 
 void CLineReader::Wake()
@@ -64,10 +91,14 @@ CLineReader::EIntake CLineReader::CurrentIntake() const
 void CLineReader::Run()
 {
     std::optional<ReserveLook> last;  // while bytes wait in the driver below the level
+    EIntake previous = EIntake::kStopped;
     for (;;) {
         const EIntake intake = CurrentIntake();
         if (intake == EIntake::kStopped) return;
         if (intake != EIntake::kReserve) last.reset();
+        // An edge taken under another intake may have left bytes unread: look at them again.
+        if (intake != previous) m_nArmed = kUnarmed;
+        previous = intake;
         short seen = 0;
         if (intake == EIntake::kReserve) {
             seen = LookAtReserve(last);
@@ -103,15 +134,35 @@ short CLineReader::LookAtReserve(std::optional<ReserveLook>& last)
     return Wait(0, static_cast<int>(wait.count()));
 }
 
-// Waits for `events` on the descriptor, a wake or the timeout; returns what poll saw on the
-// descriptor, POLLERR when poll failed.
+// Waits for `events` on the descriptor, a wake or the timeout; returns what was seen on the
+// descriptor, POLLERR when the wait failed.
+//
+// The descriptor is watched edge-triggered: asking a tty whether it has input while it has none
+// makes the caller wait for the driver's pending delivery to finish, so a level-triggered wait
+// after each read would often sleep twice per arrival. Each arrival is an edge, and changing what
+// is asked for looks at what the driver holds already, so nothing is missed.
 short CLineReader::Wait(short events, int timeoutMs)
 {
-    pollfd entries[2] = {{m_nFd, events, 0}, {m_nWakeFd, POLLIN, 0}};
-    if (poll(entries, 2, timeoutMs) < 0) return LastSysOutcome() == ESysOutcome::kInterrupted ? 0 : POLLERR;
-    std::uint64_t wakes = 0;
-    if (entries[1].revents & POLLIN) [[maybe_unused]] const ssize_t got = read(m_nWakeFd, &wakes, sizeof wakes);
-    return entries[0].revents;
+    if (events != m_nArmed) {
+        epoll_event line{};
+        line.events = static_cast<std::uint32_t>(events) | EPOLLET;
+        line.data.fd = m_nFd;
+        if (epoll_ctl(m_nPollFd, EPOLL_CTL_MOD, m_nFd, &line) != 0) return POLLERR;
+        m_nArmed = events;
+    }
+    epoll_event seen[2]{};
+    const int count = epoll_wait(m_nPollFd, seen, 2, timeoutMs);
+    if (count < 0) return LastSysOutcome() == ESysOutcome::kInterrupted ? 0 : POLLERR;
+    short onLine = 0;
+    for (int i = 0; i < count; ++i) {
+        if (seen[i].data.fd == m_nFd) {
+            onLine = static_cast<short>(seen[i].events);
+        } else {
+            std::uint64_t wakes = 0;
+            [[maybe_unused]] const ssize_t got = read(m_nWakeFd, &wakes, sizeof wakes);
+        }
+    }
+    return onLine;
 }
 
 // Reads what the driver has into the queue, unless the intake changed since the thread chose it.

@@ -56,6 +56,8 @@ private:
         kHeld,     // leaves them: the queue is full or the device hung up
     };
 
+    bool WatchBoth();
+    void CloseFds();
     void Run();
     EIntake Intake() const;
     EIntake CurrentIntake() const;
@@ -67,6 +69,9 @@ private:
     const int m_nFd;
     const CLineConfig m_line;
     int m_nWakeFd = -1;
+    int m_nPollFd = -1;
+    static constexpr short kUnarmed = -1;
+    short m_nArmed = kUnarmed;  // the events the descriptor is watched for; the thread's alone
     mutable std::mutex m_mutex;
     std::deque<unsigned char> m_queue;
     std::vector<LineEvent> m_events;

@@ -226,6 +226,20 @@ TEST_F(LineRecord, NotRecordedBytesWaitInTheDriverAndNoEventIsKept)
     EXPECT_TRUE(events.empty());
 }
 
+// Recording may begin just as bytes arrive: they come through without another arrival after them.
+TEST_F(LineRecord, BytesThatCameAsRecordingBeganAreTaken)
+{
+    for (int round = 0; round < 100; ++round) {
+        m_port.RecordLine(false);
+        std::this_thread::sleep_for(2ms);
+        const auto byte = static_cast<unsigned char>(round);
+        ASSERT_TRUE(m_pty.PeerSend({byte}));
+        if (round % 2) std::this_thread::sleep_for(std::chrono::microseconds(round * 10));
+        m_port.RecordLine(true);
+        ASSERT_EQ(DrainPort(m_port, 1, 500ms), Bytes{byte}) << "round " << round;
+    }
+}
+
 TEST_F(LineRecord, HangUpEndsTheReaderAndReadsGiveNothing)
 {
     EXPECT_FALSE(m_port.HasHungUp());
@@ -237,7 +251,7 @@ TEST_F(LineRecord, HangUpEndsTheReaderAndReadsGiveNothing)
     EXPECT_EQ(m_port.Read(buf, sizeof buf), 0U);
 }
 
-// The reader sleeps in poll while the line is quiet.
+// The reader sleeps while the line is quiet.
 TEST_F(LineRecord, IdleReaderTakesNoTime)
 {
     const double before = CpuSeconds();
