@@ -1,5 +1,8 @@
 #include "app/frames/StatusLine.h"
 
+#include <QEvent>
+#include <QPainter>
+
 QSize CStatusLine::sizeHint() const
 {
     const QMargins margins = contentsMargins();
@@ -9,4 +12,41 @@ QSize CStatusLine::sizeHint() const
 QSize CStatusLine::minimumSizeHint() const
 {
     return sizeHint();
+}
+
+const CCellText& CStatusLine::Shown()
+{
+    if (!m_cellFont) {
+        // A character's place never depends on its neighbour then, so glyphs can be placed.
+        QFont placed = font();
+        placed.setKerning(false);
+        m_cellFont.emplace(placed);
+        m_laidOut.clear();
+        m_shown = m_cellFont->LayoutText(m_laidOut);
+    }
+    if (text() != m_laidOut) {
+        m_laidOut = text();
+        m_shown = m_cellFont->LayoutText(m_laidOut);
+    }
+    return m_shown;
+}
+
+void CStatusLine::paintEvent(QPaintEvent*)
+{
+    const CCellText& shown = Shown();
+    const QRect area = contentsRect();
+    // Where a label puts one line that it centres.
+    const QPointF at(area.left(), area.top() + (area.height() - m_cellFont->LineHeight()) / 2);
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.setClipRect(area);
+    for (const QGlyphRun& run : shown.m_runs)
+        painter.drawGlyphRun(at, run);
+}
+
+void CStatusLine::changeEvent(QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::FontChange)
+        m_cellFont.reset();
+    QLabel::changeEvent(pEvent);
 }
