@@ -13,6 +13,9 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <random>
 #include <thread>
 #include <vector>
@@ -30,6 +33,7 @@
 #include "app/frames/FrameWnd.h"
 #include "codec/RecvRows.h"
 #include "framework/ReportList.h"
+#include "serial/LineReader.h"
 
 namespace {
 
@@ -38,6 +42,23 @@ double ThreadCpuMs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// What the port's line reader thread has taken so far, found by its name; 0 while there is none.
+double ReaderCpuMs()
+{
+    double ms = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        std::ifstream schedstat(task.path() / "schedstat");
+        double ns = 0;
+        if (name == serial::CLineReader::kThreadName && schedstat >> ns)
+            ms += ns / 1e6;
+    }
+    return ms;
 }
 
 double ProcessCpuMs()
@@ -65,6 +86,7 @@ struct CStreamRun {
     int m_nPaints = 0;  // of the view's rows
     double m_fPeerCpuMs = 0;
     double m_fSamplerCpuMs = 0;
+    double m_fReaderCpuShare = 0;  // of the run's CPU, the line reader's, in % of one CPU
     int m_nMaxQueue = 0;             // FIONREAD on the device; the tty layer reports at most 4095
     std::int64_t m_nMaxInFlight = 0; // written by the peer, not yet taken by the program
     double m_fLongestOverPeriodMs = 0;
@@ -143,6 +165,8 @@ void ReportRun(const CStreamRun& run, const CTerminalDlg& dlg, double fProgramCp
     bench::Report("stream", what + ", program CPU", bench::Fixed(fProgramCpuShare, 2) + " %",
                   bCpuGoal ? "< " + bench::Fixed(fCpuGoal, 0) + " %" : "-",
                   bCpuGoal ? bench::Judge(fProgramCpuShare < fCpuGoal) : bench::Verdict::None);
+    if (bCpuGoal)
+        bench::Report("stream", what + ", of it the line reader's", bench::Fixed(run.m_fReaderCpuShare, 2) + " %");
     if (run.m_bFrames && fClosedCpuShare > 0) {
         const double fRatio = fProgramCpuShare / fClosedCpuShare;
         const bool bRatioGoal = run.m_nBaud == 115200 || bFastest;
@@ -227,6 +251,7 @@ double MeasureRate(int nBaud, double fSeconds, bool bFrames, double fClosedCpuSh
     const auto pWatch = WatchWindow(run, *pWindow->m_pDlg, wait);
     const auto pFramesWatch = bFrames ? WatchFrames(run, *pWindow->m_pDlg, wait) : nullptr;
     const double fCpuStart = ProcessCpuMs();
+    const double fReaderStart = ReaderCpuMs();
     const double fStart = bench::NowMs();
     std::thread peer(Peer, std::ref(run), nMaster);
     std::thread sampler(Sampler, std::ref(run), pWindow->m_pty.Slave());
@@ -237,6 +262,7 @@ double MeasureRate(int nBaud, double fSeconds, bool bFrames, double fClosedCpuSh
     sampler.join();
     const double fProgramCpu = ProcessCpuMs() - fCpuStart - run.m_fPeerCpuMs - run.m_fSamplerCpuMs;
     const double fCpuShare = 100 * fProgramCpu / fWallMs;
+    run.m_fReaderCpuShare = 100 * (ReaderCpuMs() - fReaderStart) / fWallMs;
     ReportRun(run, *pWindow->m_pDlg, fCpuShare, fClosedCpuShare);
     return fCpuShare;
 }

@@ -5,6 +5,7 @@
 #include "serial/SysError.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -30,6 +31,7 @@ CLineReader::CLineReader(int fd, const CLineConfig& line, bool record)
     // Without a way to wake it the thread could not be stopped: Read then uses the driver alone.
     if (WatchBoth()) {
         m_thread = std::thread(&CLineReader::Run, this);
+        pthread_setname_np(m_thread.native_handle(), kThreadName);
     } else {
         CloseFds();
     }

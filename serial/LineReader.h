@@ -25,6 +25,8 @@ namespace serial {
 class CLineReader {
 public:
     static constexpr std::size_t kQueueBytes = 65536;
+    // The thread's name, as ps, top and a debugger show it.
+    static constexpr const char* kThreadName = "line reader";
 
     // Starts the thread on `fd`, which stays owned by the caller and open until this ends.
     CLineReader(int fd, const CLineConfig& line, bool record);
