@@ -1,5 +1,7 @@
 // The send action through the window: the bytes on the line, the echo, the counters and the
 // history, and the texts beyond the edit's limit that the program itself can set.
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -183,12 +185,11 @@ private slots:
         QCOMPARE(boxes.Texts(), QStringList{kTooLong});
         QCOMPARE(fixture.m_pty.PeerReceive(1023, 2s), Bytes(1023, 'E'));
         RunReceiveTick(*pDlg);
-        Bytes expected(1023, 'E');
-        expected.insert(expected.end(), received.begin(), received.begin() + 255);
-        QCOMPARE(ShownBytes(*pDlg->m_listRecv), expected);
+        Bytes expected(1023 + received.size(), 'E');
+        std::copy(received.begin(), received.end(), expected.begin() + 1023);
+        QCOMPARE(ShownBytes(*pDlg->m_listRecv), Bytes(expected.begin(), expected.begin() + 1023 + 255));
         QCOMPARE(pDlg->m_editRecvCount->text(), QStringLiteral("1278"));
         RunReceiveTick(*pDlg);
-        expected.insert(expected.end(), received.begin() + 255, received.end());
         QCOMPARE(ShownBytes(*pDlg->m_listRecv), expected);
     }
 

@@ -57,8 +57,9 @@ private slots:
         };
         // The list's own font, the fixed-pitch font of its data columns, and a font that kerns.
         for (const char* font : {"WenQuanYi Micro Hei", "fixed", "DejaVu Sans"}) {
+            // Named without a format: at -O2 GCC takes the font for a possible null '%s' argument.
             for (const auto& text : texts)
-                QTest::addRow("%s, %s", font, text.name) << QString::fromLatin1(font) << text.bytes;
+                QTest::newRow((QByteArray(font) + ", " + text.name).constData()) << QString::fromLatin1(font) << text.bytes;
         }
     }
 
