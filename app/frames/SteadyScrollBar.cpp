@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr int kBandLines = 64;  // below the height from which a fill goes to the thread pool
+// Of the image drawn at once, in device pixels: a fill of 96 lines or more goes to the pool.
+constexpr int kBandDeviceLines = 95;
 
 }  // namespace
 
@@ -59,14 +60,22 @@ void CSteadyScrollBar::paintEvent(QPaintEvent* pEvent)
     }
     QStyleOptionSlider option;
     initStyleOption(&option);
-    option.subControls = QStyle::SC_All;
     const QRect area = pEvent->rect();
     const qreal ratio = devicePixelRatioF();
+    const QRect subLine = PartRect(QStyle::SC_ScrollBarSubLine);
+    const QRect addLine = PartRect(QStyle::SC_ScrollBarAddLine);
     QPainter painter(this);
     // Each band is drawn on an image of its own: the style sets clips of its own, so only the
     // image's edge keeps its fills to the band.
-    for (int top = area.top(); top <= area.bottom(); top += kBandLines) {
-        const QRect band(area.left(), top, area.width(), std::min(kBandLines, area.bottom() + 1 - top));
+    const int bandLines = std::max(1, int(kBandDeviceLines / ratio));
+    for (int top = area.top(); top <= area.bottom(); top += bandLines) {
+        const QRect band(area.left(), top, area.width(), std::min(bandLines, area.bottom() + 1 - top));
+        // An arrow outside the band would only be clipped away.
+        option.subControls = QStyle::SC_All;
+        if (!band.intersects(subLine))
+            option.subControls &= ~QStyle::SC_ScrollBarSubLine;
+        if (!band.intersects(addLine))
+            option.subControls &= ~QStyle::SC_ScrollBarAddLine;
         QImage image(band.size() * ratio, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         image.fill(Qt::transparent);

@@ -2,7 +2,7 @@
 // A scroll bar that draws again only what has moved. A table that grows by a few rows ten times
 // a second changes its scroll bar's range each time, and a plain scroll bar redraws its whole
 // length for every change, groove and all, though its slider moves by a pixel or not at all.
-// It also draws in bands: Qt's raster engine hands a fill of more than about 96 lines to its
+// It also draws in bands: Qt's raster engine hands a fill of 96 lines or more to its
 // thread pool, and waking the pool costs far more than filling a bar this narrow.
 #include <QRect>
 #include <QScrollBar>
