@@ -105,7 +105,7 @@ void CLineReader::Run()
         if (intake == EIntake::kReserve) {
             seen = LookAtReserve(last);
         } else {
-            // With no events asked for, poll still reports a hang-up or an error.
+            // With no events asked for, the wait still reports a hang-up or an error.
             seen = Wait(intake == EIntake::kAtOnce ? POLLIN : 0, -1);
             if (seen & POLLIN) ReadArrived(intake);
         }
@@ -114,9 +114,9 @@ void CLineReader::Run()
     }
 }
 
-// Takes what the driver holds once it reaches the level. Below it, poll would report the bytes
+// Takes what the driver holds once it reaches the level. Below it, a wait for them would end
 // at once every time, so the thread waits without asking about them and counts them again.
-// Returns what poll saw on the descriptor.
+// Returns what the wait saw on the descriptor.
 short CLineReader::LookAtReserve(std::optional<ReserveLook>& last)
 {
     const std::optional<unsigned> queued = InputQueued(m_nFd);
@@ -170,7 +170,7 @@ short CLineReader::Wait(short events, int timeoutMs)
 // Reads what the driver has into the queue, unless the intake changed since the thread chose it.
 void CLineReader::ReadArrived(EIntake expected)
 {
-    // The moment poll saw the bytes, before the lock and the read can delay it.
+    // The moment the wait saw the bytes, before the lock and the read can delay it.
     const LineStamp stamp = StampNow();
     unsigned char buffer[kReadBytes];
     const std::lock_guard lock(m_mutex);
