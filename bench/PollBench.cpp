@@ -23,6 +23,8 @@
 #include "Stats.h"
 #include "app/frames/FrameWnd.h"
 #include "framework/Controls.h"
+#include "linelog/LineLog.h"
+#include "polling/PollLog.h"
 #include "tools/SimController.h"
 
 namespace {
@@ -149,8 +151,38 @@ bool PollAt(bench::CBenchWindow& w, int intervalMs, int seconds)
 
 }  // namespace
 
+// One count of the statistics over a full log, which the pane makes again whenever frames
+// come: 100,000 kept frames, a MODBUS request and its reply by turns, 5 ms apart.
+void ReportStatsCount()
+{
+    polling::CPollLog log;
+    for (std::uint64_t index = 1; index <= linelog::CLineLog::kKeep; ++index) {
+        const bool bRequest = index % 2 == 1;
+        linelog::Frame frame;
+        frame.index = index;
+        frame.direction = bRequest ? linelog::Direction::Sent : linelog::Direction::Received;
+        const auto at = std::int64_t(index) * 5'000'000;
+        frame.first = frame.last = {at, at};
+        frame.bytes = bRequest ? std::vector<std::uint8_t>{0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x84, 0x0A}
+                               : std::vector<std::uint8_t>{0x01, 0x03, 0x02, 0x00, 0x2A, 0x39, 0x9B};
+        frame.check = linelog::Check::ModbusRtu;
+        frame.verdict = linelog::Verdict::Ok;
+        log.Add(frame);
+    }
+    std::vector<double> samples;
+    std::uint64_t requests = 0;
+    for (int i = 0; i < 20; ++i) {
+        const double fStart = bench::NowMs();
+        requests = log.Stats().total.requests;
+        samples.push_back(bench::NowMs() - fStart);
+    }
+    bench::Report("polling", "statistics of 100,000 kept frames, one count (median)",
+                  bench::Fixed(bench::Median(samples), 2) + " ms, " + std::to_string(requests) + " requests counted");
+}
+
 int main(int argc, char** argv)
 {
+    ReportStatsCount();
     return bench::RunWindowBench(argc, argv, [](bench::CBenchWindow& w) {
         controls::SetWindowText(w.m_pDlg->m_editSend, kSendText);
         w.m_pDlg->OnFrames();
