@@ -151,32 +151,41 @@ bool PollAt(bench::CBenchWindow& w, int intervalMs, int seconds)
 
 }  // namespace
 
-// One count of the statistics over a full log, which the pane makes again whenever frames
-// come: 100,000 kept frames, a MODBUS request and its reply by turns, 5 ms apart.
+// A MODBUS request (odd index) or its reply, 5 ms after the frame before.
+linelog::Frame PollFrame(std::uint64_t index)
+{
+    const bool bRequest = index % 2 == 1;
+    linelog::Frame frame;
+    frame.index = index;
+    frame.direction = bRequest ? linelog::Direction::Sent : linelog::Direction::Received;
+    const auto at = std::int64_t(index) * 5'000'000;
+    frame.first = frame.last = {at, at};
+    frame.bytes = bRequest ? std::vector<std::uint8_t>{0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x84, 0x0A}
+                           : std::vector<std::uint8_t>{0x01, 0x03, 0x02, 0x00, 0x2A, 0x39, 0x9B};
+    frame.check = linelog::Check::ModbusRtu;
+    frame.verdict = linelog::Verdict::Ok;
+    return frame;
+}
+
+// The statistics over a full log, which the pane counts again whenever frames come: 100,000
+// kept frames; each step adds a request and its reply, drops the two oldest, and counts.
 void ReportStatsCount()
 {
     polling::CPollLog log;
-    for (std::uint64_t index = 1; index <= linelog::CLineLog::kKeep; ++index) {
-        const bool bRequest = index % 2 == 1;
-        linelog::Frame frame;
-        frame.index = index;
-        frame.direction = bRequest ? linelog::Direction::Sent : linelog::Direction::Received;
-        const auto at = std::int64_t(index) * 5'000'000;
-        frame.first = frame.last = {at, at};
-        frame.bytes = bRequest ? std::vector<std::uint8_t>{0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x84, 0x0A}
-                               : std::vector<std::uint8_t>{0x01, 0x03, 0x02, 0x00, 0x2A, 0x39, 0x9B};
-        frame.check = linelog::Check::ModbusRtu;
-        frame.verdict = linelog::Verdict::Ok;
-        log.Add(frame);
-    }
+    std::uint64_t index = 0;
+    while (index < linelog::CLineLog::kKeep)
+        log.Add(PollFrame(++index));
     std::vector<double> samples;
     std::uint64_t requests = 0;
     for (int i = 0; i < 20; ++i) {
         const double fStart = bench::NowMs();
+        log.Add(PollFrame(++index));
+        log.Add(PollFrame(++index));
+        log.Trim(index - linelog::CLineLog::kKeep + 1);
         requests = log.Stats().total.requests;
         samples.push_back(bench::NowMs() - fStart);
     }
-    bench::Report("polling", "statistics of 100,000 kept frames, one count (median)",
+    bench::Report("polling", "statistics of 100,000 kept frames, one step (median)",
                   bench::Fixed(bench::Median(samples), 2) + " ms, " + std::to_string(requests) + " requests counted");
 }
 
