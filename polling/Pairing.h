@@ -63,6 +63,9 @@ public:
     // The oldest frame whose mark was set or changed since the last call, 0 for none.
     std::uint64_t TakeChangedFrom();
     std::uint64_t FirstIndex() const { return m_nFirst; }
+    // The first frame whose pairing may still change: the open exchange's request, else the
+    // frame after the last.
+    std::uint64_t OpenFrom() const { return m_open ? m_open->request : m_nFirst + m_pairs.size(); }
     std::size_t Count() const { return m_pairs.size(); }
 
 private:

@@ -1,6 +1,5 @@
 #include "polling/PollLog.h"
 
-#include <map>
 #include <span>
 
 namespace polling {
@@ -115,6 +114,24 @@ void CPollLog::Add(const Frame& frame)
     m_notes.push_back(Decode(frame, pair));
     if (pair.mark == PairMark::Reply)
         AddPoint(m_notes.back());
+    Settle();
+}
+
+void CPollLog::Tick(std::int64_t nowMonoNs)
+{
+    if (!m_pairing.Tick(nowMonoNs))
+        return;
+    ++m_nRevision;
+    Settle();
+}
+
+void CPollLog::Settle()
+{
+    const std::uint64_t first = m_pairing.FirstIndex();
+    const std::uint64_t end = m_pairing.OpenFrom();
+    for (std::uint64_t index = std::max(m_nCountedTo, first); index < end; ++index)
+        m_count.Count(m_notes[index - first], m_pairing.At(index));
+    m_nCountedTo = std::max(m_nCountedTo, end);
 }
 
 void CPollLog::AddPoint(const FrameNote& note)
@@ -143,9 +160,14 @@ void CPollLog::Trim(std::uint64_t firstIndex)
     const std::uint64_t first = m_pairing.FirstIndex();
     if (firstIndex > first && !m_notes.empty())
         ++m_nRevision;
-    for (std::uint64_t index = first; index < firstIndex && !m_notes.empty(); ++index)
+    for (std::uint64_t index = first; index < firstIndex && !m_notes.empty(); ++index) {
+        if (index < m_nCountedTo)
+            m_count.Uncount(m_notes.front(), m_pairing.At(index));
         m_notes.pop_front();
+    }
     m_pairing.Trim(firstIndex);
+    m_nCountedTo = std::max(m_nCountedTo, firstIndex);
+    Settle();
     const std::int64_t oldest = m_notes.empty() ? 0 : m_notes.front().first.monoNs;
     while (!m_series.empty() && (m_notes.empty() || m_series.front().monoNs < oldest))
         m_series.pop_front();
@@ -159,6 +181,8 @@ void CPollLog::Clear()
     m_series.clear();
     m_request = std::monostate{};
     m_nRequest = 0;
+    m_count.Clear();
+    m_nCountedTo = 0;
 }
 
 const FrameNote* CPollLog::Note(std::uint64_t index) const
@@ -169,47 +193,13 @@ const FrameNote* CPollLog::Note(std::uint64_t index) const
     return &m_notes[index - first];
 }
 
-namespace {
-
-void Count(SlaveStats& stats, const FrameNote& note, const Pair& pair,
-           std::vector<std::int64_t>& times)
-{
-    const bool bReceived = note.direction == Direction::Received;
-    stats.requests += !bReceived;
-    stats.timeouts += pair.mark == PairMark::TimedOut;
-    stats.badChecks += bReceived && note.verdict == linelog::Verdict::Bad;
-    stats.unexpected += pair.mark == PairMark::Unexpected;
-    stats.echoes += pair.mark == PairMark::Echo;
-    if (pair.mark == PairMark::Reply) {
-        ++stats.replies;
-        stats.validReplies += note.verdict == linelog::Verdict::Ok;
-        stats.exceptions += note.bException;
-    }
-    if (pair.mark == PairMark::Answered)
-        times.push_back(pair.responseNs);
-}
-
-}  // namespace
-
 PollStats CPollLog::Stats() const
 {
-    std::map<int, std::pair<SlaveStats, std::vector<std::int64_t>>> bySlave;
-    PollStats stats;
-    std::vector<std::int64_t> times;
-    for (std::size_t i = 0; i < m_notes.size(); ++i) {
-        const FrameNote& note = m_notes[i];
-        const Pair pair = m_pairing.At(m_pairing.FirstIndex() + i);
-        Count(stats.total, note, pair, times);
-        auto& [slaveStats, slaveTimes] = bySlave[note.slave];
-        slaveStats.slave = note.slave;
-        Count(slaveStats, note, pair, slaveTimes);
-    }
-    stats.total.response = SummariseTimes(times);
-    for (auto& [slave, entry] : bySlave) {
-        entry.first.response = SummariseTimes(entry.second);
-        stats.slaves.push_back(entry.first);
-    }
-    return stats;
+    const std::uint64_t first = m_pairing.FirstIndex();
+    std::vector<std::pair<const FrameNote*, Pair>> open;
+    for (std::uint64_t index = std::max(m_nCountedTo, first); index - first < m_notes.size(); ++index)
+        open.emplace_back(&m_notes[index - first], m_pairing.At(index));
+    return m_count.Stats(open);
 }
 
 }  // namespace polling

@@ -10,24 +10,14 @@
 #include <vector>
 
 #include "linelog/Frame.h"
+#include "polling/FrameNote.h"
+#include "polling/StatsCount.h"
 #include "polling/HostLinkDecode.h"
 #include "polling/ModbusDecode.h"
 #include "polling/Pairing.h"
 #include "polling/PollStats.h"
 
 namespace polling {
-
-struct FrameNote {
-    linelog::Direction direction = linelog::Direction::Received;
-    linelog::Verdict verdict = linelog::Verdict::None;
-    linelog::Stamp first;
-    int slave = -1;
-    bool bException = false;
-    bool bMismatched = false;  // a reply from another slave, or to another function
-    int address = -1;          // read replies: the register or word of registers[0]
-    std::vector<std::uint16_t> registers;
-    std::string text;          // empty for a frame of no protocol
-};
 
 // The register to follow: MODBUS slave and register address, or Host Link unit and word.
 struct SeriesChoice {
@@ -48,7 +38,7 @@ public:
     const PairRules& Rules() const { return m_pairing.Rules(); }
 
     void Add(const linelog::Frame& frame);
-    void Tick(std::int64_t nowMonoNs) { m_nRevision += m_pairing.Tick(nowMonoNs); }
+    void Tick(std::int64_t nowMonoNs);
     void Trim(std::uint64_t firstIndex);
     void Clear();
 
@@ -69,6 +59,8 @@ private:
     using Request = std::variant<std::monostate, ModbusPdu, HostLinkPdu>;
 
     FrameNote Decode(const linelog::Frame& frame, const Pair& pair);
+    // Counts the frames whose pairing has settled since the last call.
+    void Settle();
     void AddPoint(const FrameNote& note);
 
     CPairing m_pairing;
@@ -78,6 +70,8 @@ private:
     SeriesChoice m_choice;
     std::deque<SeriesPoint> m_series;
     std::uint64_t m_nRevision = 0;
+    CStatsCount m_count;              // the frames before m_nCountedTo
+    std::uint64_t m_nCountedTo = 0;
 };
 
 }  // namespace polling

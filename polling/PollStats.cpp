@@ -15,11 +15,16 @@ std::int64_t NearestRank(const std::vector<std::int64_t>& sorted, int percent)
 
 ResponseTimes SummariseTimes(std::vector<std::int64_t>& ns)
 {
-    if (ns.empty())
-        return {};
     std::sort(ns.begin(), ns.end());
-    return {ns.size(), ns.front(), NearestRank(ns, 50), NearestRank(ns, 95), NearestRank(ns, 99),
-            ns.back()};
+    return SummariseSorted(ns);
+}
+
+ResponseTimes SummariseSorted(const std::vector<std::int64_t>& sorted)
+{
+    if (sorted.empty())
+        return {};
+    return {sorted.size(), sorted.front(), NearestRank(sorted, 50), NearestRank(sorted, 95),
+            NearestRank(sorted, 99), sorted.back()};
 }
 
 }  // namespace polling

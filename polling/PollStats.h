@@ -13,6 +13,7 @@ struct ResponseTimes {
     std::int64_t p95Ns = 0;     // nearest rank, as the median
     std::int64_t p99Ns = 0;
     std::int64_t maxNs = 0;
+    bool operator==(const ResponseTimes&) const = default;
 };
 
 struct SlaveStats {
@@ -26,14 +27,18 @@ struct SlaveStats {
     std::uint64_t unexpected = 0;
     std::uint64_t echoes = 0;
     ResponseTimes response;
+    bool operator==(const SlaveStats&) const = default;
 };
 
 struct PollStats {
     SlaveStats total;
     std::vector<SlaveStats> slaves;  // ordered by slave
+    bool operator==(const PollStats&) const = default;
 };
 
 // The summary of `ns` (reordered in place); all zero for none.
 ResponseTimes SummariseTimes(std::vector<std::int64_t>& ns);
+// The summary of `sorted`, in ascending order already.
+ResponseTimes SummariseSorted(const std::vector<std::int64_t>& sorted);
 
 }  // namespace polling

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "LogFrames.h"
 #include "polling/PollText.h"
 
@@ -83,6 +87,78 @@ TEST_F(PollRun, CountsEachKindOfExchangePerSlave)
     EXPECT_EQ(stats.slaves[1].requests, 2u);
     EXPECT_EQ(stats.slaves[1].echoes, 1u);
     EXPECT_EQ(stats.slaves[1].response.count, 1u);
+}
+
+// The statistics counted afresh over every frame the log keeps.
+PollStats CountAfresh(const CPollLog& log, std::uint64_t lastIndex)
+{
+    std::map<int, std::pair<SlaveStats, std::vector<std::int64_t>>> bySlave;
+    PollStats stats;
+    std::vector<std::int64_t> times;
+    const auto count = [](SlaveStats& s, const FrameNote& note, const Pair& pair, std::vector<std::int64_t>& t) {
+        const bool bReceived = note.direction == Direction::Received;
+        const bool bReply = pair.mark == PairMark::Reply;
+        s.requests += !bReceived;
+        s.timeouts += pair.mark == PairMark::TimedOut;
+        s.badChecks += bReceived && note.verdict == linelog::Verdict::Bad;
+        s.unexpected += pair.mark == PairMark::Unexpected;
+        s.echoes += pair.mark == PairMark::Echo;
+        s.replies += bReply;
+        s.validReplies += bReply && note.verdict == linelog::Verdict::Ok;
+        s.exceptions += bReply && note.bException;
+        if (pair.mark == PairMark::Answered)
+            t.push_back(pair.responseNs);
+    };
+    for (std::uint64_t index = 1; index <= lastIndex; ++index) {
+        const FrameNote* note = log.Note(index);
+        if (!note)
+            continue;
+        count(stats.total, *note, log.PairOf(index), times);
+        auto& [slaveStats, slaveTimes] = bySlave[note->slave];
+        slaveStats.slave = note->slave;
+        count(slaveStats, *note, log.PairOf(index), slaveTimes);
+    }
+    stats.total.response = SummariseTimes(times);
+    for (auto& [slave, entry] : bySlave) {
+        entry.first.response = SummariseTimes(entry.second);
+        stats.slaves.push_back(entry.first);
+    }
+    return stats;
+}
+
+// The log keeps its statistics as frames come, time out and are dropped: at every step they
+// are what a count over the kept frames gives, whatever was dropped, even an open exchange.
+TEST_F(PollRun, StatisticsKeptAsFramesComeEqualACountOverTheKeptFrames)
+{
+    const auto step = [this](int i) {
+        const int slave = 1 + i % 3;
+        switch (i % 8) {
+        case 0: Request(slave), Receive(Reply(slave, std::uint16_t(i)), 2 + i % 5); break;
+        case 1: Request(slave), Receive(Reply(slave, 1), 4, linelog::Verdict::Bad); break;
+        case 2: Request(slave), Quiet(1001); break;
+        case 3: Request(slave), Receive(WithCrc({std::uint8_t(slave), 0x83, 0x02}), 3); break;
+        case 4: Request(slave), Receive(Read(slave), 1), Receive(Reply(slave, 2), 6); break;
+        case 5: Receive(Reply(slave, 3), 30); break;
+        case 6: Request(slave); break;  // left waiting: the next request times it out
+        default: Request(slave), Receive(Reply(slave, 4), 1 + i % 11); break;
+        }
+    };
+    for (int i = 0; i < 400; ++i) {
+        step(i);
+        if (i % 23 == 22)
+            m_log.Trim(m_nIndex > 30 ? m_nIndex - 30 : 1);  // keeps the last frames
+        if (i % 61 == 60) {
+            Request(1);
+            m_log.Trim(m_nIndex);  // drops all but the request still waiting
+        }
+        if (i % 97 == 96) {
+            Request(2);
+            m_log.Trim(m_nIndex + 1);  // drops the open exchange too
+        }
+        ASSERT_EQ(m_log.Stats(), CountAfresh(m_log, m_nIndex)) << "step " << i;
+    }
+    m_log.Clear();
+    EXPECT_EQ(m_log.Stats(), PollStats{});
 }
 
 TEST_F(PollRun, NotesDecodeRepliesWithTheirRequest)
