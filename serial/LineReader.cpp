@@ -174,13 +174,20 @@ void CLineReader::ReadArrived(EIntake expected)
     const LineStamp stamp = StampNow();
     unsigned char buffer[kReadBytes];
     const std::lock_guard lock(m_mutex);
-    if (Intake() != expected) return;
+    // An edge taken without reading all the driver holds may be the last one that comes: the
+    // next wait looks at the driver again. The queue may fill and be drained again before the
+    // thread sees the change, so a change of intake alone would not always tell it.
+    if (Intake() != expected) {
+        m_nArmed = kUnarmed;
+        return;
+    }
     const unsigned room = static_cast<unsigned>(std::min(kReadBytes, kQueueBytes - m_queue.size()));
     const std::optional<unsigned> got = ReadAvailable(m_nFd, buffer, room, m_line);
     if (!got) {
         m_bHungUp = true;
         return;
     }
+    if (*got == room) m_nArmed = kUnarmed;
     if (*got == 0) return;
     m_queue.insert(m_queue.end(), buffer, buffer + *got);
     if (m_bRecord) m_events.push_back({false, stamp, {}, std::vector<std::uint8_t>(buffer, buffer + *got)});
