@@ -93,14 +93,10 @@ CLineReader::EIntake CLineReader::CurrentIntake() const
 void CLineReader::Run()
 {
     std::optional<ReserveLook> last;  // while bytes wait in the driver below the level
-    EIntake previous = EIntake::kStopped;
     for (;;) {
         const EIntake intake = CurrentIntake();
         if (intake == EIntake::kStopped) return;
         if (intake != EIntake::kReserve) last.reset();
-        // An edge taken under another intake may have left bytes unread: look at them again.
-        if (intake != previous) m_nArmed = kUnarmed;
-        previous = intake;
         short seen = 0;
         if (intake == EIntake::kReserve) {
             seen = LookAtReserve(last);
@@ -141,16 +137,18 @@ short CLineReader::LookAtReserve(std::optional<ReserveLook>& last)
 //
 // The descriptor is watched edge-triggered: asking a tty whether it has input while it has none
 // makes the caller wait for the driver's pending delivery to finish, so a level-triggered wait
-// after each read would often sleep twice per arrival. Each arrival is an edge, and changing what
-// is asked for looks at what the driver holds already, so nothing is missed.
+// after each read would often sleep twice per arrival. Each arrival is an edge. An edge taken
+// without a read that emptied the driver may be the last that comes, so the descriptor is armed
+// again then, as when other events are asked for: arming looks at what the driver holds already.
 short CLineReader::Wait(short events, int timeoutMs)
 {
-    if (events != m_nArmed) {
+    if (events != m_nArmed || m_bEdgeTaken) {
         epoll_event line{};
         line.events = static_cast<std::uint32_t>(events) | EPOLLET;
         line.data.fd = m_nFd;
         if (epoll_ctl(m_nPollFd, EPOLL_CTL_MOD, m_nFd, &line) != 0) return POLLERR;
         m_nArmed = events;
+        m_bEdgeTaken = false;
     }
     epoll_event seen[2]{};
     const int count = epoll_wait(m_nPollFd, seen, 2, timeoutMs);
@@ -159,6 +157,7 @@ short CLineReader::Wait(short events, int timeoutMs)
     for (int i = 0; i < count; ++i) {
         if (seen[i].data.fd == m_nFd) {
             onLine = static_cast<short>(seen[i].events);
+            m_bEdgeTaken = (onLine & POLLIN) != 0;
         } else {
             std::uint64_t wakes = 0;
             [[maybe_unused]] const ssize_t got = read(m_nWakeFd, &wakes, sizeof wakes);
@@ -174,20 +173,15 @@ void CLineReader::ReadArrived(EIntake expected)
     const LineStamp stamp = StampNow();
     unsigned char buffer[kReadBytes];
     const std::lock_guard lock(m_mutex);
-    // An edge taken without reading all the driver holds may be the last one that comes: the
-    // next wait looks at the driver again. The queue may fill and be drained again before the
-    // thread sees the change, so a change of intake alone would not always tell it.
-    if (Intake() != expected) {
-        m_nArmed = kUnarmed;
-        return;
-    }
+    if (Intake() != expected) return;
     const unsigned room = static_cast<unsigned>(std::min(kReadBytes, kQueueBytes - m_queue.size()));
     const std::optional<unsigned> got = ReadAvailable(m_nFd, buffer, room, m_line);
     if (!got) {
         m_bHungUp = true;
         return;
     }
-    if (*got == room) m_nArmed = kUnarmed;
+    // Less than the room is all the driver had.
+    if (*got < room) m_bEdgeTaken = false;
     if (*got == 0) return;
     m_queue.insert(m_queue.end(), buffer, buffer + *got);
     if (m_bRecord) m_events.push_back({false, stamp, {}, std::vector<std::uint8_t>(buffer, buffer + *got)});

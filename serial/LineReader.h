@@ -72,8 +72,10 @@ private:
     const CLineConfig m_line;
     int m_nWakeFd = -1;
     int m_nPollFd = -1;
-    static constexpr short kUnarmed = -1;
-    short m_nArmed = kUnarmed;  // the events the descriptor is watched for; the thread's alone
+    // The thread's alone: the events the descriptor is watched for (-1 before the first wait),
+    // and whether an edge was taken with bytes perhaps left in the driver.
+    short m_nArmed = -1;
+    bool m_bEdgeTaken = false;
     mutable std::mutex m_mutex;
     std::deque<unsigned char> m_queue;
     std::vector<LineEvent> m_events;
