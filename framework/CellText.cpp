@@ -98,6 +98,13 @@ bool CCellFont::Place(const QString& text, CCellText& placed) const
     return true;
 }
 
+CCellFont CCellFont::Placing(QFont font)
+{
+    // A character's place never depends on its neighbour then.
+    font.setKerning(false);
+    return CCellFont(font);
+}
+
 CCellText CCellFont::Layout(const std::string& bytes) const
 {
     return LayoutText(CellDisplayText(bytes));

@@ -31,6 +31,8 @@ QString CellDisplayText(const std::string& bytes);
 class CCellFont {
 public:
     explicit CCellFont(const QFont& font = QFont());
+    // `font` with kerning off, so that its texts are placed glyph after glyph.
+    static CCellFont Placing(QFont font);
 
     const QFont& Font() const { return m_font; }
     // The height of one line of the font: ascent plus descent.

@@ -62,7 +62,6 @@ void CStatsCount::Apply(const FrameNote& note, const Pair& pair, int delta)
 {
     m_total.Apply(note, pair, delta);
     Figures& slave = m_slaves[note.slave];
-    slave.counts.slave = note.slave;
     slave.Apply(note, pair, delta);
     // A slave shows while the log keeps a frame of it.
     if (slave.frames == 0)

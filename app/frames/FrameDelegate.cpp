@@ -30,10 +30,7 @@ void CFrameDelegate::Forget() const
 const CCellFont& CFrameDelegate::CellFont(const QFont& font) const
 {
     if (!m_cellFont || font != m_shownFont) {
-        // A character's place never depends on its neighbour then, so glyphs can be placed.
-        QFont placed = font;
-        placed.setKerning(false);
-        m_cellFont.emplace(placed);
+        m_cellFont = CCellFont::Placing(font);
         m_shownFont = font;
         Forget();
     }

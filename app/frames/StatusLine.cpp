@@ -16,15 +16,10 @@ QSize CStatusLine::minimumSizeHint() const
 
 const CCellText& CStatusLine::Shown()
 {
-    if (!m_cellFont) {
-        // A character's place never depends on its neighbour then, so glyphs can be placed.
-        QFont placed = font();
-        placed.setKerning(false);
-        m_cellFont.emplace(placed);
-        m_laidOut.clear();
-        m_shown = m_cellFont->LayoutText(m_laidOut);
-    }
-    if (text() != m_laidOut) {
+    const bool bNewFont = !m_cellFont;
+    if (bNewFont)
+        m_cellFont = CCellFont::Placing(font());
+    if (bNewFont || text() != m_laidOut) {
         m_laidOut = text();
         m_shown = m_cellFont->LayoutText(m_laidOut);
     }
