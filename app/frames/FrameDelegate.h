@@ -8,13 +8,11 @@
 // The texts are placed glyph after glyph in the table's fixed-pitch font (framework/CellText),
 // not shaped: at 20 new frames a second, shaping each new row's hex bytes was most of the cost
 // of keeping the window open.
-#include <optional>
-
 #include <QCache>
 #include <QFont>
 #include <QStyledItemDelegate>
 
-#include "framework/CellText.h"
+#include "app/frames/CellPaint.h"
 
 class CFrameModel;
 
@@ -33,16 +31,13 @@ private:
 
     // The laid-out text of the cell, in `font`.
     const CCellText& CellText(const QModelIndex& index, const QFont& font) const;
-    // The glyphs of `font` with kerning off; what was kept in another font is dropped.
-    const CCellFont& CellFont(const QFont& font) const;
     void Forget() const;
 
     static constexpr int kKeptCells = 4000;
     static constexpr int kMovingCells = 400;
 
     const CFrameModel& m_model;
-    mutable std::optional<CCellFont> m_cellFont;
-    mutable QFont m_shownFont;                                // the font m_cellFont was made for
+    mutable CCellFontOf m_cellFont;
     mutable QCache<quint64, Kept> m_kept{kKeptCells};      // cells that no longer change
     mutable QCache<quint64, Kept> m_moving{kMovingCells};  // the others, as last drawn
 };

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "app/frames/PlacedTextDelegate.h"
+
 namespace {
 
 enum Row { kRequests, kReplies, kValid, kBad, kTimeouts, kExceptions, kUnexpected, kEchoes, kMin,
@@ -39,6 +41,7 @@ CPollStatsView::CPollStatsView(QWidget* pParent) : QTableWidget(kRows, 0, pParen
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::NoSelection);
     setObjectName("pollStats");
+    setItemDelegate(new CPlacedTextDelegate(this));
     // Every figure in sight without scrolling: the header, the rows and a scroll bar's height.
     setMinimumHeight(horizontalHeader()->sizeHint().height() + kRows * verticalHeader()->defaultSectionSize()
                      + horizontalScrollBar()->sizeHint().height() + 2 * frameWidth());

@@ -6,12 +6,14 @@
 #include <QTableWidget>
 #include <QPainter>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 #include "app/frames/FrameDelegate.h"
 #include "app/frames/FrameFeed.h"
 #include "app/frames/FrameModel.h"
 #include "app/polling/PollPane.h"
+#include "app/polling/PollStatsView.h"
 #include "LogFrames.h"
 
 namespace {
@@ -93,6 +95,27 @@ private slots:
 
         pane.findChild<QSpinBox*>("plotRegister")->setValue(1);
         QCOMPARE(static_cast<QLineSeries*>(pSeries)->count(), 0);
+    }
+
+    // The figures are drawn from texts kept per cell and look as the style's delegate draws
+    // them, also once polls have changed them.
+    void statisticsDrawAsThePlainTable()
+    {
+        polling::CPollLog log;
+        CPollStatsView placed;
+        CPollStatsView plain;
+        plain.setItemDelegate(new QStyledItemDelegate(&plain));
+        for (CPollStatsView* pView : {&placed, &plain})
+            pView->resize(300, 400);
+        for (const std::vector<std::uint8_t>& values : {std::vector<std::uint8_t>{7}, {7, 8, 9, 10}}) {
+            Poll(log, values);
+            for (CPollStatsView* pView : {&placed, &plain})
+                pView->Show(log.Stats());
+            const QImage want = plain.grab().toImage();
+            const QImage got = placed.grab().toImage();
+            QCOMPARE(got.size(), want.size());
+            QVERIFY2(got == want, qPrintable(QStringLiteral("%1 polls").arg(values.size())));
+        }
     }
 
     // A request drawn while it waits is drawn again as answered once its reply has come.

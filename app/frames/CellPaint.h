@@ -1,0 +1,29 @@
+#pragma once
+// How the frame window's tables draw a cell whose text is laid out already: a cell's redraw is
+// then a few fills and its glyphs, without the style's text layout.
+#include <optional>
+
+#include <QFont>
+#include <QModelIndex>
+#include <QStyleOptionViewItem>
+
+#include "framework/CellText.h"
+
+class QPainter;
+
+// Draws `text` in the cell: the background and text colour the model gives, or the selection's;
+// aligned as the model asks, left when it does not say, and centred on the line's height.
+void PaintCellText(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                   const CCellText& text, qreal fLineHeight);
+
+// The glyphs of the font a view draws its cells in, made again when the view's font changes.
+class CCellFontOf {
+public:
+    // True when `font` differs from the font last asked for: texts laid out before are stale.
+    bool Change(const QFont& font);
+    const CCellFont& Font() const { return *m_cellFont; }
+
+private:
+    std::optional<CCellFont> m_cellFont;
+    QFont m_font;
+};
