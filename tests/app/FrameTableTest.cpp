@@ -1,6 +1,8 @@
 // The frame table view draws only the rows that came when rows only came, and keeps the scroll
 // range exactly as a plain table view keeps it; its scroll bar draws in bands exactly what a
-// plain one draws. Shown offscreen beside plain ones.
+// plain one draws, and draws again only where a step changed it. Shown offscreen beside plain
+// ones.
+#include <QBackingStore>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -174,6 +176,43 @@ private slots:
         }
         const QRect area = part.isNull() ? steady.rect() : part;
         QCOMPARE(steady.grab(area).toImage(), plain.grab(area).toImage());
+    }
+
+    // Drawn again step by step, only where each step changed it, the bar shows what it shows
+    // drawn whole, which is what a plain one draws; a slider moved by a line draws its two ends.
+    void showsTheWholeBarAfterEachStep()
+    {
+        struct Step {
+            int maximum;
+            int page;
+            int value;
+        };
+        const Step steps[] = {{100, 30, 37},  {100, 30, 38}, {100, 30, 45}, {140, 30, 140}, {150, 30, 150},
+                              {400, 30, 400}, {400, 30, 10}, {100, 60, 0},  {100, 60, 100}, {0, 60, 0}};
+        CSteadyScrollBar steady(Qt::Vertical);
+        steady.resize(16, 400);
+        // Away from the pointer: a hovered bar draws as a plain one.
+        steady.move(200, 100);
+        steady.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&steady));
+        CPaintLog drawn(&steady);
+        for (const Step& step : steps) {
+            drawn.m_drawn = QRegion();
+            steady.setRange(0, step.maximum);
+            steady.setPageStep(step.page);
+            steady.setValue(step.value);
+            Settle();
+            const QRegion changed = drawn.m_drawn;
+            const auto* pShown = static_cast<const QImage*>(steady.backingStore()->paintDevice());
+            const QImage whole = steady.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QString what = QStringLiteral("0..%1, page %2, at %3").arg(step.maximum).arg(step.page).arg(step.value);
+            QVERIFY2(pShown->copy(steady.rect()).convertToFormat(QImage::Format_RGB32) == whole, qPrintable(what));
+            int lines = 0;
+            for (const QRect& part : changed)
+                lines += part.height();
+            if (step.value == 38)
+                QVERIFY2(lines < 20, qPrintable(what + QStringLiteral(": %1 lines drawn").arg(lines)));
+        }
     }
 
     void aRemovalDrawsEverything()
