@@ -1,7 +1,8 @@
 // Sustained receive: a peer thread sends a paced stream for a while as a UART at that rate
 // would deliver it, and nothing waits for the program. Figures: bytes lost, the backlog in the
 // port's queue, the program's CPU share, and how long after the last byte the view shows it;
-// at the rates that matter, the same again with the frame window open, its line log recording.
+// at the rates that matter, the same again with the frame window open, its line log recording,
+// and with the window closed again while the log records on.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -69,9 +70,14 @@ double ProcessCpuMs()
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+// The frame window in a run: never opened; open; or opened and closed again before the stream,
+// the line log recording on as it does once the window has been opened.
+enum class FrameWindow { Never, Open, Closed };
+
 struct CStreamRun {
     int m_nBaud = 0;
     bool m_bFrames = false;  // the frame window open
+    bool m_bRecorded = false;  // the line log recording
     double m_fBytesPerMs = 0;
     double m_fSeconds = 0;
     std::atomic<std::int64_t> m_nOffered{0};   // bytes the line brought so far
@@ -141,15 +147,29 @@ void Sampler(CStreamRun& run, int nSlave)
     run.m_fSamplerCpuMs = ThreadCpuMs();
 }
 
-// `fClosedCpuShare` is the program's CPU at this rate without the frame window, 0 when unknown.
+// The program's CPU at this rate without the frame window, 0 when unknown: never opened, and
+// closed while the log records.
+struct ClosedCpu {
+    double never = 0;
+    double recording = 0;
+};
+
+void ReportRatio(const std::string& what, const char* against, double fRatio)
+{
+    bench::Report("stream", what + ", program CPU against the window " + against,
+                  bench::Fixed(fRatio, 2) + " x", "<= 1.5 x", bench::Judge(fRatio <= 1.5));
+}
+
 void ReportRun(const CStreamRun& run, const CTerminalDlg& dlg, double fProgramCpuShare,
-               double fClosedCpuShare)
+               const ClosedCpu& closed)
 {
     const std::int64_t nOffered = run.m_nOffered;
     const std::int64_t nShown = bench::ViewTotal(dlg);
     const std::int64_t nLost = nOffered - nShown;
     const bool bTailOk = bench::EndsWithPattern(dlg, nOffered);
-    const std::string what = std::to_string(run.m_nBaud) + " baud" + (run.m_bFrames ? ", frame window open" : "");
+    const std::string what = std::to_string(run.m_nBaud) + " baud" +
+                             (run.m_bFrames ? ", frame window open"
+                                            : run.m_bRecorded ? ", frame window closed, line log recording" : "");
     const auto nPeriodBytes = std::int64_t(run.m_fBytesPerMs * CTerminalDlg::kRecvPeriodMs);
     const bool bFastest = run.m_nBaud == 921600;
     bench::Report("stream", what + ", bytes lost of " + std::to_string(nOffered) +
@@ -167,12 +187,14 @@ void ReportRun(const CStreamRun& run, const CTerminalDlg& dlg, double fProgramCp
                   bCpuGoal ? bench::Judge(fProgramCpuShare < fCpuGoal) : bench::Verdict::None);
     if (bCpuGoal)
         bench::Report("stream", what + ", of it the line reader's", bench::Fixed(run.m_fReaderCpuShare, 2) + " %");
-    if (run.m_bFrames && fClosedCpuShare > 0) {
-        const double fRatio = fProgramCpuShare / fClosedCpuShare;
-        const bool bRatioGoal = run.m_nBaud == 115200 || bFastest;
-        bench::Report("stream", what + ", program CPU against the window closed",
-                      bench::Fixed(fRatio, 2) + " x", bRatioGoal ? "<= 1.5 x" : "-",
-                      bRatioGoal ? bench::Judge(fRatio <= 1.5) : bench::Verdict::None);
+    if (run.m_bFrames && closed.never > 0) {
+        const double fRatio = fProgramCpuShare / closed.never;
+        if (run.m_nBaud == 115200 || bFastest)
+            ReportRatio(what, "never opened", fRatio);
+        else
+            bench::Report("stream", what + ", program CPU against the window never opened", bench::Fixed(fRatio, 2) + " x");
+        if (closed.recording > 0)
+            ReportRatio(what, "closed, the line log recording", fProgramCpuShare / closed.recording);
         bench::Report("stream", what + ", frames in the log",
                       std::to_string(dlg.m_frameFeed.Log().Added()));
     }
@@ -230,16 +252,20 @@ std::unique_ptr<bench::CPaintWatch> WatchFrames(CStreamRun& run, CTerminalDlg& d
 }
 
 // The program's CPU share in the run, or a negative value when the window did not start.
-double MeasureRate(int nBaud, double fSeconds, bool bFrames, double fClosedCpuShare)
+double MeasureRate(int nBaud, double fSeconds, FrameWindow frames, const ClosedCpu& closed)
 {
     const auto pWindow = bench::StartBenchWindow();
     if (!pWindow)
         return -1;
-    if (bFrames)
+    const bool bFrames = frames == FrameWindow::Open;
+    if (frames != FrameWindow::Never)
         pWindow->m_pDlg->m_btnFrames->click();
+    if (frames == FrameWindow::Closed)
+        pWindow->m_pDlg->m_pFrameWnd->close();
     CStreamRun run;
     run.m_nBaud = nBaud;
     run.m_bFrames = bFrames;
+    run.m_bRecorded = frames != FrameWindow::Never;
     run.m_fBytesPerMs = nBaud / 10.0 / 1000;  // 8N1: ten bit times a byte
     run.m_fSeconds = fSeconds;
     const int nMaster = pWindow->m_pty.Master();
@@ -263,7 +289,7 @@ double MeasureRate(int nBaud, double fSeconds, bool bFrames, double fClosedCpuSh
     const double fProgramCpu = ProcessCpuMs() - fCpuStart - run.m_fPeerCpuMs - run.m_fSamplerCpuMs;
     const double fCpuShare = 100 * fProgramCpu / fWallMs;
     run.m_fReaderCpuShare = 100 * (ReaderCpuMs() - fReaderStart) / fWallMs;
-    ReportRun(run, *pWindow->m_pDlg, fCpuShare, fClosedCpuShare);
+    ReportRun(run, *pWindow->m_pDlg, fCpuShare, closed);
     return fCpuShare;
 }
 
@@ -282,11 +308,16 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         rates.push_back(std::atoi(argv[i]));
     for (const int nBaud : rates) {
-        const double fClosed = nBaud > 0 ? MeasureRate(nBaud, fSeconds, false, 0) : -1;
-        if (fClosed < 0)
+        ClosedCpu closed;
+        closed.never = nBaud > 0 ? MeasureRate(nBaud, fSeconds, FrameWindow::Never, {}) : -1;
+        if (closed.never < 0)
+            return 1;
+        // Where the window's share is judged, also against the log recording without it.
+        if ((nBaud == 115200 || nBaud == 921600) &&
+            (closed.recording = MeasureRate(nBaud, fSeconds, FrameWindow::Closed, {})) < 0)
             return 1;
         const bool bWithFrames = nBaud == 115200 || nBaud == 921600 || nBaud == 3000000;
-        if (bWithFrames && MeasureRate(nBaud, fSeconds, true, fClosed) < 0)
+        if (bWithFrames && MeasureRate(nBaud, fSeconds, FrameWindow::Open, closed) < 0)
             return 1;
     }
     return 0;
