@@ -30,6 +30,7 @@
 #include "BenchWindow.h"
 #include "EventWait.h"
 #include "PaintWatch.h"
+#include "Stats.h"
 #include "app/frames/FrameModel.h"
 #include "app/frames/FrameWnd.h"
 #include "codec/RecvRows.h"
@@ -78,6 +79,7 @@ struct CStreamRun {
     int m_nBaud = 0;
     bool m_bFrames = false;  // the frame window open
     bool m_bRecorded = false;  // the line log recording
+    int m_nRound = 1;          // of the runs in this state at this rate
     double m_fBytesPerMs = 0;
     double m_fSeconds = 0;
     std::atomic<std::int64_t> m_nOffered{0};   // bytes the line brought so far
@@ -147,21 +149,7 @@ void Sampler(CStreamRun& run, int nSlave)
     run.m_fSamplerCpuMs = ThreadCpuMs();
 }
 
-// The program's CPU at this rate without the frame window, 0 when unknown: never opened, and
-// closed while the log records.
-struct ClosedCpu {
-    double never = 0;
-    double recording = 0;
-};
-
-void ReportRatio(const std::string& what, const char* against, double fRatio)
-{
-    bench::Report("stream", what + ", program CPU against the window " + against,
-                  bench::Fixed(fRatio, 2) + " x", "<= 1.5 x", bench::Judge(fRatio <= 1.5));
-}
-
-void ReportRun(const CStreamRun& run, const CTerminalDlg& dlg, double fProgramCpuShare,
-               const ClosedCpu& closed)
+void ReportRun(const CStreamRun& run, const CTerminalDlg& dlg, double fProgramCpuShare)
 {
     const std::int64_t nOffered = run.m_nOffered;
     const std::int64_t nShown = bench::ViewTotal(dlg);
@@ -169,7 +157,8 @@ void ReportRun(const CStreamRun& run, const CTerminalDlg& dlg, double fProgramCp
     const bool bTailOk = bench::EndsWithPattern(dlg, nOffered);
     const std::string what = std::to_string(run.m_nBaud) + " baud" +
                              (run.m_bFrames ? ", frame window open"
-                                            : run.m_bRecorded ? ", frame window closed, line log recording" : "");
+                                            : run.m_bRecorded ? ", frame window closed, line log recording" : "") +
+                             (run.m_nRound > 1 ? ", round " + std::to_string(run.m_nRound) : "");
     const auto nPeriodBytes = std::int64_t(run.m_fBytesPerMs * CTerminalDlg::kRecvPeriodMs);
     const bool bFastest = run.m_nBaud == 921600;
     bench::Report("stream", what + ", bytes lost of " + std::to_string(nOffered) +
@@ -187,17 +176,8 @@ void ReportRun(const CStreamRun& run, const CTerminalDlg& dlg, double fProgramCp
                   bCpuGoal ? bench::Judge(fProgramCpuShare < fCpuGoal) : bench::Verdict::None);
     if (bCpuGoal)
         bench::Report("stream", what + ", of it the line reader's", bench::Fixed(run.m_fReaderCpuShare, 2) + " %");
-    if (run.m_bFrames && closed.never > 0) {
-        const double fRatio = fProgramCpuShare / closed.never;
-        if (run.m_nBaud == 115200 || bFastest)
-            ReportRatio(what, "never opened", fRatio);
-        else
-            bench::Report("stream", what + ", program CPU against the window never opened", bench::Fixed(fRatio, 2) + " x");
-        if (closed.recording > 0)
-            ReportRatio(what, "closed, the line log recording", fProgramCpuShare / closed.recording);
-        bench::Report("stream", what + ", frames in the log",
-                      std::to_string(dlg.m_frameFeed.Log().Added()));
-    }
+    if (run.m_bFrames)
+        bench::Report("stream", what + ", frames in the log", std::to_string(dlg.m_frameFeed.Log().Added()));
     if (run.m_bFrames)
         bench::Report("stream", what + ", paints of the frame table per second",
                       bench::Fixed(run.m_nFramePaints / run.m_fSeconds, 1));
@@ -252,7 +232,7 @@ std::unique_ptr<bench::CPaintWatch> WatchFrames(CStreamRun& run, CTerminalDlg& d
 }
 
 // The program's CPU share in the run, or a negative value when the window did not start.
-double MeasureRate(int nBaud, double fSeconds, FrameWindow frames, const ClosedCpu& closed)
+double MeasureRate(int nBaud, double fSeconds, FrameWindow frames, int nRound)
 {
     const auto pWindow = bench::StartBenchWindow();
     if (!pWindow)
@@ -266,6 +246,7 @@ double MeasureRate(int nBaud, double fSeconds, FrameWindow frames, const ClosedC
     run.m_nBaud = nBaud;
     run.m_bFrames = bFrames;
     run.m_bRecorded = frames != FrameWindow::Never;
+    run.m_nRound = nRound;
     run.m_fBytesPerMs = nBaud / 10.0 / 1000;  // 8N1: ten bit times a byte
     run.m_fSeconds = fSeconds;
     const int nMaster = pWindow->m_pty.Master();
@@ -289,8 +270,64 @@ double MeasureRate(int nBaud, double fSeconds, FrameWindow frames, const ClosedC
     const double fProgramCpu = ProcessCpuMs() - fCpuStart - run.m_fPeerCpuMs - run.m_fSamplerCpuMs;
     const double fCpuShare = 100 * fProgramCpu / fWallMs;
     run.m_fReaderCpuShare = 100 * (ReaderCpuMs() - fReaderStart) / fWallMs;
-    ReportRun(run, *pWindow->m_pDlg, fCpuShare, closed);
+    ReportRun(run, *pWindow->m_pDlg, fCpuShare);
     return fCpuShare;
+}
+
+// The program's CPU in one round of runs at a rate: the frame window never opened, closed while
+// the line log records, and open.
+struct RoundCpu {
+    double never = 0;
+    double closed = 0;
+    double open = 0;
+};
+
+// The open window's CPU against a closed state, judged where the goal holds: each round's ratio
+// and, judged, their median; rounds run in turn, so a slow change of the machine's load falls
+// on every state alike.
+void ReportRatios(int nBaud, const std::vector<RoundCpu>& rounds, double RoundCpu::*against,
+                  const char* what)
+{
+    std::vector<double> ratios;
+    std::string each;
+    for (const RoundCpu& round : rounds) {
+        ratios.push_back(round.open / (round.*against));
+        each += (each.empty() ? "" : " / ") + bench::Fixed(ratios.back(), 2);
+    }
+    const double fMedian = bench::Median(ratios);
+    const bool bJudged = nBaud == 115200 || nBaud == 921600;
+    bench::Report("stream", std::to_string(nBaud) + " baud, frame window open, program CPU against the window " + what +
+                      (rounds.size() > 1 ? ", median of " + std::to_string(rounds.size()) + " rounds (" + each + ")" : ""),
+                  bench::Fixed(fMedian, 2) + " x", bJudged ? "<= 1.5 x" : "-",
+                  bJudged ? bench::Judge(fMedian <= 1.5) : bench::Verdict::None);
+}
+
+// Every run at a rate, in rounds where the window's CPU is judged; false when a window did not
+// start.
+bool MeasureRatios(int nBaud, double fSeconds)
+{
+    if (nBaud <= 0)
+        return false;
+    const bool bJudged = nBaud == 115200 || nBaud == 921600;
+    const bool bWithFrames = bJudged || nBaud == 3000000;
+    const int nRounds = bJudged && !bench::Quick() ? 3 : 1;
+    std::vector<RoundCpu> rounds;
+    for (int i = 0; i < nRounds; ++i) {
+        RoundCpu round;
+        round.never = MeasureRate(nBaud, fSeconds, FrameWindow::Never, i + 1);
+        if (bJudged)
+            round.closed = MeasureRate(nBaud, fSeconds, FrameWindow::Closed, i + 1);
+        if (bWithFrames)
+            round.open = MeasureRate(nBaud, fSeconds, FrameWindow::Open, i + 1);
+        if (round.never < 0 || round.closed < 0 || round.open < 0)
+            return false;
+        rounds.push_back(round);
+    }
+    if (bWithFrames)
+        ReportRatios(nBaud, rounds, &RoundCpu::never, "never opened");
+    if (bJudged)
+        ReportRatios(nBaud, rounds, &RoundCpu::closed, "closed, the line log recording");
+    return true;
 }
 
 }  // namespace
@@ -308,16 +345,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         rates.push_back(std::atoi(argv[i]));
     for (const int nBaud : rates) {
-        ClosedCpu closed;
-        closed.never = nBaud > 0 ? MeasureRate(nBaud, fSeconds, FrameWindow::Never, {}) : -1;
-        if (closed.never < 0)
-            return 1;
-        // Where the window's share is judged, also against the log recording without it.
-        if ((nBaud == 115200 || nBaud == 921600) &&
-            (closed.recording = MeasureRate(nBaud, fSeconds, FrameWindow::Closed, {})) < 0)
-            return 1;
-        const bool bWithFrames = nBaud == 115200 || nBaud == 921600 || nBaud == 3000000;
-        if (bWithFrames && MeasureRate(nBaud, fSeconds, FrameWindow::Open, closed) < 0)
+        if (!MeasureRatios(nBaud, fSeconds))
             return 1;
     }
     return 0;
