@@ -282,9 +282,9 @@ struct RoundCpu {
     double open = 0;
 };
 
-// The open window's CPU against a closed state, judged where the goal holds: each round's ratio
-// and, judged, their median; rounds run in turn, so a slow change of the machine's load falls
-// on every state alike.
+// The open window's CPU against a closed state, judged at the rates the goal names: each
+// round's ratio and their median; rounds run in turn, so a slow change of the machine's load
+// falls on every state alike.
 void ReportRatios(int nBaud, const std::vector<RoundCpu>& rounds, double RoundCpu::*against,
                   const char* what)
 {
@@ -304,7 +304,7 @@ void ReportRatios(int nBaud, const std::vector<RoundCpu>& rounds, double RoundCp
 
 // Every run at a rate, in rounds where the window's CPU is judged; false when a window did not
 // start.
-bool MeasureRatios(int nBaud, double fSeconds)
+bool MeasureAtRate(int nBaud, double fSeconds)
 {
     if (nBaud <= 0)
         return false;
@@ -345,7 +345,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         rates.push_back(std::atoi(argv[i]));
     for (const int nBaud : rates) {
-        if (!MeasureRatios(nBaud, fSeconds))
+        if (!MeasureAtRate(nBaud, fSeconds))
             return 1;
     }
     return 0;

@@ -44,7 +44,7 @@ int EndReachOf(const QImage& with, const QImage& without, int top, int bottom)
         if (!SameLine(with, line, with, middle))
             return -1;
     }
-    // One line more: the end's own line.
+    // One line more: a scaled screen may put a device line across two logical ones.
     const int reach = std::max({top - up, down - bottom, inTop - top, bottom - inBottom}) + 1;
     return 2 * reach < bottom - top ? reach : -1;
 }
@@ -99,6 +99,8 @@ int CSteadyScrollBar::EndReach()
     if (now.size == m_learnt.size && now.palette == m_learnt.palette && now.style == m_learnt.style)
         return m_learnt.reach;
     m_learnt = now;
+    // Until the style is known to draw the whole bar, its parent draws beneath it.
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
     if (orientation() != Qt::Vertical)
         return -1;
     // Two sliders of other lengths, far apart: what differs between the bars is their ends.
