@@ -206,7 +206,8 @@ private slots:
             const auto* pShown = static_cast<const QImage*>(steady.backingStore()->paintDevice());
             const QImage whole = steady.grab().toImage().convertToFormat(QImage::Format_RGB32);
             const QString what = QStringLiteral("0..%1, page %2, at %3").arg(step.maximum).arg(step.page).arg(step.value);
-            QVERIFY2(pShown->copy(steady.rect()).convertToFormat(QImage::Format_RGB32) == whole, qPrintable(what));
+            const QRect device(QPoint(), steady.size() * steady.devicePixelRatio());
+            QVERIFY2(pShown->copy(device).convertToFormat(QImage::Format_RGB32) == whole, qPrintable(what));
             int lines = 0;
             for (const QRect& part : changed)
                 lines += part.height();
