@@ -61,6 +61,16 @@ bool Opaque(const QImage& image)
 
 }  // namespace
 
+bool CSteadyScrollBar::DrawsItsOwnWay() const
+{
+    // A hovered or pressed part is drawn as the plain bar draws it, from state it keeps to itself.
+    // At scales other than 1 and 2 the style drew a band's image otherwise than the screen (an
+    // arrow at 1.25, a column of pixels at 3), and at 1.5 a band would begin between two device
+    // lines: there the bar draws as a plain one.
+    const qreal ratio = devicePixelRatioF();
+    return !underMouse() && !isSliderDown() && (ratio == 1 || ratio == 2);
+}
+
 QRect CSteadyScrollBar::PartRect(QStyle::SubControl part) const
 {
     QStyleOptionSlider option;
@@ -126,9 +136,11 @@ int CSteadyScrollBar::EndReach()
 
 QRegion CSteadyScrollBar::SliderRedraw(const QRect& shown, const QRect& look)
 {
+    // A slider drawn as the plain bar draws it, or by a style not learnt, may reach anywhere.
+    if (shown.isEmpty() || look.isEmpty() || !DrawsItsOwnWay())
+        return rect();
     const int reach = EndReach();
-    // A slider drawn hovered or pressed, or by a style not learnt, may reach anywhere.
-    if (reach < 0 || shown.isEmpty() || look.isEmpty() || underMouse() || isSliderDown())
+    if (reach < 0)
         return rect();
     const auto band = [this, reach](int a, int b) {
         return QRect(0, std::min(a, b) - reach, width(), std::abs(a - b) + 1 + 2 * reach);
@@ -186,8 +198,7 @@ void CSteadyScrollBar::DrawBands(QPainter& painter, QStyleOptionSlider& option, 
 
 void CSteadyScrollBar::paintEvent(QPaintEvent* pEvent)
 {
-    // A hovered or pressed part is drawn as the plain bar draws it, from state it keeps to itself.
-    if (underMouse() || isSliderDown() || QGuiApplication::mouseButtons() != Qt::NoButton) {
+    if (!DrawsItsOwnWay() || QGuiApplication::mouseButtons() != Qt::NoButton) {
         QScrollBar::paintEvent(pEvent);
         return;
     }

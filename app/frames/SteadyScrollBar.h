@@ -38,6 +38,8 @@ private:
         const QStyle* style = nullptr;
         int reach = -1;  // lines from a slider's end that its end changes; -1: the whole slider
     };
+    // Whether the bar draws in bands and only what moved; else it draws as a plain bar does.
+    bool DrawsItsOwnWay() const;
     Look CurrentLook() const;
     QRect PartRect(QStyle::SubControl part) const;
     // Where the slider's look changed from `shown` to `look`, lengthwise.
