@@ -75,11 +75,24 @@ double ProcessCpuMs()
 // the line log recording on as it does once the window has been opened.
 enum class FrameWindow { Never, Open, Closed };
 
+const char* StateText(FrameWindow frames)
+{
+    switch (frames) {
+    case FrameWindow::Open:
+        return ", frame window open";
+    case FrameWindow::Closed:
+        return ", frame window closed, line log recording";
+    case FrameWindow::Never:
+        break;
+    }
+    return "";
+}
+
 struct CStreamRun {
     int m_nBaud = 0;
-    bool m_bFrames = false;  // the frame window open
-    bool m_bRecorded = false;  // the line log recording
-    int m_nRound = 1;          // of the runs in this state at this rate
+    FrameWindow m_frames = FrameWindow::Never;
+    int m_nRound = 1;  // of the runs in this state at this rate
+    bool FramesOpen() const { return m_frames == FrameWindow::Open; }
     double m_fBytesPerMs = 0;
     double m_fSeconds = 0;
     std::atomic<std::int64_t> m_nOffered{0};   // bytes the line brought so far
@@ -156,8 +169,7 @@ void ReportRun(const CStreamRun& run, const CTerminalDlg& dlg, double fProgramCp
     const std::int64_t nLost = nOffered - nShown;
     const bool bTailOk = bench::EndsWithPattern(dlg, nOffered);
     const std::string what = std::to_string(run.m_nBaud) + " baud" +
-                             (run.m_bFrames ? ", frame window open"
-                                            : run.m_bRecorded ? ", frame window closed, line log recording" : "") +
+                             StateText(run.m_frames) +
                              (run.m_nRound > 1 ? ", round " + std::to_string(run.m_nRound) : "");
     const auto nPeriodBytes = std::int64_t(run.m_fBytesPerMs * CTerminalDlg::kRecvPeriodMs);
     const bool bFastest = run.m_nBaud == 921600;
@@ -176,12 +188,12 @@ void ReportRun(const CStreamRun& run, const CTerminalDlg& dlg, double fProgramCp
                   bCpuGoal ? bench::Judge(fProgramCpuShare < fCpuGoal) : bench::Verdict::None);
     if (bCpuGoal)
         bench::Report("stream", what + ", of it the line reader's", bench::Fixed(run.m_fReaderCpuShare, 2) + " %");
-    if (run.m_bFrames)
+    if (run.FramesOpen())
         bench::Report("stream", what + ", frames in the log", std::to_string(dlg.m_frameFeed.Log().Added()));
-    if (run.m_bFrames)
+    if (run.FramesOpen())
         bench::Report("stream", what + ", paints of the frame table per second",
                       bench::Fixed(run.m_nFramePaints / run.m_fSeconds, 1));
-    if (run.m_bFrames)
+    if (run.FramesOpen())
         bench::Report("stream", what + ", last byte to the frame table",
                       run.m_fFramesShownMs < 0 ? "never" : bench::Fixed(run.m_fFramesShownMs - run.m_fLastByteMs, 1) + " ms",
                       "< 150 ms", bench::Judge(run.m_fFramesShownMs >= 0 && run.m_fFramesShownMs - run.m_fLastByteMs < 150));
@@ -201,7 +213,7 @@ std::unique_ptr<bench::CPaintWatch> WatchWindow(CStreamRun& run, CTerminalDlg& d
         if (!run.m_bPeerDone || run.m_fShownMs >= 0 || bench::ViewTotal(dlg) != run.m_nAccepted)
             return;
         run.m_fShownMs = bench::NowMs();
-        if (!run.m_bFrames || run.m_fFramesShownMs >= 0)
+        if (!run.FramesOpen() || run.m_fFramesShownMs >= 0)
             wait.Quit();
     });
 }
@@ -237,15 +249,13 @@ double MeasureRate(int nBaud, double fSeconds, FrameWindow frames, int nRound)
     const auto pWindow = bench::StartBenchWindow();
     if (!pWindow)
         return -1;
-    const bool bFrames = frames == FrameWindow::Open;
     if (frames != FrameWindow::Never)
         pWindow->m_pDlg->m_btnFrames->click();
     if (frames == FrameWindow::Closed)
         pWindow->m_pDlg->m_pFrameWnd->close();
     CStreamRun run;
     run.m_nBaud = nBaud;
-    run.m_bFrames = bFrames;
-    run.m_bRecorded = frames != FrameWindow::Never;
+    run.m_frames = frames;
     run.m_nRound = nRound;
     run.m_fBytesPerMs = nBaud / 10.0 / 1000;  // 8N1: ten bit times a byte
     run.m_fSeconds = fSeconds;
@@ -256,7 +266,7 @@ double MeasureRate(int nBaud, double fSeconds, FrameWindow frames, int nRound)
     settle.Run(std::chrono::milliseconds(500));
     bench::CEventWait wait;
     const auto pWatch = WatchWindow(run, *pWindow->m_pDlg, wait);
-    const auto pFramesWatch = bFrames ? WatchFrames(run, *pWindow->m_pDlg, wait) : nullptr;
+    const auto pFramesWatch = run.FramesOpen() ? WatchFrames(run, *pWindow->m_pDlg, wait) : nullptr;
     const double fCpuStart = ProcessCpuMs();
     const double fReaderStart = ReaderCpuMs();
     const double fStart = bench::NowMs();

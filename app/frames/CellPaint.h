@@ -11,6 +11,12 @@
 
 class QPainter;
 
+// A cell's text and its glyphs as last laid out: laid out again only when the text changes.
+struct CKeptCell {
+    QString text;
+    CCellText laidOut;
+};
+
 // Draws `text` in the cell: the background and text colour the model gives, or the selection's;
 // aligned as the model asks, left when it does not say, and centred on the line's height.
 void PaintCellText(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index,

@@ -29,14 +29,14 @@ const CCellText& CFrameDelegate::CellText(const QModelIndex& index, const QFont&
     const bool settled = frame && !m_model.IsOpen(*frame) && column != frames::Column::Pair
                          && column != frames::Column::Response;
     const quint64 key = frame ? frame->index * frames::kColumnCount + quint64(index.column()) : 0;
-    QCache<quint64, Kept>& cache = settled ? m_kept : m_moving;
-    const Kept* kept = cache.object(key);
+    QCache<quint64, CKeptCell>& cache = settled ? m_kept : m_moving;
+    const CKeptCell* kept = cache.object(key);
     if (settled && kept)
         return kept->laidOut;
     const QString shown = index.data(Qt::DisplayRole).toString();
     if (kept && kept->text == shown)
         return kept->laidOut;
-    auto made = std::make_unique<Kept>(Kept{shown, m_cellFont.Font().LayoutText(shown)});
+    auto made = std::make_unique<CKeptCell>(CKeptCell{shown, m_cellFont.Font().LayoutText(shown)});
     kept = made.get();
     cache.insert(key, made.release());
     return kept->laidOut;

@@ -24,11 +24,6 @@ public:
                const QModelIndex& index) const override;
 
 private:
-    struct Kept {
-        QString text;
-        CCellText laidOut;
-    };
-
     // The laid-out text of the cell, in `font`.
     const CCellText& CellText(const QModelIndex& index, const QFont& font) const;
     void Forget() const;
@@ -38,6 +33,6 @@ private:
 
     const CFrameModel& m_model;
     mutable CCellFontOf m_cellFont;
-    mutable QCache<quint64, Kept> m_kept{kKeptCells};      // cells that no longer change
-    mutable QCache<quint64, Kept> m_moving{kMovingCells};  // the others, as last drawn
+    mutable QCache<quint64, CKeptCell> m_kept{kKeptCells};      // cells that no longer change
+    mutable QCache<quint64, CKeptCell> m_moving{kMovingCells};  // the others, as last drawn
 };

@@ -9,6 +9,6 @@ void CPlacedTextDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& 
     const QPair<int, int> cell(index.row(), index.column());
     auto it = m_kept.find(cell);
     if (it == m_kept.end() || it->text != shown)
-        it = m_kept.insert(cell, Kept{shown, m_cellFont.Font().LayoutText(shown)});
+        it = m_kept.insert(cell, CKeptCell{shown, m_cellFont.Font().LayoutText(shown)});
     PaintCellText(pPainter, option, index, it->laidOut, m_cellFont.Font().LineHeight());
 }

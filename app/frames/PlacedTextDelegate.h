@@ -16,12 +16,7 @@ public:
                const QModelIndex& index) const override;
 
 private:
-    struct Kept {
-        QString text;
-        CCellText laidOut;
-    };
-
     // Meant for tables of a few hundred cells at most: a cell stays kept while the table lives.
-    mutable QHash<QPair<int, int>, Kept> m_kept;
+    mutable QHash<QPair<int, int>, CKeptCell> m_kept;
     mutable CCellFontOf m_cellFont;
 };

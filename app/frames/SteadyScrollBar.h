@@ -6,7 +6,6 @@
 // do, only the slider's two ends are drawn again as it moves or shrinks; the bar learns that by
 // drawing two sliders once. It also draws in bands: Qt's raster engine hands a fill of 96 lines
 // or more to its thread pool, and waking the pool costs far more than filling a bar this narrow.
-#include <optional>
 
 #include <QRect>
 #include <QScrollBar>
