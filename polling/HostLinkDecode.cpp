@@ -1,15 +1,18 @@
 #include "polling/HostLinkDecode.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
 #include <string_view>
 
+#include "codec/HexDigits.h"
+
 namespace polling {
 namespace {
 
-constexpr std::size_t kHead = 5;      // "@", unit, header
 constexpr std::size_t kTail = 4;      // FCS, "*", CR
+constexpr std::size_t kShortest = 5;  // "@", FCS, "*", CR
 constexpr std::size_t kDigits = 4;    // a word, a start word, a count
 
 struct Header {
@@ -37,35 +40,67 @@ const Header* FindHeader(std::string_view code)
     return nullptr;
 }
 
-bool Number(std::string_view text, int base, int& value)
+bool IsDigit(char c, int base)
 {
-    int number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number, base);
-    if (error != std::errc{} || end != text.data() + text.size())
-        return false;
-    value = number;
-    return true;
+    return (c >= '0' && c <= '9') ||
+           (base == 16 && ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')));
 }
 
-// The frame as text with its shape checked: "@", two digits, two letters, FCS, "*", CR.
-bool Shape(std::span<const std::uint8_t> frame, std::string_view& text, int& unit)
-{
-    text = std::string_view(reinterpret_cast<const char*>(frame.data()), frame.size());
-    return text.size() >= kHead + kTail && text.front() == '@' && text.ends_with("*\r") &&
-           Number(text.substr(1, 2), 10, unit);
-}
+// The fields between "@" and the FCS, taken from the front.
+struct Body {
+    std::string_view rest;
 
-bool Words(std::string_view data, std::vector<std::uint16_t>& words)
-{
-    if (data.size() % kDigits != 0)
-        return false;
-    for (std::size_t i = 0; i < data.size(); i += kDigits) {
-        int word = 0;
-        if (!Number(data.substr(i, kDigits), 16, word))
-            return false;
-        words.push_back(static_cast<std::uint16_t>(word));
+    std::string_view Take(std::size_t width)
+    {
+        const std::string_view field = rest.substr(0, width);
+        rest.remove_prefix(field.size());
+        return field;
     }
+
+    // The next `width` characters when they are exactly digits of `base`: std::from_chars
+    // alone would also take a leading '-'.
+    bool Number(std::size_t width, int base, int& value)
+    {
+        const std::string_view field = Take(width);
+        if (field.size() != width ||
+            !std::ranges::all_of(field, [base](char c) { return IsDigit(c, base); }))
+            return false;
+        std::from_chars(field.data(), field.data() + field.size(), value, base);
+        return true;
+    }
+
+    // Words of four hex digits to the end.
+    bool Words(std::vector<std::uint16_t>& words)
+    {
+        while (!rest.empty()) {
+            int word = 0;
+            if (!Number(kDigits, 16, word))
+                return false;
+            words.push_back(static_cast<std::uint16_t>(word));
+        }
+        return true;
+    }
+};
+
+// A frame of the shape "@" … "*" CR; its body is what lies between "@" and the FCS.
+bool Open(std::span<const std::uint8_t> frame, Body& body)
+{
+    const std::string_view text(reinterpret_cast<const char*>(frame.data()), frame.size());
+    if (text.size() < kShortest || text.front() != '@' || !text.ends_with("*\r"))
+        return false;
+    body.rest = text.substr(1, text.size() - 1 - kTail);
     return true;
+}
+
+bool RequestData(const Header& header, Body& body, HostLinkPdu& pdu)
+{
+    if (header.code == "MS" || header.code == "SC")
+        return true;
+    if (!body.Number(kDigits, 10, pdu.address))
+        return false;
+    if (header.bRead)
+        return body.Number(kDigits, 10, pdu.count) && body.rest.empty();
+    return body.Words(pdu.words);
 }
 
 }  // namespace
@@ -73,42 +108,39 @@ bool Words(std::string_view data, std::vector<std::uint16_t>& words)
 HostLinkPdu DecodeHostLinkRequest(std::span<const std::uint8_t> frame)
 {
     HostLinkPdu pdu;
-    std::string_view text;
-    if (!Shape(frame, text, pdu.unit))
+    Body body;
+    pdu.bFrame = Open(frame, body);
+    if (!pdu.bFrame)
         return pdu;
-    pdu.header = text.substr(3, 2);
-    const std::string_view data = text.substr(kHead, text.size() - kHead - kTail);
+    const bool bUnit = body.Number(2, 10, pdu.unit);
+    pdu.header = body.Take(2);
     const Header* header = FindHeader(pdu.header);
-    if (!header || pdu.header == "MS" || pdu.header == "SC") {
-        pdu.bComplete = header != nullptr;
-        return pdu;
-    }
-    if (data.size() < kDigits || !Number(data.substr(0, kDigits), 10, pdu.address))
-        return pdu;
-    if (header->bRead)
-        pdu.bComplete = data.size() == 2 * kDigits && Number(data.substr(kDigits), 10, pdu.count);
-    else
-        pdu.bComplete = Words(data.substr(kDigits), pdu.words);
+    const bool bData = header && RequestData(*header, body, pdu);
+    pdu.bComplete = bUnit && bData;
     return pdu;
 }
 
 HostLinkPdu DecodeHostLinkReply(std::span<const std::uint8_t> frame, const HostLinkPdu& request)
 {
     HostLinkPdu pdu;
-    std::string_view text;
-    if (!Shape(frame, text, pdu.unit) || text.size() < kHead + 2 + kTail)
+    Body body;
+    pdu.bFrame = Open(frame, body);
+    if (!pdu.bFrame)
         return pdu;
-    pdu.header = text.substr(3, 2);
-    if (!Number(text.substr(kHead, 2), 16, pdu.endCode))
+    const bool bUnit = body.Number(2, 10, pdu.unit);
+    pdu.header = body.Take(2);
+    if (!body.Number(2, 16, pdu.endCode))
         return pdu;
-    const std::string_view data = text.substr(kHead + 2, text.size() - kHead - 2 - kTail);
     const Header* header = FindHeader(pdu.header);
+    bool bData = false;
     if (header && header->bRead && pdu.endCode == 0) {
-        pdu.address = request.header == pdu.header && request.unit == pdu.unit ? request.address : -1;
-        pdu.bComplete = Words(data, pdu.words);
+        const bool bAsked = request.bComplete && request.header == pdu.header && request.unit == pdu.unit;
+        pdu.address = bAsked ? request.address : -1;
+        bData = body.Words(pdu.words);
     } else {
-        pdu.bComplete = header != nullptr && (data.empty() || pdu.header == "MS");
+        bData = header != nullptr && (body.rest.empty() || pdu.header == "MS");
     }
+    pdu.bComplete = bUnit && bData;
     return pdu;
 }
 
@@ -141,42 +173,81 @@ std::string HostLinkEndCodeName(int code)
     }
 }
 
+namespace {
+
+// Printable ASCII as it stands, any other byte as the send text writes it, so that the line
+// is valid UTF-8 and says which bytes came.
+std::string Shown(std::string_view field)
+{
+    std::string text;
+    for (const char c : field) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\\')
+            text += "\\\\";
+        else if (byte >= 0x20 && byte < 0x7F)
+            text += c;
+        else {
+            text += '\\';
+            codec::AppendHexByte(text, byte);
+        }
+    }
+    return text;
+}
+
+void Add(std::string& line, const std::string& piece)
+{
+    if (!line.empty() && !piece.empty())
+        line += ' ';
+    line += piece;
+}
+
+std::string Words(const HostLinkPdu& pdu, bool bReply)
+{
+    std::string text;
+    char word[32];
+    for (std::size_t i = 0; i < pdu.words.size(); ++i) {
+        const int value = pdu.words[i];
+        if (bReply && pdu.address >= 0)
+            text += " [" + std::to_string(pdu.address + static_cast<int>(i)) + "]";
+        std::snprintf(word, sizeof word, " %04X %u %d", value, static_cast<unsigned>(value),
+                      static_cast<std::int16_t>(value));
+        text += word;
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string DescribeHostLink(const HostLinkPdu& pdu, const HostLinkPdu* request)
 {
-    if (pdu.unit < 0)
+    if (!pdu.bFrame)
         return {};
     char text[64];
-    std::snprintf(text, sizeof text, "单元%02d %s", pdu.unit, pdu.header.c_str());
-    std::string line = text;
-    const std::string name = HostLinkHeaderName(pdu.header);
-    if (!name.empty())
-        line += " " + name;
+    std::string line;
+    if (pdu.unit >= 0) {
+        std::snprintf(text, sizeof text, "单元%02d", pdu.unit);
+        line = text;
+    }
+    Add(line, Shown(pdu.header));
+    Add(line, HostLinkHeaderName(pdu.header));
     if (pdu.endCode >= 0) {
-        std::snprintf(text, sizeof text, " 结束码%02X ", pdu.endCode);
-        line += text + HostLinkEndCodeName(pdu.endCode);
+        std::snprintf(text, sizeof text, "结束码%02X", pdu.endCode);
+        Add(line, text);
+        Add(line, HostLinkEndCodeName(pdu.endCode));
     }
     if (!request && pdu.count >= 0) {
-        std::snprintf(text, sizeof text, " 字%d 数量%d", pdu.address, pdu.count);
-        line += text;
+        std::snprintf(text, sizeof text, "字%d 数量%d", pdu.address, pdu.count);
+        Add(line, text);
     } else if (!request && pdu.address >= 0) {
-        std::snprintf(text, sizeof text, " 字%d", pdu.address);
-        line += text;
+        std::snprintf(text, sizeof text, "字%d", pdu.address);
+        Add(line, text);
     }
-    for (std::size_t i = 0; i < pdu.words.size(); ++i) {
-        const int word = pdu.words[i];
-        if (request && pdu.address >= 0)
-            std::snprintf(text, sizeof text, " [%d] %04X %u %d", pdu.address + static_cast<int>(i),
-                          word, static_cast<unsigned>(word), static_cast<std::int16_t>(word));
-        else
-            std::snprintf(text, sizeof text, " %04X %u %d", word, static_cast<unsigned>(word),
-                          static_cast<std::int16_t>(word));
-        line += text;
-    }
+    line += Words(pdu, request != nullptr);
     if (request && request->unit >= 0 &&
         (request->unit != pdu.unit || request->header != pdu.header))
-        line += " 与请求不符";
+        Add(line, "与请求不符");
     if (!pdu.bComplete)
-        line += " 格式不符";
+        Add(line, "格式不符");
     return line;
 }
 

@@ -2,12 +2,15 @@
 
 #include <cstdio>
 
+#include "codec/HexDigits.h"
+
 namespace polling {
 namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
 constexpr int kExceptionBit = 0x80;
+constexpr int kAddresses = 0x10000;  // a register or coil address is 16 bits: 0 to 65535
 
 int Word(Bytes p, std::size_t at)
 {
@@ -18,6 +21,17 @@ int Word(Bytes p, std::size_t at)
 Bytes Payload(Bytes frame)
 {
     return frame.size() < 4 ? Bytes{} : frame.first(frame.size() - 2);
+}
+
+EModbusFault Fits(bool bFits)
+{
+    return bFits ? EModbusFault::kNone : EModbusFault::kLength;
+}
+
+// A range of `count` from `address` that passes the last address.
+EModbusFault InRange(int address, int count)
+{
+    return address + count > kAddresses ? EModbusFault::kAddressRange : EModbusFault::kNone;
 }
 
 std::vector<std::uint16_t> Registers(Bytes data)
@@ -61,6 +75,24 @@ bool TakeWriteData(ModbusPdu& pdu, Bytes p, std::size_t at, int count)
     return data.size() == 2 * static_cast<std::size_t>(count);
 }
 
+EModbusFault WriteRequest(ModbusPdu& pdu, Bytes p)
+{
+    pdu.count = p.size() >= 6 ? Word(p, 4) : -1;
+    if (pdu.count < 0 || !TakeWriteData(pdu, p, 6, pdu.count))
+        return EModbusFault::kLength;
+    return InRange(pdu.address, pdu.count);
+}
+
+// 23: the read's start and count, then the write's start, count and values.
+EModbusFault ReadWriteRequest(ModbusPdu& pdu, Bytes p)
+{
+    pdu.count = p.size() >= 6 ? Word(p, 4) : -1;
+    if (p.size() < 10 || !TakeWriteData(pdu, p, 10, Word(p, 8)))
+        return EModbusFault::kLength;
+    const EModbusFault read = InRange(pdu.address, pdu.count);
+    return read != EModbusFault::kNone ? read : InRange(Word(p, 6), Word(p, 8));
+}
+
 }  // namespace
 
 ModbusPdu DecodeModbusRequest(Bytes frame)
@@ -74,31 +106,66 @@ ModbusPdu DecodeModbusRequest(Bytes frame)
     switch (pdu.function) {
     case 0x01: case 0x02: case 0x03: case 0x04:
         pdu.count = p.size() >= 6 ? Word(p, 4) : -1;
-        pdu.bComplete = p.size() == 6;
+        pdu.fault = p.size() == 6 ? InRange(pdu.address, pdu.count) : EModbusFault::kLength;
         break;
     case 0x05:
-        pdu.bComplete = p.size() == 6;
-        if (pdu.bComplete)
+        pdu.fault = Fits(p.size() == 6);
+        if (p.size() == 6)
             pdu.bits = {Word(p, 4) == 0xFF00};
         break;
     case 0x06:
-        pdu.bComplete = p.size() == 6;
-        if (pdu.bComplete)
+        pdu.fault = Fits(p.size() == 6);
+        if (p.size() == 6)
             pdu.registers = {static_cast<std::uint16_t>(Word(p, 4))};
         break;
     case 0x0F: case 0x10:
-        pdu.count = p.size() >= 6 ? Word(p, 4) : -1;
-        pdu.bComplete = pdu.count >= 0 && TakeWriteData(pdu, p, 6, pdu.count);
+        pdu.fault = WriteRequest(pdu, p);
         break;
     case 0x17:
-        pdu.count = p.size() >= 6 ? Word(p, 4) : -1;
-        pdu.bComplete = p.size() >= 10 && TakeWriteData(pdu, p, 10, Word(p, 8));
+        pdu.fault = ReadWriteRequest(pdu, p);
         break;
     default:
+        pdu.address = -1;
+        pdu.fault = EModbusFault::kNotDecoded;
+        pdu.data.assign(p.begin() + 2, p.end());
         break;
     }
     return pdu;
 }
+
+namespace {
+
+// 01-04 and 23 replies: the byte count, then the bits or registers of the request, as many as
+// it asked for.
+void ReadReply(ModbusPdu& pdu, Bytes p, const ModbusPdu& request, bool bSameExchange)
+{
+    if (p.size() < 3 || p.size() != 3u + p[2])
+        return;
+    pdu.count = p[2];
+    const Bytes data = p.subspan(3);
+    const bool bBits = pdu.function <= 0x02;
+    const bool bAsked = bSameExchange && request.fault == EModbusFault::kNone;
+    const int asked = bBits ? (request.count + 7) / 8 : 2 * request.count;
+    if (!bBits && pdu.count % 2 != 0) {
+        pdu.fault = EModbusFault::kOddByteCount;
+        pdu.data.assign(data.begin(), data.end());
+        return;
+    }
+    if (bAsked && pdu.count != asked)
+        pdu.fault = EModbusFault::kCountMismatch;
+    else if (bSameExchange && request.fault == EModbusFault::kAddressRange)
+        pdu.fault = EModbusFault::kAddressRange;
+    else
+        pdu.fault = EModbusFault::kNone;
+    const bool bAsAsked = bAsked && pdu.fault == EModbusFault::kNone;
+    pdu.address = bAsAsked ? request.address : -1;
+    if (bBits)
+        pdu.bits = Bits(data, bAsAsked ? static_cast<std::size_t>(request.count) : data.size() * 8);
+    else
+        pdu.registers = Registers(data);
+}
+
+}  // namespace
 
 ModbusPdu DecodeModbusReply(Bytes frame, const ModbusPdu& request)
 {
@@ -107,36 +174,22 @@ ModbusPdu DecodeModbusReply(Bytes frame, const ModbusPdu& request)
     if (pdu.slave < 0)
         return pdu;
     if (p[1] & kExceptionBit) {
-        pdu.bComplete = p.size() == 3;
+        pdu.fault = Fits(p.size() == 3);
         pdu.exceptionCode = p.size() >= 3 ? p[2] : -1;
         return pdu;
     }
     const bool bSameExchange = request.function == pdu.function && request.slave == pdu.slave;
-    pdu.address = bSameExchange ? request.address : -1;
     switch (pdu.function) {
-    case 0x01: case 0x02: case 0x03: case 0x04: case 0x17: {
-        if (p.size() < 3)
-            break;
-        pdu.count = p[2];
-        pdu.bComplete = p.size() == 3u + p[2];
-        const Bytes data = p.subspan(3);
-        if (pdu.function > 0x02) {
-            pdu.registers = Registers(data);
-            break;
-        }
-        const bool bKnown = bSameExchange && request.count > 0 &&
-                            static_cast<std::size_t>(request.count) <= data.size() * 8;
-        pdu.bits = Bits(data, bKnown ? static_cast<std::size_t>(request.count) : data.size() * 8);
+    case 0x01: case 0x02: case 0x03: case 0x04: case 0x17:
+        ReadReply(pdu, p, request, bSameExchange);
         break;
-    }
-    case 0x05: case 0x06: case 0x0F: case 0x10:
+    case 0x0F: case 0x10:
         pdu = DecodeModbusRequest(frame);
-        if (pdu.function == 0x0F || pdu.function == 0x10) {
-            pdu.bComplete = p.size() == 6;
-            pdu.count = p.size() == 6 ? Word(p, 4) : -1;
-        }
+        pdu.count = p.size() == 6 ? Word(p, 4) : -1;
+        pdu.fault = p.size() == 6 ? InRange(pdu.address, pdu.count) : EModbusFault::kLength;
         break;
-    default:
+    default:  // 05 and 06 repeat their request; a function not decoded keeps its bytes
+        pdu = DecodeModbusRequest(frame);
         break;
     }
     return pdu;
@@ -188,49 +241,100 @@ std::string Format(const char* format, int a, int b = 0, int c = 0)
     return text;
 }
 
+bool IsRead(int function)
+{
+    return function <= 0x04 || function == 0x17;
+}
+
 // "[0] 0015 21 21": address, hex, unsigned, signed; the address only where it is known.
-std::string RegisterText(const ModbusPdu& pdu)
+std::string RegisterText(const std::vector<std::uint16_t>& registers, int address)
 {
     std::string text;
-    for (std::size_t i = 0; i < pdu.registers.size(); ++i) {
-        const int value = pdu.registers[i];
-        if (pdu.address >= 0)
-            text += Format(" [%d]", pdu.address + static_cast<int>(i));
+    for (std::size_t i = 0; i < registers.size(); ++i) {
+        const int value = registers[i];
+        if (address >= 0)
+            text += Format(" [%d]", address + static_cast<int>(i));
         text += Format(" %04X %u %d", value, static_cast<unsigned>(value),
                        static_cast<std::int16_t>(value));
     }
     return text;
 }
 
-std::string BitText(const ModbusPdu& pdu)
+std::string BitText(const std::vector<bool>& bits, int address)
 {
-    std::string text = pdu.address >= 0 ? Format(" [%d]", pdu.address) : std::string();
-    for (const bool bit : pdu.bits)
+    std::string text = address >= 0 ? Format(" [%d]", address) : std::string();
+    for (const bool bit : bits)
         text += bit ? " 1" : " 0";
     return text;
 }
 
+// " 0E 01 00"
+std::string HexText(const std::vector<std::uint8_t>& bytes)
+{
+    std::string text;
+    for (const std::uint8_t byte : bytes) {
+        text += ' ';
+        codec::AppendHexByte(text, byte);
+    }
+    return text;
+}
+
+std::string Range(const ModbusPdu& pdu)
+{
+    return Format(" 地址%d 数量%d", pdu.address, pdu.count);
+}
+
+// 15 and 16 give their values by address where the range holds, else after it.
+std::string RequestFields(const ModbusPdu& pdu, int at)
+{
+    switch (pdu.function) {
+    case 0x17: return Range(pdu) + " 写" + RegisterText(pdu.registers, -1);
+    case 0x05: return BitText(pdu.bits, at);
+    case 0x06: return RegisterText(pdu.registers, at);
+    case 0x0F: return (at < 0 ? Range(pdu) : std::string()) + BitText(pdu.bits, at);
+    case 0x10: return (at < 0 ? Range(pdu) : std::string()) + RegisterText(pdu.registers, at);
+    default: return Range(pdu);
+    }
+}
+
+std::string ReplyFields(const ModbusPdu& pdu, int at)
+{
+    if (IsRead(pdu.function)) {
+        std::string text = Format(" %d字节", pdu.count);
+        if (pdu.fault == EModbusFault::kOddByteCount)
+            return text + HexText(pdu.data);
+        return text + (pdu.function <= 0x02 ? BitText(pdu.bits, at) : RegisterText(pdu.registers, at));
+    }
+    switch (pdu.function) {
+    case 0x05: return BitText(pdu.bits, at);
+    case 0x06: return RegisterText(pdu.registers, at);
+    default: return Range(pdu);
+    }
+}
+
+const char* FaultText(EModbusFault fault)
+{
+    switch (fault) {
+    case EModbusFault::kOddByteCount: return " 字节数为奇数";
+    case EModbusFault::kCountMismatch: return " 数量与请求不符";
+    case EModbusFault::kAddressRange: return " 地址越界";
+    default: return "";
+    }
+}
+
 std::string Fields(const ModbusPdu& pdu, bool bRequest)
 {
-    const bool bReads = pdu.function <= 0x04 || pdu.function == 0x17;
-    if (pdu.exceptionCode >= 0)
-        return Format(" 异常%02X ", pdu.exceptionCode) + ModbusExceptionName(pdu.exceptionCode);
-    if (bRequest && bReads) {
-        std::string text = Format(" 地址%d 数量%d", pdu.address, pdu.count);
-        if (pdu.function == 0x17) {
-            ModbusPdu written;  // its own address is not the read's: the values go without
-            written.registers = pdu.registers;
-            text += " 写" + RegisterText(written);
-        }
-        return text;
+    if (pdu.exceptionCode >= 0) {
+        const std::string name = ModbusExceptionName(pdu.exceptionCode);
+        return Format(" 异常%02X", pdu.exceptionCode) + (name.empty() ? "" : " " + name);
     }
-    if (!bRequest && bReads)
-        return Format(" %d字节", pdu.count) + (pdu.bits.empty() ? RegisterText(pdu) : BitText(pdu));
-    if (pdu.function == 0x05 || pdu.function == 0x0F)
-        return bRequest || pdu.function == 0x05 ? BitText(pdu) : Format(" 地址%d 数量%d", pdu.address, pdu.count);
-    if (pdu.function == 0x10 && !bRequest)
-        return Format(" 地址%d 数量%d", pdu.address, pdu.count);
-    return RegisterText(pdu);
+    if (pdu.fault == EModbusFault::kNotDecoded)
+        return " 未解码" + HexText(pdu.data);
+    if (pdu.fault == EModbusFault::kLength)
+        return " 长度与功能不符";
+    // Addresses show only where the range holds: past 65535 there are none.
+    const int at = pdu.fault == EModbusFault::kAddressRange ? -1 : pdu.address;
+    return (bRequest ? RequestFields(pdu, at) : ReplyFields(pdu, at)) + FaultText(pdu.fault);
 }
 
 }  // namespace
@@ -243,10 +347,7 @@ std::string DescribeModbus(const ModbusPdu& pdu, const ModbusPdu* request)
     const std::string name = ModbusFunctionName(pdu.function);
     if (!name.empty())
         text += " " + name;
-    if (pdu.bComplete || pdu.exceptionCode >= 0)
-        text += Fields(pdu, request == nullptr);
-    else
-        text += " 长度与功能不符";
+    text += Fields(pdu, request == nullptr);
     if (request && request->slave >= 0 && IsMismatchedReply(*request, pdu))
         text += " 与请求不符";
     return text;

@@ -32,6 +32,18 @@ const Exchange kExchanges[] = {
     {"other unit", "@00RD0000000100*\r", "@01RD00000100*\r", "单元00 RD 读DM区 字0 数量1",
      "单元01 RD 读DM区 结束码00 正常完成 0001 1 1 与请求不符"},
     {"unknown header", "@00QQ00*\r", "@00QQ1600*\r", "单元00 QQ 格式不符", "单元00 QQ 结束码16 命令不支持 格式不符"},
+    // A field is exactly its digits; a byte that is not text shows as the send text writes it.
+    {"sign in the unit", "@-1RD0000000200*\r", "@-1RD00001500*\r", "RD 读DM区 字0 数量2 格式不符",
+     "RD 读DM区 结束码00 正常完成 0015 21 21 格式不符"},
+    {"sign in the count", "@00RD0000-00200*\r", "@00RD0000*\r", "单元00 RD 读DM区 字0 格式不符",
+     "单元00 RD 读DM区 结束码00 正常完成"},
+    {"sign in a word", "@00RD0000000200*\r", "@00RD00-FFF001500*\r", "单元00 RD 读DM区 字0 数量2",
+     "单元00 RD 读DM区 结束码00 正常完成 格式不符"},
+    {"sign in the end code", "@00WD0100123400*\r", "@00WD-000*\r", "单元00 WD 写DM区 字100 1234 4660 4660",
+     "单元00 WD 写DM区 格式不符"},
+    {"header not text", "@00\xFF\\00*\r", "@00\xFF\\1600*\r", "单元00 \\FF\\\\ 格式不符",
+     "单元00 \\FF\\\\ 结束码16 命令不支持 格式不符"},
+    {"no room for the fields", "@00*\r", "@0000*\r", "格式不符", "单元00 格式不符"},
 };
 
 TEST(HostLinkDecode, DescribesRequestsAndReplies)
@@ -59,7 +71,7 @@ TEST(HostLinkDecode, EndCodeNames)
 
 TEST(HostLinkDecode, NotAHostLinkFrame)
 {
-    for (const char* text : {"", "@00RD", "00RD0000000157*\r", "@0XRD0000000157*\r", "@00RD00000001*"})
+    for (const char* text : {"", "@00RD", "00RD0000000157*\r", "@00RD00000001*"})
         EXPECT_EQ(DescribeHostLink(DecodeHostLinkRequest(logtest::Text(text)), nullptr), "") << text;
 }
 
