@@ -145,46 +145,49 @@ void CDialog::OnSize(int, int, int) {}
 
 void CDialog::SetTimer(int nIDEvent, unsigned nElapse, bool bPrecise)
 {
-    QTimer*& pTimer = m_timers[nIDEvent];
-    auto* pExact = dynamic_cast<CExactTimer*>(pTimer);
-    if (pTimer && bPrecise != (pExact != nullptr)) {
-        delete pTimer;
-        pTimer = pExact = nullptr;
+    const int nIntervalMs = ClampTimerInterval(nElapse);
+    if (bPrecise) {
+        delete m_timers[nIDEvent];
+        m_timers.erase(nIDEvent);
+        CExactTimer*& pExact = m_exactTimers[nIDEvent];
+        if (!pExact)
+            pExact = new CExactTimer(this, [this, nIDEvent] { OnTimer(nIDEvent); });
+        pExact->Start(nIntervalMs);
+        return;
     }
-    if (!pTimer && bPrecise) {
-        pTimer = pExact = new CExactTimer(this, [this, nIDEvent] { OnTimer(nIDEvent); });
-    } else if (!pTimer) {
+    delete m_exactTimers[nIDEvent];
+    m_exactTimers.erase(nIDEvent);
+    QTimer*& pTimer = m_timers[nIDEvent];
+    if (!pTimer) {
         pTimer = new QTimer(this);
         pTimer->setTimerType(Qt::CoarseTimer);
         connect(pTimer, &QTimer::timeout, this, [this, nIDEvent] { OnTimer(nIDEvent); });
     }
-    if (pExact)
-        pExact->Start(ClampTimerInterval(nElapse));
-    else
-        pTimer->start(ClampTimerInterval(nElapse));
+    pTimer->start(nIntervalMs);
 }
 
 void CDialog::KillTimer(int nIDEvent)
 {
-    const auto it = m_timers.find(nIDEvent);
-    if (it == m_timers.end())
-        return;
-    if (auto* pExact = dynamic_cast<CExactTimer*>(it->second))
-        pExact->Stop();
-    else
+    if (const auto it = m_timers.find(nIDEvent); it != m_timers.end())
         it->second->stop();
+    if (const auto it = m_exactTimers.find(nIDEvent); it != m_exactTimers.end())
+        it->second->Stop();
 }
 
 bool CDialog::IsTimerRunning(int nIDEvent) const
 {
-    const auto it = m_timers.find(nIDEvent);
-    return it != m_timers.end() && it->second->isActive();
+    if (const auto it = m_timers.find(nIDEvent); it != m_timers.end())
+        return it->second->isActive();
+    const auto it = m_exactTimers.find(nIDEvent);
+    return it != m_exactTimers.end() && it->second->IsActive();
 }
 
 void CDialog::StopTimers()
 {
     for (const auto& [id, pTimer] : m_timers)
-        KillTimer(id);
+        pTimer->stop();
+    for (const auto& [id, pExact] : m_exactTimers)
+        pExact->Stop();
 }
 
 std::string CDialog::GetWindowText() const

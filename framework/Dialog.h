@@ -18,6 +18,7 @@
 #include "res/Template.h"
 
 class QTimer;
+class CExactTimer;
 
 // The notifications a message table routes: a button's click, a change of an edit's text by
 // the user (or a replacement of its selection), the choice of a combo box entry by the user.
@@ -115,7 +116,9 @@ private:
     void StopTimers();
 
     std::vector<Item> m_items;
+    // A timer id is in one of the two, by the kind it was last set as.
     std::map<int, QTimer*> m_timers;
+    std::map<int, CExactTimer*> m_exactTimers;
     BaseUnits m_base;
     bool m_bBuilt = false;
     bool m_bEnded = false;

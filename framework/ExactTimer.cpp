@@ -29,10 +29,11 @@ void ArmAt(int fd, std::int64_t nDueNs)
 }  // namespace
 
 CExactTimer::CExactTimer(QObject* pParent, std::function<void()> onTick)
-    : QTimer(pParent), m_onTick(std::move(onTick)), m_nFd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC))
+    : QObject(pParent), m_onTick(std::move(onTick)), m_pTimer(new QTimer(pParent)),
+      m_nFd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC))
 {
-    setTimerType(Qt::PreciseTimer);
-    connect(this, &QTimer::timeout, this, &CExactTimer::Arm);
+    m_pTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_pTimer, &QTimer::timeout, this, &CExactTimer::Arm);
     if (m_nFd < 0)
         return;
     m_pNotifier = new QSocketNotifier(m_nFd, QSocketNotifier::Read, this);
@@ -41,6 +42,7 @@ CExactTimer::CExactTimer(QObject* pParent, std::function<void()> onTick)
 
 CExactTimer::~CExactTimer()
 {
+    delete m_pTimer;
     delete m_pNotifier;
     if (m_nFd >= 0)
         close(m_nFd);
@@ -50,31 +52,43 @@ void CExactTimer::Start(int nIntervalMs)
 {
     Stop();
     m_nStartNs = MonotonicNs();
-    start(nIntervalMs);
+    m_pTimer->start(nIntervalMs);
 }
 
 void CExactTimer::Stop()
 {
-    stop();
+    m_pTimer->stop();
     if (m_nFd >= 0)
         ArmAt(m_nFd, 0);
 }
 
 void CExactTimer::Arm()
 {
+    // The QTimer's ticks are due at whole periods from the start.
+    const std::int64_t nPeriodNs = std::int64_t(m_pTimer->interval()) * kNsPerMs;
+    const std::int64_t nDueNs = m_nStartNs + (MonotonicNs() - m_nStartNs) / nPeriodNs * nPeriodNs;
     if (m_nFd < 0) {
-        m_onTick();
+        RunTick(nDueNs);
         return;
     }
-    // The QTimer's ticks are due at whole periods from the start.
-    const std::int64_t nPeriodNs = std::int64_t(interval()) * kNsPerMs;
-    const std::int64_t nPeriods = (MonotonicNs() - m_nStartNs) / nPeriodNs;
-    ArmAt(m_nFd, m_nStartNs + nPeriods * nPeriodNs + std::chrono::nanoseconds(kLead).count());
+    m_nDueNs = nDueNs;
+    ArmAt(m_nFd, nDueNs + std::chrono::nanoseconds(kLead).count());
 }
 
 void CExactTimer::Fire()
 {
     std::uint64_t nExpired = 0;
     if (read(m_nFd, &nExpired, sizeof nExpired) == sizeof nExpired)
-        m_onTick();
+        RunTick(m_nDueNs);
+}
+
+void CExactTimer::RunTick(std::int64_t nDueNs)
+{
+    const std::int64_t nNowNs = MonotonicNs();
+    const int nIntervalMs = m_pTimer->interval();
+    if (nNowNs - nDueNs > std::int64_t(nIntervalMs) * kNsPerMs / 2) {
+        m_nStartNs = nNowNs;
+        m_pTimer->start(nIntervalMs);
+    }
+    m_onTick();
 }
