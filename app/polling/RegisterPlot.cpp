@@ -13,6 +13,10 @@
 
 namespace {
 
+// Until the chart is laid out its plot area is empty; the columns are then this many, and are
+// widened or made anew once the area is known.
+constexpr int kUnlaidColumns = 512;
+
 QSpinBox* SpinBox(int maximum, int value, const char* name)
 {
     auto* pBox = new QSpinBox;
@@ -29,20 +33,20 @@ CRegisterPlot::CRegisterPlot(QWidget* pParent)
       m_pSlave(SpinBox(255, 1, "plotSlave")),
       m_pRegister(SpinBox(65535, 0, "plotRegister")),
       m_pSigned(new QCheckBox(QString::fromUtf8("有符号"))),
+      m_pChart(new QChart),
       m_pSeries(new QLineSeries),
       m_pTime(new QValueAxis),
       m_pValue(new QValueAxis)
 {
     m_pSigned->setObjectName("plotSigned");
-    auto* pChart = new QChart;
-    pChart->legend()->hide();
-    pChart->addSeries(m_pSeries);
-    pChart->addAxis(m_pTime, Qt::AlignBottom);
-    pChart->addAxis(m_pValue, Qt::AlignLeft);
+    m_pChart->legend()->hide();
+    m_pChart->addSeries(m_pSeries);
+    m_pChart->addAxis(m_pTime, Qt::AlignBottom);
+    m_pChart->addAxis(m_pValue, Qt::AlignLeft);
     m_pSeries->attachAxis(m_pTime);
     m_pSeries->attachAxis(m_pValue);
     m_pTime->setTitleText(QString::fromUtf8("秒"));
-    auto* pView = new QChartView(pChart);
+    auto* pView = new QChartView(m_pChart);
     pView->setMinimumHeight(160);
 
     auto* pChoice = new QHBoxLayout;
@@ -58,6 +62,7 @@ CRegisterPlot::CRegisterPlot(QWidget* pParent)
     pLayout->addWidget(pView);
 
     const auto changed = [this] {
+        m_reduced.Restart();
         if (m_fnChanged)
             m_fnChanged(Choice());
     };
@@ -78,22 +83,60 @@ polling::SeriesChoice CRegisterPlot::Choice() const
 
 void CRegisterPlot::Show(const std::deque<polling::SeriesPoint>& points)
 {
-    const std::int64_t lastNs = points.empty() ? -1 : points.back().monoNs;
-    if (points.size() == m_nShown && lastNs == m_nLastShownNs)
+    const plot::SeriesEdit edit = m_reduced.Update(points, PixelColumns());
+    if (edit.IsEmpty())
         return;  // nothing new: the plot costs nothing while the values stand
-    m_nShown = points.size();
-    m_nLastShownNs = lastNs;
-    QList<QPointF> list;
-    list.reserve(static_cast<qsizetype>(points.size()));
-    const std::int64_t originNs = points.empty() ? 0 : points.front().monoNs;
+    Draw(edit);
+    SetRanges(points);
+}
+
+void CRegisterPlot::Draw(const plot::SeriesEdit& edit)
+{
+    if (edit.bWhole) {
+        m_pSeries->replace(ToPlot(m_reduced.Drawn()));
+        return;
+    }
+    if (edit.dropFront > 0)
+        m_pSeries->removePoints(0, static_cast<int>(edit.dropFront));
+    for (std::size_t i = 0; i < edit.front.size(); ++i)
+        m_pSeries->insert(static_cast<int>(i), ToPlot(edit.front[i]));
+    if (edit.dropBack > 0)
+        m_pSeries->removePoints(m_pSeries->count() - static_cast<int>(edit.dropBack),
+                                static_cast<int>(edit.dropBack));
+    if (!edit.back.empty())
+        m_pSeries->append(ToPlot(edit.back));
+}
+
+void CRegisterPlot::SetRanges(const std::deque<polling::SeriesPoint>& points)
+{
+    const double from = points.empty() ? 0 : ToPlot(points.front()).x();
+    const double to = points.empty() ? 0 : ToPlot(points.back()).x();
+    m_pTime->setRange(from, std::max(to, from + 1));
     int low = 0;
     int high = 1;
-    for (const polling::SeriesPoint& point : points) {
-        list.append({static_cast<double>(point.monoNs - originNs) / 1e9, double(point.value)});
-        low = std::min(low, point.value);
-        high = std::max(high, point.value);
+    for (const plot::Column& column : m_reduced.Columns()) {
+        low = std::min(low, column.low.value);
+        high = std::max(high, column.high.value);
     }
-    m_pSeries->replace(list);
-    m_pTime->setRange(0, list.isEmpty() ? 1 : std::max(list.back().x(), 1.0));
     m_pValue->setRange(low, high);
+}
+
+QPointF CRegisterPlot::ToPlot(const polling::SeriesPoint& point) const
+{
+    return {static_cast<double>(point.monoNs - m_reduced.OriginNs()) / 1e9, double(point.value)};
+}
+
+QList<QPointF> CRegisterPlot::ToPlot(const std::vector<polling::SeriesPoint>& points) const
+{
+    QList<QPointF> list;
+    list.reserve(static_cast<qsizetype>(points.size()));
+    for (const polling::SeriesPoint& point : points)
+        list.append(ToPlot(point));
+    return list;
+}
+
+int CRegisterPlot::PixelColumns() const
+{
+    const int width = static_cast<int>(m_pChart->plotArea().width());
+    return width > 0 ? width : kUnlaidColumns;
 }

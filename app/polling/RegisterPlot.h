@@ -1,13 +1,16 @@
 #pragma once
 // A small live plot of one register over time, with the choice of slave, register and sign.
+#include <QList>
+#include <QPointF>
 #include <QWidget>
 
 #include <deque>
 #include <functional>
 
+#include "app/polling/ReducedSeries.h"
 #include "polling/PollLog.h"
 
-class QChartView;
+class QChart;
 class QCheckBox;
 class QLineSeries;
 class QSpinBox;
@@ -18,20 +21,29 @@ public:
     explicit CRegisterPlot(QWidget* pParent = nullptr);
 
     polling::SeriesChoice Choice() const;
-    // Draws `points`; the time axis is seconds since the first of them.
+    // Draws `points`, the series as it stands now: of those shown before, the oldest may be
+    // gone and newer ones come. Draws only what changed, at most two points per pixel column;
+    // draws them all anew once the user changed the choice. The time axis is seconds since the
+    // first point drawn anew.
     void Show(const std::deque<polling::SeriesPoint>& points);
 
     // `changed` is called with the new choice whenever the user changes it.
     void OnChoiceChanged(std::function<void(const polling::SeriesChoice&)> changed);
 
 private:
+    void Draw(const plot::SeriesEdit& edit);
+    void SetRanges(const std::deque<polling::SeriesPoint>& points);
+    QPointF ToPlot(const polling::SeriesPoint& point) const;
+    QList<QPointF> ToPlot(const std::vector<polling::SeriesPoint>& points) const;
+    int PixelColumns() const;
+
     QSpinBox* m_pSlave = nullptr;
     QSpinBox* m_pRegister = nullptr;
     QCheckBox* m_pSigned = nullptr;
+    QChart* m_pChart = nullptr;
     QLineSeries* m_pSeries = nullptr;
     QValueAxis* m_pTime = nullptr;
     QValueAxis* m_pValue = nullptr;
-    std::size_t m_nShown = 0;
-    std::int64_t m_nLastShownNs = -1;
+    plot::CReducedSeries m_reduced;
     std::function<void(const polling::SeriesChoice&)> m_fnChanged;
 };
