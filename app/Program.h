@@ -5,11 +5,12 @@
 
 class QApplication;
 
-// What the command line asks of its own (its help, its version), answered on standard output
-// before any window or display is needed; nothing when the window is to run.
-std::optional<int> AnswerCommandLine(int& argc, char** argv);
+// Reads the whole command line before any application object is made. Returns the exit
+// status when the program ends here: 0 after printing the help or the version on standard
+// output, 1 with a message on standard error for anything else on the line. Nothing when the
+// window is to run.
+std::optional<int> AnswerCommandLine(int argc, char** argv);
 
-// Runs the program on `app` and returns the exit status: 1 with a message for an argument that
-// neither Qt nor the program knows, 0 once the window has closed. A run that a stop signal
-// ended ends the process by that signal, after the profile is written.
+// Runs the window on `app` and returns 0 once it has closed. A run that a stop signal ended
+// ends the process by that signal, after the profile is written.
 int RunProgram(QApplication& app);

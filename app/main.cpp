@@ -13,6 +13,8 @@ int main(int argc, char* argv[])
     // A Save onto a pipe whose reader has gone then fails with EPIPE and is reported as a failed
     // write, instead of ending the program with the port held and the profile unwritten.
     std::signal(SIGPIPE, SIG_IGN);
+    // Before the application object, which would take Qt's own options from the line and
+    // need a display even to refuse an argument.
     if (const std::optional<int> nStatus = AnswerCommandLine(argc, argv))
         return *nStatus;
     QApplication app(argc, argv);

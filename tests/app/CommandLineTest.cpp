@@ -1,5 +1,6 @@
 // The program's command line, run as a user runs it: help and version need no display and open
-// no window; a wrong argument is refused with a message before any window opens.
+// no window; anything else on the line, Qt's own options included, is refused with a message
+// before any window or display is needed.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -55,12 +56,29 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CCommandLineCase{"Help", {"--help"}, kNoDisplay, 0, "serial line test tool", ""},
         CCommandLineCase{"ShortHelp", {"-h"}, kNoDisplay, 0, "-v, --version", ""},
-        CCommandLineCase{"HelpWithQtOptions", {"--help-all"}, kNoDisplay, 0, "--help-all", ""},
+        CCommandLineCase{"HelpBeforeVersion", {"--version", "--help"}, kNoDisplay, 0, "Usage:", ""},
         CCommandLineCase{"Version", {"--version"}, kNoDisplay, 0, "parvolin " PARVOLIN_VERSION "\n", ""},
+        CCommandLineCase{"ShortVersion", {"-v"}, kNoDisplay, 0, "parvolin " PARVOLIN_VERSION "\n", ""},
+        // Refused whether a window could open or not, before Qt could take or answer any of it.
         CCommandLineCase{"UnknownOption", {"--frobnicate"}, kOffscreen, 1, "",
-                         "parvolin: Unknown option 'frobnicate'.\nTry 'parvolin --help'.\n"},
+                         "parvolin: unknown option '--frobnicate'\nTry 'parvolin --help'.\n"},
+        CCommandLineCase{"UnknownOptionNoDisplay", {"--bogus"}, kNoDisplay, 1, "",
+                         "unknown option '--bogus'"},
         CCommandLineCase{"Argument", {"/dev/ttyUSB0"}, kOffscreen, 1, "",
-                         "parvolin: takes no arguments\n"}),
+                         "parvolin: takes no arguments ('/dev/ttyUSB0')\n"},
+        CCommandLineCase{"VersionWithUnknown", {"--version", "--bogus"}, kNoDisplay, 1, "",
+                         "unknown option '--bogus'"},
+        CCommandLineCase{"VersionWithArgument", {"-v", "extra"}, kNoDisplay, 1, "",
+                         "takes no arguments ('extra')"},
+        CCommandLineCase{"BundledLetters", {"-reverse"}, kNoDisplay, 1, "",
+                         "unknown option '-reverse'"},
+        CCommandLineCase{"QtHelp", {"--help-all"}, kNoDisplay, 1, "", "unknown option '--help-all'"},
+        CCommandLineCase{"QtCaption", {"-qwindowtitle", "XYZ"}, kOffscreen, 1, "",
+                         "unknown option '-qwindowtitle'"},
+        CCommandLineCase{"QtGeometry", {"-qwindowgeometry", "500x300"}, kNoDisplay, 1, "",
+                         "unknown option '-qwindowgeometry'"},
+        CCommandLineCase{"QtPlatform", {"-platform", "offscreen"}, kNoDisplay, 1, "",
+                         "unknown option '-platform'"}),
     [](const auto& info) { return std::string(info.param.m_szName); });
 
 }  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// The program's command line, read before any application object exists, so that its answers
+// need no display and nothing that Qt would otherwise take (-platform, -reverse,
+// -qwindowtitle...) passes unnoticed. Each option is a whole argument; none is bundled.
+//
+//   (nothing)                  --> the window
+//   --help or -h               --> the help
+//   --version or -v            --> the version
+//   --version --bogus          --> refused: unknown option '--bogus'
+//   -reverse                   --> refused: unknown option '-reverse'
+//   -v extra                   --> refused: takes no arguments ('extra')
+#include <span>
+#include <string>
+#include <string_view>
+
+enum class ECommandAsk { kWindow, kHelp, kVersion };
+
+struct CCommandLine {
+    ECommandAsk m_eAsk = ECommandAsk::kWindow;
+    std::string m_strError;  // why the command line is refused; empty when it is understood
+};
+
+// `args` are the arguments after the program's name. Help wins over the version when both
+// are asked for; any argument not understood refuses the whole line.
+CCommandLine ParseCommandLine(std::span<const std::string_view> args);
+
+// The text --help prints.
+std::string CommandLineHelp();
