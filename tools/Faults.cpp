@@ -12,13 +12,14 @@ std::string CountsText(const SimCounts& counts)
     char text[256];
     std::snprintf(text, sizeof text,
                   "requests=%llu replies=%llu bad_checks=%llu no_replies=%llu exceptions=%llu "
-                  "echoes=%llu",
+                  "echoes=%llu others=%llu",
                   static_cast<unsigned long long>(counts.m_nRequests),
                   static_cast<unsigned long long>(counts.m_nReplies),
                   static_cast<unsigned long long>(counts.m_nBadChecks),
                   static_cast<unsigned long long>(counts.m_nNoReplies),
                   static_cast<unsigned long long>(counts.m_nExceptions),
-                  static_cast<unsigned long long>(counts.m_nEchoes));
+                  static_cast<unsigned long long>(counts.m_nEchoes),
+                  static_cast<unsigned long long>(counts.m_nOthers));
     return text;
 }
 

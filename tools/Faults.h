@@ -22,17 +22,21 @@ struct FaultPlan {
 // that splits frames by silence sees two frames even at 1200 baud and two stop bits.
 inline constexpr std::chrono::milliseconds kEchoSilence{80};
 
+// Every request is either replied to or not, so requests = replies + no_replies; a frame that
+// is no request to this controller counts among the others alone.
 struct SimCounts {
-    std::uint64_t m_nRequests = 0;    // frames taken from the line
+    std::uint64_t m_nRequests = 0;    // requests to slave 1, to all slaves, or to unit 00
     std::uint64_t m_nReplies = 0;     // replies sent, exceptions and wrong checks included
     std::uint64_t m_nBadChecks = 0;
-    std::uint64_t m_nNoReplies = 0;   // requests left unanswered on purpose
+    std::uint64_t m_nNoReplies = 0;   // requests left unanswered: on purpose, and broadcasts
     std::uint64_t m_nExceptions = 0;
-    std::uint64_t m_nEchoes = 0;
+    std::uint64_t m_nEchoes = 0;      // frames sent back, whatever they held
+    std::uint64_t m_nOthers = 0;      // frames that were no request to it (another address,
+                                      // a wrong check, an unknown form), left unanswered
 };
 
 // One line of key=value pairs, the same on standard output and in the counts file:
-//   "requests=3 replies=2 bad_checks=1 no_replies=1 exceptions=0 echoes=0"
+//   "requests=3 replies=2 bad_checks=1 no_replies=1 exceptions=0 echoes=0 others=4"
 std::string CountsText(const SimCounts& counts);
 
 // What to do with a request that the controller would answer.

@@ -50,6 +50,8 @@ private:
             m_result.m_bHelp = true;
         } else if (name == "--echo") {
             faults.m_bEcho = true;
+        } else if (name == "--stay") {
+            options.m_bStay = true;
         } else if (name == "--link" || name == "--counts") {
             if (const auto value = Value(name))
                 (name == "--link" ? options.m_strLink : options.m_strCounts) = *value;
@@ -117,10 +119,12 @@ std::string UsageText()
 {
     return std::string("usage: parvolin-simcontroller [OPTION]...\n"
            "A MODBUS RTU slave 1 and Omron Host Link unit 00 on a virtual serial line of its own;\n"
-           "prints the line's device path, and the counts of what it did when it ends.\n"
+           "prints the line's device path, and the counts of what it did when it ends. It serves\n"
+           "until SIGINT, SIGTERM or SIGHUP, or until the process that started it ends.\n"
            "\n"
            "  --link PATH             publish the device path as a symbolic link at PATH\n"
            "  --counts FILE           write the counts to FILE when it ends\n"
+           "  --stay                  keep serving after the process that started it has ended\n"
            "  --delay MS              reply MS milliseconds after each request (0-60000)\n"
            "  --bad-check N           give every Nth reply a wrong CRC or FCS\n"
            "  --no-reply N            leave every Nth request unanswered\n"

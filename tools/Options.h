@@ -1,7 +1,7 @@
 #pragma once
 // The command line of parvolin-simcontroller:
 //
-//   parvolin-simcontroller [--link PATH] [--counts FILE] [--delay MS] [--bad-check N]
+//   parvolin-simcontroller [--link PATH] [--counts FILE] [--stay] [--delay MS] [--bad-check N]
 //                          [--no-reply N] [--exception CODE [--exception-function F]
 //                          [--exception-every N]] [--echo] [--help]
 //
@@ -19,6 +19,7 @@ namespace sim {
 struct SimOptions {
     std::string m_strLink;    // where to publish the line's device end; empty = nowhere
     std::string m_strCounts;  // where to write the counts on the way out; empty = nowhere
+    bool m_bStay = false;     // keeps serving after the process that started it has ended
     FaultPlan m_faults;
 };
 

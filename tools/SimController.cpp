@@ -111,7 +111,6 @@ void CSimController::OnSilenceDue()
 
 void CSimController::OnFrame(const Frame& frame)
 {
-    ++m_counts.m_nRequests;
     const auto now = Clock::now();
     auto replyAt = now + m_plan.m_delay;
     if (m_plan.m_bEcho) {
@@ -138,21 +137,35 @@ std::optional<Frame> CSimController::Reply(const Frame& frame)
     const std::string_view text(reinterpret_cast<const char*>(frame.data()), frame.size());
     const std::span<const std::uint16_t> dm(m_mapping->tab_registers,
                                             std::size_t(m_mapping->nb_registers));
-    if (const auto reply = HostLinkReply(text, dm)) {
-        switch (m_decider.OnAnswerable(-1)) {
-        case Answer::Normal:
-            return Frame(reply->begin(), reply->end());
-        case Answer::Exception: {
-            ++m_counts.m_nExceptions;
-            const std::string error = MakeHostLinkErrorReply(0, m_plan.m_nExceptionCode);
-            return Frame(error.begin(), error.end());
-        }
-        case Answer::None:
-            ++m_counts.m_nNoReplies;
-            return std::nullopt;
-        }
+    std::optional<Frame> reply;
+    if (const auto hostLink = HostLinkReply(text, dm)) {
+        reply = HostLinkAnswer(*hostLink);
+    } else if (IsForThisSlave(frame)) {
+        reply = ModbusReply(frame);
+    } else {
+        ++m_counts.m_nOthers;
+        return std::nullopt;
     }
-    return IsForThisSlave(frame) ? ModbusReply(frame) : std::nullopt;
+    ++m_counts.m_nRequests;
+    if (!reply)
+        ++m_counts.m_nNoReplies;
+    return reply;
+}
+
+std::optional<Frame> CSimController::HostLinkAnswer(const std::string& normal)
+{
+    switch (m_decider.OnAnswerable(-1)) {
+    case Answer::Normal:
+        return Frame(normal.begin(), normal.end());
+    case Answer::Exception: {
+        ++m_counts.m_nExceptions;
+        const std::string error = MakeHostLinkErrorReply(0, m_plan.m_nExceptionCode);
+        return Frame(error.begin(), error.end());
+    }
+    case Answer::None:
+        break;
+    }
+    return std::nullopt;
 }
 
 std::optional<Frame> CSimController::ModbusReply(const Frame& frame)
@@ -165,10 +178,8 @@ std::optional<Frame> CSimController::ModbusReply(const Frame& frame)
         ++m_counts.m_nExceptions;
         return MakeExceptionReply(frame, std::uint8_t(m_plan.m_nExceptionCode));
     }
-    if (answer == Answer::None) {
-        ++m_counts.m_nNoReplies;
+    if (answer == Answer::None)
         return std::nullopt;
-    }
     if (modbus_reply(m_ctx, frame.data(), int(frame.size()), m_mapping.get()) <= 0)
         return std::nullopt;
     return TakeBuilt();

@@ -52,8 +52,10 @@ private:
     bool OnReadable(std::string& strError);
     void OnSilenceDue();
     void OnFrame(const Frame& frame);
-    // The reply to `frame`, faults applied, or none.
+    // The reply to `frame`, faults applied, or none; counts the frame as a request or not.
     std::optional<Frame> Reply(const Frame& frame);
+    // `normal` is the Host Link reply the request would get without faults.
+    std::optional<Frame> HostLinkAnswer(const std::string& normal);
     std::optional<Frame> ModbusReply(const Frame& frame);
     // What libmodbus wrote into its end of the reply pipe.
     Frame TakeBuilt();

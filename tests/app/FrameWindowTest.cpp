@@ -132,7 +132,7 @@ private slots:
         QVERIFY(run.Model().data(bad, Qt::BackgroundRole).isValid());
         QVERIFY(!run.Model().data(run.Model().index(1, 0), Qt::BackgroundRole).isValid());
         QCOMPARE(QString::fromStdString(run.m_peer.Stop()),
-                 QStringLiteral("requests=2 replies=2 bad_checks=1 no_replies=0 exceptions=0 echoes=0"));
+                 QStringLiteral("requests=2 replies=2 bad_checks=1 no_replies=0 exceptions=0 echoes=0 others=0"));
 
         const QString path = run.fixture.ConfigDir() + "/frames.csv";
         Export(run.Frames(), path);

@@ -141,9 +141,9 @@ TEST(SpoilCheck, MakesTheCheckWrongAndLeavesTheRest)
 
 TEST(SimCounts, PrintsEveryCountByName)
 {
-    const sim::SimCounts counts{12, 10, 2, 1, 3, 12};
+    const sim::SimCounts counts{11, 10, 2, 1, 3, 14, 3};
     EXPECT_EQ(sim::CountsText(counts),
-              "requests=12 replies=10 bad_checks=2 no_replies=1 exceptions=3 echoes=12");
+              "requests=11 replies=10 bad_checks=2 no_replies=1 exceptions=3 echoes=14 others=3");
 }
 
 TEST(FaultReplies, CarryTheExceptionOrEndCode)

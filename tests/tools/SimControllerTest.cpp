@@ -18,6 +18,7 @@
 #include <pty.h>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <thread>
@@ -165,8 +166,9 @@ protected:
             fs::remove_all(m_dir);
     }
 
-    // Waits at most 2 s for the controller to end, and ends it the hard way after that.
-    void ExpectCleanExit()
+    // Waits at most 2 s for the controller to end, and ends it the hard way after that; it is
+    // to end with `exitStatus` and its link gone.
+    void ExpectCleanExit(int exitStatus = 0)
     {
         int status = 0;
         const auto deadline = std::chrono::steady_clock::now() + 2s;
@@ -180,8 +182,16 @@ protected:
             waitpid(m_pid, &status, 0);
         }
         m_pid = -1;
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == exitStatus) << status;
         EXPECT_FALSE(fs::is_symlink(m_link));
+    }
+
+    // Ends the controller by SIGTERM and returns the counts it printed after the device path.
+    std::string StopAndCount()
+    {
+        kill(m_pid, SIGTERM);
+        ExpectCleanExit();
+        return ReadLine(m_out);
     }
 
     void Send(const Bytes& bytes)
@@ -230,6 +240,8 @@ TEST_F(SimControllerRun, StaysSilentOnFramesNotForIt)
     }
     EXPECT_TRUE(ReadFor(m_line, 1, 300ms).empty());
     EXPECT_EQ(Transact({0x01, 0x03, 0x00, 0x00, 0x00, 0x02, 0xC4, 0x0B}, 9).size(), 9u);
+    EXPECT_EQ(StopAndCount(),
+              "requests=1 replies=1 bad_checks=0 no_replies=0 exceptions=0 echoes=0 others=6");
 }
 
 TEST_F(SimControllerRun, AnswersHostLinkRead)
@@ -251,6 +263,9 @@ TEST_F(SimControllerRun, CarriesOutBroadcastWriteWithoutReply)
     EXPECT_EQ(reply, (Bytes{0x01, 0x03, 0x02, 0x12, 0x34, 0xB5, 0x33}));
     // The Host Link DM area is the same memory.
     EXPECT_EQ(Text(Transact(Ascii("@00RD0003000154*\r"), 15)), "@00RD00123452*\r");
+    // The broadcast is a request that no reply follows.
+    EXPECT_EQ(StopAndCount(),
+              "requests=3 replies=2 bad_checks=0 no_replies=1 exceptions=0 echoes=0 others=0");
 }
 
 TEST_F(SimControllerRun, EndsCleanlyOnInterrupt)
@@ -288,13 +303,24 @@ TEST_F(SimControllerFaults, EchoesSpoilsAndDropsAsToldAndCountsIt)
     kill(m_pid, SIGTERM);
     ExpectCleanExit();
     const std::string expected
-        = "requests=3 replies=2 bad_checks=1 no_replies=1 exceptions=0 echoes=3";
+        = "requests=3 replies=2 bad_checks=1 no_replies=1 exceptions=0 echoes=3 others=0";
     EXPECT_EQ(ReadLine(m_out), expected) << "after the device path";
     std::ifstream file(counts);
     std::string written;
     std::getline(file, written);
     EXPECT_EQ(written, expected);
     fs::remove(counts);
+}
+
+TEST_F(SimControllerFaults, EndsAtOnceWhenTheCountsFileTakesNothing)
+{
+    const fs::path fifo
+        = fs::temp_directory_path() / ("parvolin-sim-fifo-" + std::to_string(getpid()));
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_NO_FATAL_FAILURE(Start({"--counts", fifo}));
+    kill(m_pid, SIGTERM);
+    ExpectCleanExit(1);
+    fs::remove(fifo);
 }
 
 TEST_F(SimControllerFaults, RepliesNoEarlierThanTheDelay)
@@ -344,8 +370,13 @@ TEST_F(SimControllerFaults, AnswersWithExceptionsAsTold)
     }
 }
 
-TEST(SimControllerParent, EndsWhenItsParentDies)
+// Without --stay the controller ends with the process that started it; with it, only by a
+// stop signal.
+class SimControllerParent : public testing::TestWithParam<bool> {};
+
+TEST_P(SimControllerParent, EndsWithItsParentUnlessToldToStay)
 {
+    const bool stay = GetParam();
     char dir[] = "/tmp/parvolin-sim-test.XXXXXX";
     ASSERT_TRUE(mkdtemp(dir));
     const fs::path link = fs::path(dir) / "com1";
@@ -355,7 +386,9 @@ TEST(SimControllerParent, EndsWhenItsParentDies)
     const pid_t parent = fork();
     ASSERT_GE(parent, 0);
     if (parent == 0) {
-        const pid_t controller = SpawnController(link, out[1]);
+        const std::vector<std::string> options
+            = stay ? std::vector<std::string>{"--stay"} : std::vector<std::string>{};
+        const pid_t controller = SpawnController(link, out[1], options);
         if (controller > 0 && write(pids[1], &controller, sizeof controller) > 0)
             pause();
         _exit(1);
@@ -369,7 +402,10 @@ TEST(SimControllerParent, EndsWhenItsParentDies)
     kill(parent, SIGKILL);
     waitpid(parent, nullptr, 0);
     // Its standard output closes as it exits.
-    const bool ended = ClosesWithin(out[0], 2s);
+    EXPECT_EQ(ClosesWithin(out[0], stay ? 500ms : 2s), !stay);
+    EXPECT_EQ(fs::is_symlink(link), stay);
+    kill(controller, SIGTERM);
+    const bool ended = ClosesWithin(out[0], 2s) || !stay;
     EXPECT_TRUE(ended);
     if (!ended)
         kill(controller, SIGKILL);
@@ -378,6 +414,9 @@ TEST(SimControllerParent, EndsWhenItsParentDies)
     close(pids[0]);
     fs::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, SimControllerParent, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Stay" : "Default"; });
 
 // What a run with a command line that serves nothing prints, and where.
 struct CommandLineCase {
