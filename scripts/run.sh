@@ -1,7 +1,8 @@
 #!/bin/sh
 # Starts Parvolin against the simulated controller: the controller makes a virtual serial line,
 # and a private configuration directory maps COM1 to it. Both programs end, and the directory
-# goes, when the window closes or this script is interrupted.
+# goes, when the window closes or this script is interrupted; the controller's counts of what
+# it did are printed then.
 #
 #   scripts/run.sh [BUILD]     BUILD is the build directory, "build" by default
 #
@@ -11,6 +12,10 @@ set -eu
 build=${1:-build}
 app=${PARVOLIN_BIN:-$build/app/parvolin}
 controller=$build/tools/parvolin-simcontroller
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
+    echo "run.sh: Parvolin needs a graphical session; neither DISPLAY nor WAYLAND_DISPLAY is set" >&2
+    exit 1
+fi
 for program in "$app" "$controller"; do
     if [ ! -x "$program" ]; then
         echo "run.sh: $program is missing; build first (make build)" >&2
@@ -26,6 +31,9 @@ cleanup() {
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
+    if [ -s "$dir/counts" ]; then
+        echo "simulated controller: $(cat "$dir/counts")"
+    fi
     rm -rf "$dir"
 }
 trap cleanup EXIT
@@ -34,7 +42,7 @@ trap 'exit 143' TERM
 trap 'exit 129' HUP
 
 printf '[PORTS]\nCOM1=%s\n' "$dir/com1" >"$dir/parvolin.INI"
-"$controller" --link "$dir/com1" ${SIM_OPTIONS:-} >/dev/null &
+"$controller" --link "$dir/com1" --counts "$dir/counts" ${SIM_OPTIONS:-} >/dev/null &
 controller_pid=$!
 
 # The controller publishes the link once its line is ready; give it five seconds.

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Runs scripts/run.sh with stand-ins for the window program: one checks what the script set up
-# and asks the simulated controller for two registers through COM1, one waits until the script
-# is stopped. Afterwards no process of the run and no run directory may be left.
+# and asks the simulated controller for two registers through COM1, after which the script
+# prints the controller's counts; one waits until the script is stopped. Without a display the
+# script says so and starts nothing. Afterwards no process of the run and no run directory may
+# be left.
 #
 #   run_script_test.sh RUN_SH BUILD_DIR
 set -eu
@@ -11,6 +13,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime" RESULT_DIR="$work"
+# The stand-ins need no display, but the script looks for one.
+export QT_QPA_PLATFORM=offscreen
 
 fail() {
     echo "run_script_test: $*" >&2
@@ -56,8 +60,19 @@ check_nothing_left() {
     done
 }
 
-PARVOLIN_BIN="$work/talker" "$run_sh" "$build" || fail "run.sh failed with the talker"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PARVOLIN_BIN="$work/waiter" \
+    "$run_sh" "$build" >"$work/out" 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "run.sh ended with $status without a display"
+[ "$(wc -l <"$work/out")" -eq 1 ] && grep -q "graphical session" "$work/out" \
+    || fail "without a display run.sh said: $(cat "$work/out")"
+[ ! -e "$work/dir" ] || fail "run.sh started the window program without a display"
+[ -z "$(ls -A "$work/runtime")" ] || fail "run.sh made a run directory without a display"
+
+PARVOLIN_BIN="$work/talker" "$run_sh" "$build" >"$work/out" || fail "run.sh failed with the talker"
 [ -f "$work/ok" ] || fail "the talker got no reply"
+grep -q "^simulated controller: requests=1 replies=1 " "$work/out" \
+    || fail "run.sh printed no counts: $(cat "$work/out")"
 check_nothing_left
 
 rm -f "$work/dir" "$work/pid"
