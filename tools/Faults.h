@@ -25,7 +25,7 @@ inline constexpr std::chrono::milliseconds kEchoSilence{80};
 // Every request is either replied to or not, so requests = replies + no_replies; a frame that
 // is no request to this controller counts among the others alone.
 struct SimCounts {
-    std::uint64_t m_nRequests = 0;    // requests to slave 1, to all slaves, or to unit 00
+    std::uint64_t m_nRequests = 0;    // MODBUS for slave 1 or all, Host Link reads of unit 00
     std::uint64_t m_nReplies = 0;     // replies sent, exceptions and wrong checks included
     std::uint64_t m_nBadChecks = 0;
     std::uint64_t m_nNoReplies = 0;   // requests left unanswered: on purpose, and broadcasts
