@@ -6,11 +6,11 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include "app/frames/SteadyScrollBar.h"
+#include "app/frames/LazyScrollBar.h"
 
 CFrameTable::CFrameTable()
 {
-    setVerticalScrollBar(new CSteadyScrollBar(Qt::Vertical));
+    setVerticalScrollBar(new CLazyScrollBar(Qt::Vertical));
 }
 
 void CFrameTable::doItemsLayout()

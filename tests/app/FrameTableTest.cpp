@@ -1,7 +1,6 @@
 // The frame table view draws only the rows that came when rows only came, and keeps the scroll
-// range exactly as a plain table view keeps it; its scroll bar draws in bands exactly what a
-// plain one draws, and draws again only where a step changed it. Shown offscreen beside plain
-// ones.
+// range exactly as a plain table view keeps it; its scroll bar draws exactly what a plain one
+// draws, and draws again only when what it shows has changed. Shown offscreen beside plain ones.
 #include <QBackingStore>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -9,7 +8,7 @@
 #include <QTest>
 
 #include "app/frames/FrameTable.h"
-#include "app/frames/SteadyScrollBar.h"
+#include "app/frames/LazyScrollBar.h"
 
 namespace {
 
@@ -51,11 +50,27 @@ void ShowView(QTableView& view, QStandardItemModel& model, int height = 300)
     QVERIFY(QTest::qWaitForWindowExposed(&view));
 }
 
-// Whether the steady bar draws only what moved, in bands, at the screen's scale; else it draws
-// as a plain bar.
-bool DrawsInBands(const QWidget& bar)
+// A vertical bar's range from 0, its page and its value.
+struct Step {
+    int maximum;
+    int page;
+    int value;
+};
+
+void Apply(QScrollBar& bar, const Step& step)
 {
-    return bar.devicePixelRatioF() == 1 || bar.devicePixelRatioF() == 2;
+    bar.setRange(0, step.maximum);
+    bar.setPageStep(step.page);
+    bar.setValue(step.value);
+}
+
+// A bar of its own window, away from the pointer: nothing but the test draws it again.
+void ShowBar(QScrollBar& bar)
+{
+    bar.resize(16, 400);
+    bar.move(200, 100);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
 }
 
 // Lets the delayed layout and the paint it asked for happen.
@@ -140,8 +155,6 @@ private slots:
         QStandardItemModel model(0, kColumns);
         CFrameTable table;
         ShowView(table, model);
-        if (!DrawsInBands(*table.verticalScrollBar()))
-            QSKIP("At this scale the bar draws whole, as a plain one.");
         AddRows(model, 200);
         Settle();
         table.scrollToBottom();
@@ -160,7 +173,7 @@ private slots:
                  qPrintable(QString::number(bar.m_drawn.boundingRect().height())));
     }
 
-    // Drawn in bands, whole or in part, the bar looks exactly as a plain one.
+    // Whole or in part, the bar looks exactly as a plain one.
     void drawsAsAPlainScrollBar_data()
     {
         QTest::addColumn<int>("value");
@@ -168,60 +181,72 @@ private slots:
         QTest::newRow("top, whole") << 0 << QRect();
         QTest::newRow("middle, whole") << 37 << QRect();
         QTest::newRow("bottom, whole") << 100 << QRect();
-        QTest::newRow("middle, a part across bands") << 37 << QRect(0, 45, 16, 150);
+        QTest::newRow("middle, a part") << 37 << QRect(0, 45, 16, 150);
     }
 
     void drawsAsAPlainScrollBar()
     {
         QFETCH(int, value);
         QFETCH(QRect, part);
-        CSteadyScrollBar steady(Qt::Vertical);
+        CLazyScrollBar lazy(Qt::Vertical);
         QScrollBar plain(Qt::Vertical);
-        for (QScrollBar* pBar : {static_cast<QScrollBar*>(&steady), &plain}) {
+        for (QScrollBar* pBar : {static_cast<QScrollBar*>(&lazy), &plain}) {
             pBar->resize(16, 400);
             pBar->setRange(0, 100);
             pBar->setPageStep(30);
             pBar->setValue(value);
         }
-        const QRect area = part.isNull() ? steady.rect() : part;
-        QCOMPARE(steady.grab(area).toImage(), plain.grab(area).toImage());
+        const QRect area = part.isNull() ? lazy.rect() : part;
+        QCOMPARE(lazy.grab(area).toImage(), plain.grab(area).toImage());
     }
 
-    // Drawn again step by step, only where each step changed it, the bar shows what it shows
-    // drawn whole, which is what a plain one draws; a slider moved by a line draws its two ends.
+    // Drawn again step by step, only when a step changed what it shows, the bar shows what it
+    // shows drawn whole, which is what a plain one draws.
     void showsTheWholeBarAfterEachStep()
     {
-        struct Step {
-            int maximum;
-            int page;
-            int value;
-        };
         const Step steps[] = {{100, 30, 37},  {100, 30, 38}, {100, 30, 45}, {140, 30, 140}, {150, 30, 150},
                               {400, 30, 400}, {400, 30, 10}, {100, 60, 0},  {100, 60, 100}, {0, 60, 0}};
-        CSteadyScrollBar steady(Qt::Vertical);
-        steady.resize(16, 400);
-        // Away from the pointer: a hovered bar draws as a plain one.
-        steady.move(200, 100);
-        steady.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&steady));
-        CPaintLog drawn(&steady);
+        CLazyScrollBar lazy(Qt::Vertical);
+        ShowBar(lazy);
         for (const Step& step : steps) {
-            drawn.m_drawn = QRegion();
-            steady.setRange(0, step.maximum);
-            steady.setPageStep(step.page);
-            steady.setValue(step.value);
+            Apply(lazy, step);
             Settle();
-            const QRegion changed = drawn.m_drawn;
-            const auto* pShown = static_cast<const QImage*>(steady.backingStore()->paintDevice());
-            const QImage whole = steady.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const auto* pShown = static_cast<const QImage*>(lazy.backingStore()->paintDevice());
+            const QImage whole = lazy.grab().toImage().convertToFormat(QImage::Format_RGB32);
             const QString what = QStringLiteral("0..%1, page %2, at %3").arg(step.maximum).arg(step.page).arg(step.value);
-            const QRect device(QPoint(), steady.size() * steady.devicePixelRatio());
+            const QRect device(QPoint(), lazy.size() * lazy.devicePixelRatio());
             QVERIFY2(pShown->copy(device).convertToFormat(QImage::Format_RGB32) == whole, qPrintable(what));
-            int lines = 0;
-            for (const QRect& part : changed)
-                lines += part.height();
-            if (step.value == 38 && DrawsInBands(steady))
-                QVERIFY2(lines < 30, qPrintable(what + QStringLiteral(": %1 lines drawn").arg(lines)));
+        }
+    }
+
+    // A refresh draws the bar again when what it shows has changed, and not at all when its
+    // changes leave the slider and both ends as they were.
+    void drawsAgainOnlyWhenItsLookChanged()
+    {
+        struct Case {
+            const char* what;
+            Step from;
+            QList<Step> turn;  // within one turn of the event loop
+            bool drawn;
+        };
+        const Case cases[] = {
+            {"range, page and value grow alike", {100, 30, 50}, {{200, 30, 50}, {200, 60, 50}, {200, 60, 100}}, false},
+            {"a value and back", {100, 30, 50}, {{100, 30, 80}, {100, 30, 50}}, false},
+            {"the slider moves", {100, 30, 50}, {{100, 30, 60}}, true},
+            {"the slider grows", {100, 30, 50}, {{100, 60, 50}}, true},
+            {"the end is reached, the slider in place", {10000, 30, 9999}, {{10000, 30, 10000}}, true},
+            {"the start is left, the slider in place", {10000, 30, 0}, {{10000, 30, 1}}, true},
+        };
+        for (const Case& c : cases) {
+            CLazyScrollBar lazy(Qt::Vertical);
+            Apply(lazy, c.from);
+            ShowBar(lazy);
+            Settle();
+            CPaintLog drawn(&lazy);
+            for (const Step& step : c.turn)
+                Apply(lazy, step);
+            Settle();
+            QVERIFY2(drawn.m_drawn.isEmpty() != c.drawn, c.what);
         }
     }
 
