@@ -49,7 +49,7 @@ public:
     void SetRules(const PairRules& rules) { m_rules = rules; }
     const PairRules& Rules() const { return m_rules; }
 
-    // The next closed frame; its index follows the one before (after a Clear, any index).
+    // The next closed frame; its index follows the one before (while none is held, any index).
     void Add(const linelog::Frame& frame);
     // Times out the waiting request once the line has been quiet past the time-out; true when
     // it did.

@@ -1,7 +1,8 @@
 #pragma once
 // What the frames of a polling run say: each frame's pairing and decoding, the statistics of
 // the frames kept, and the values of one register over time. Fed with the line log's frames as
-// they close; trimmed as the log drops its oldest.
+// they close, each following the one before unless a Trim to its own index came between;
+// trimmed as the log drops its oldest.
 #include <cstdint>
 #include <deque>
 #include <optional>

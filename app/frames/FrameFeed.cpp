@@ -40,6 +40,10 @@ void CFrameFeed::Forward()
     if (frames.empty())
         return;
     const std::uint64_t first = frames.front().index;
+    // More frames closed since the last call than the log keeps: those it dropped at once never
+    // reach the poll log, which drops what it holds, so that the frames it gets follow on.
+    if (first > m_nForwarded + 1)
+        m_poll.Trim(first);
     for (std::uint64_t index = std::max(first, m_nForwarded + 1); index <= frames.back().index; ++index)
         m_poll.Add(frames[std::size_t(index - first)]);
     m_nForwarded = frames.back().index;

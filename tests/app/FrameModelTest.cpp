@@ -286,6 +286,48 @@ private slots:
         QCOMPARE(frames[1].last.wallNs, kWall + 9 * kMs);
     }
 
+    // More frames close between two intakes than the log keeps. The poll log never sees those
+    // the log dropped first: it drops them too, and stays frame for frame with what is kept.
+    void feedBurstBeyondTheBoundKeepsThePollLogInStep_data()
+    {
+        constexpr int kKeep = int(linelog::CLineLog::kKeep);
+        QTest::addColumn<int>("burst");
+        QTest::addColumn<std::uint64_t>("requests");
+        QTest::addColumn<std::uint64_t>("replies");
+        QTest::newRow("the request and its burst just fit") << kKeep - 1 << std::uint64_t(1) << std::uint64_t(1);
+        QTest::newRow("the request dropped, its reply kept") << kKeep << std::uint64_t(0) << std::uint64_t(1);
+        QTest::newRow("the reply dropped unseen too") << kKeep + 1 << std::uint64_t(0) << std::uint64_t(0);
+        QTest::newRow("half as many again") << 150000 << std::uint64_t(0) << std::uint64_t(0);
+    }
+
+    void feedBurstBeyondTheBoundKeepsThePollLogInStep()
+    {
+        QFETCH(int, burst);
+        QFETCH(std::uint64_t, requests);
+        QFETCH(std::uint64_t, replies);
+        frames::CFrameFeed feed;
+        feed.SetProtocol(linelog::Protocol::None);
+        feed.SetTerminator('\r');
+        std::vector<serial::LineEvent> events = {{true, {1 * kMs, kWall}, {2 * kMs, kWall}, {0x41}}};
+        feed.Take(events);
+        events = {{false, {3 * kMs, kWall}, {}, ByteList(std::size_t(burst), '\r')}};
+        feed.Take(events);
+
+        const auto& frames = feed.Log().Frames();
+        const polling::CPollLog& poll = feed.Poll();
+        const std::uint64_t first = frames.front().index;
+        QCOMPARE(feed.Log().Added(), std::uint64_t(burst) + 1);
+        QCOMPARE(feed.Log().Dropped() + frames.size(), feed.Log().Added());
+        QVERIFY(poll.Note(first - 1) == nullptr);
+        QVERIFY(poll.Note(first) != nullptr);
+        QVERIFY(poll.Note(frames.back().index) != nullptr);
+        const polling::SlaveStats total = poll.Stats().total;
+        QCOMPARE(total.requests, requests);
+        QCOMPARE(total.replies, replies);
+        QCOMPARE(total.unexpected, frames.size() - requests - replies);
+        QCOMPARE(poll.PairOf(frames.back().index).mark, polling::PairMark::Unexpected);
+    }
+
     // The port's settings decide the gap until the user sets one; a terminator ends a frame.
     void feedRulesFollowThePortAndTheUser()
     {

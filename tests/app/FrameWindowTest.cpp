@@ -1,6 +1,12 @@
 // The frame window in the running program against the simulated controller: its button below
 // the template's buttons, wrong replies marked, pause and clear of its own, and the export as
-// CSV (byte for byte what crossed the line) and pcap, with file errors reported as Save does.
+// CSV (byte for byte what crossed the line) and pcap, with file errors reported as Save does;
+// and, on the window's own pty, a burst of more frames than the log keeps.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -208,6 +214,55 @@ private slots:
         QVERIFY(run.SendAndWait(2));
         QVERIFY(run.TableShows(2));
         QCOMPARE(run.Cell(0, frames::Column::Number), QStringLiteral("1"));
+    }
+
+    // With CR ending frames, one burst of CRs makes more frames between two intakes than the
+    // log keeps. The program goes on; table, statistics and status line agree on what was kept,
+    // and everything else is counted as dropped.
+    void aBurstBeyondTheLogsBoundIsCountedAsDropped()
+    {
+        constexpr std::uint64_t kBurst = 200000;
+        constexpr std::uint64_t kKeep = linelog::CLineLog::kKeep;
+        CAppFixture fixture;
+        auto pDlg = fixture.StartWindow();
+        pDlg->m_btnFrames->click();
+        CFrameWnd& frames = *pDlg->m_pFrameWnd;
+        QComboBox* pTerminator = nullptr;
+        for (QComboBox* pBox : frames.findChildren<QComboBox*>())
+            if (pBox->findText(QStringLiteral("CR (0D)")) >= 0)
+                pTerminator = pBox;
+        QVERIFY(pTerminator);
+        pTerminator->setCurrentIndex(pTerminator->findText(QStringLiteral("CR (0D)")));
+        const int master = fixture.m_pty.Master();
+        // A frame the poll log holds before the burst comes.
+        QCOMPARE(::write(master, "\r", 1), ssize_t(1));
+        QVERIFY(CAppFixture::WaitFor([&] { return frames.Model()->rowCount() == 1; }));
+
+        // The burst goes out as fast as the window's receive ticks take it, run here one after
+        // another: no intake comes between them, so the next one finds the whole burst.
+        const std::string burst(kBurst, '\r');
+        const int flags = ::fcntl(master, F_GETFL);
+        ::fcntl(master, F_SETFL, flags | O_NONBLOCK);
+        QElapsedTimer clock;
+        clock.start();
+        for (std::size_t done = 0; pDlg->m_nRecvCount < int(kBurst + 1) && clock.elapsed() < 30000;) {
+            const ssize_t n = ::write(master, burst.data() + done, burst.size() - done);
+            done += n > 0 ? std::size_t(n) : 0;
+            RunReceiveTick(*pDlg);
+        }
+        ::fcntl(master, F_SETFL, flags);
+        QCOMPARE(pDlg->m_nRecvCount, int(kBurst + 1));
+        QVERIFY(CAppFixture::WaitFor([&] { return pDlg->m_frameFeed.Log().Added() == kBurst + 1; }));
+        frames.Refresh();
+
+        const frames::CFrameFeed& feed = pDlg->m_frameFeed;
+        QCOMPARE(feed.Log().Dropped(), kBurst + 1 - kKeep);
+        QCOMPARE(std::uint64_t(frames.Model()->rowCount()), kKeep);
+        QCOMPARE(frames.Model()->data(frames.Model()->index(0, int(frames::Column::Number)), Qt::DisplayRole).toString(),
+                 QString::number(kBurst + 2 - kKeep));
+        QCOMPARE(feed.Poll().Stats().total.unexpected, kKeep);
+        QVERIFY2(frames.StatusText().endsWith(QStringLiteral("已记录 %1 帧，已丢弃 %2 帧").arg(kBurst + 1).arg(kBurst + 1 - kKeep)),
+                 qPrintable(frames.StatusText()));
     }
 
     void exportErrorsAreReportedAsSaveReportsThem_data()
