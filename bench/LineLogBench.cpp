@@ -2,11 +2,14 @@
 // character time, with a silence of three gaps between frames, and stamps the first byte of
 // each frame by its own CLOCK_MONOTONIC. The port records the line and the log splits it.
 // Figures: the share of frames split exactly where the peer made them, the stamp error of
-// each frame's first byte (median, p99), and the memory that 100,000 kept frames take.
+// each frame's first byte (median, p99), the memory that 100,000 kept frames take, and the
+// memory of a log full of large frames.
 #include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -221,6 +224,38 @@ void ReportMemory()
                   "<= 64 MiB", bench::Judge(mib <= 64 && log.Frames().size() == linelog::CLineLog::kKeep));
 }
 
+// The log filled with received frames of `size` bytes, each one read, until it drops its
+// oldest: what a stream of large frames costs once the log is full.
+void ReportFullLog(std::size_t size)
+{
+    const long before = ResidentKiB();
+    linelog::CLineLog log;
+    const std::vector<std::uint8_t> bytes(size, 0x55);
+    std::int64_t at = 0;
+    while (log.Dropped() == 0) {
+        log.Add({linelog::Direction::Received, {at, at}, {at, at}, bytes});
+        at += 1'000'000'000;  // the silence before the next read closes the frame
+    }
+    const double mib = double(ResidentKiB() - before) / 1024.0;
+    bench::Report("line log", "memory, log full of " + std::to_string(size) + "-byte frames",
+                  bench::Fixed(mib, 1) + " MiB, " + std::to_string(log.Frames().size()) + " frames",
+                  "<= 64 MiB", bench::Judge(mib <= 64));
+}
+
+// Runs `measure` in a process of its own, so that no heap an earlier measure left behind counts
+// in its figure.
+void Apart(const std::function<void()>& measure)
+{
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        measure();
+        std::exit(0);
+    }
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+}
+
 }  // namespace
 
 int main()
@@ -230,6 +265,10 @@ int main()
         ReportRate(baud, frameCount, false);
         ReportRate(baud, frameCount, true);
     }
-    ReportMemory();
+    Apart(ReportMemory);
+    // The largest frames whose count bound comes first: the most both bounds together let in.
+    constexpr std::size_t kBothBounds = linelog::CLineLog::kKeepBytes / linelog::CLineLog::kKeep;
+    for (const std::size_t size : {std::size_t(4096), std::size_t(2049), kBothBounds})
+        Apart([size] { ReportFullLog(size); });
     return 0;
 }

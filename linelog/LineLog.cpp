@@ -4,7 +4,7 @@
 
 namespace linelog {
 
-CLineLog::CLineLog(std::size_t keep) : m_nKeep(keep) {}
+CLineLog::CLineLog(std::size_t keep, std::size_t keepBytes) : m_nKeep(keep), m_nKeepBytes(keepBytes) {}
 
 void CLineLog::SetRules(const FrameRules& rules)
 {
@@ -54,10 +54,14 @@ void CLineLog::Close(bool cut)
 {
     m_open->cut = cut;
     Check(*m_open);
+    // Grown byte by byte, a frame may hold up to twice its bytes: the bound would not hold.
+    m_open->bytes.shrink_to_fit();
+    m_nKeptBytes += m_open->bytes.size();
     m_frames.push_back(std::move(*m_open));
     m_open.reset();
     ++m_nAdded;
-    while (m_frames.size() > m_nKeep) {
+    while (m_frames.size() > m_nKeep || (m_nKeptBytes > m_nKeepBytes && m_frames.size() > 1)) {
+        m_nKeptBytes -= m_frames.front().bytes.size();
         m_frames.pop_front();
         ++m_nDropped;
     }
@@ -78,6 +82,7 @@ void CLineLog::Clear()
 {
     m_frames.clear();
     m_open.reset();
+    m_nKeptBytes = 0;
     m_nDropped = 0;
     m_nAdded = 0;
     m_lastHeld = Protocol::None;

@@ -35,9 +35,14 @@ struct FrameRules {
 class CLineLog {
 public:
     static constexpr std::size_t kKeep = 100000;
+    // The frame bytes kept. The log goes on recording while nobody looks at it, so this is what
+    // a line of large frames costs every user: with kKeep frames of 335 bytes, both bounds at
+    // once, the log holds about 42 MiB in all; kKeep frames of 4,096 bytes would be 400 MiB.
+    static constexpr std::size_t kKeepBytes = 32 * 1024 * 1024;
 
-    // Keeps at most `keep` closed frames, dropping the oldest.
-    explicit CLineLog(std::size_t keep = kKeep);
+    // Keeps at most `keep` closed frames and `keepBytes` of their bytes, whichever bound comes
+    // first, dropping the oldest; the newest frame stays, however large.
+    explicit CLineLog(std::size_t keep = kKeep, std::size_t keepBytes = kKeepBytes);
 
     // Rules apply to the bytes and frames that come after; the open frame stays open.
     void SetRules(const FrameRules& rules);
@@ -50,9 +55,11 @@ public:
 
     const std::deque<Frame>& Frames() const { return m_frames; }
     const Frame* Open() const { return m_open ? &*m_open : nullptr; }
-    // Frames dropped to keep the bound, and frames closed, both since the last Clear.
+    // Frames dropped to keep the bounds, and frames closed, both since the last Clear.
     std::uint64_t Dropped() const { return m_nDropped; }
     std::uint64_t Added() const { return m_nAdded; }
+    // The bytes of the closed frames kept.
+    std::size_t KeptBytes() const { return m_nKeptBytes; }
     void Clear();
 
 private:
@@ -62,6 +69,8 @@ private:
     void Check(Frame& frame);
 
     std::size_t m_nKeep;
+    std::size_t m_nKeepBytes;
+    std::size_t m_nKeptBytes = 0;
     FrameRules m_rules;
     std::deque<Frame> m_frames;
     std::optional<Frame> m_open;

@@ -1,7 +1,8 @@
 // The frame window in the running program against the simulated controller: its button below
 // the template's buttons, wrong replies marked, pause and clear of its own, and the export as
 // CSV (byte for byte what crossed the line) and pcap, with file errors reported as Save does;
-// and, on the window's own pty, a burst of more frames than the log keeps.
+// and, on the window's own pty, a burst of more frames than the log keeps, and the status
+// line's count of the frames dropped for their bytes.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -263,6 +264,24 @@ private slots:
         QCOMPARE(feed.Poll().Stats().total.unexpected, kKeep);
         QVERIFY2(frames.StatusText().endsWith(QStringLiteral("已记录 %1 帧，已丢弃 %2 帧").arg(kBurst + 1).arg(kBurst + 1 - kKeep)),
                  qPrintable(frames.StatusText()));
+    }
+
+    // Frames of 4,096 bytes fill the log's byte bound long before its frame bound: the status
+    // line counts the frames dropped for it.
+    void theStatusLineCountsFramesDroppedForTheirBytes()
+    {
+        constexpr std::size_t kFits = linelog::CLineLog::kKeepBytes / 4096;
+        CAppFixture fixture;
+        auto pDlg = fixture.StartWindow();
+        pDlg->m_btnFrames->click();
+        std::vector<serial::LineEvent> events;
+        for (std::size_t i = 0; i < kFits + 5; ++i)
+            events.push_back({false, {std::int64_t(i) * 1'000'000, 0}, {}, std::vector<std::uint8_t>(4096, 0x55)});
+        pDlg->m_frameFeed.Take(events);
+        pDlg->m_pFrameWnd->Refresh();
+        QCOMPARE(pDlg->m_pFrameWnd->Model()->rowCount(), int(kFits));
+        QVERIFY2(pDlg->m_pFrameWnd->StatusText().endsWith(QStringLiteral("已记录 %1 帧，已丢弃 5 帧").arg(kFits + 5)),
+                 qPrintable(pDlg->m_pFrameWnd->StatusText()));
     }
 
     void exportErrorsAreReportedAsSaveReportsThem_data()

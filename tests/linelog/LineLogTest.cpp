@@ -164,6 +164,51 @@ TEST(LineLogBound, DropsTheOldestAndCountsThem)
     EXPECT_EQ(log.Frames().front().index, 1U);
     EXPECT_EQ(log.Dropped(), 0U);
     EXPECT_EQ(log.Added(), 1U);
+    EXPECT_EQ(log.KeptBytes(), 1U);
+}
+
+// Frames of these sizes, one after another: whichever bound they reach first drops the oldest.
+TEST(LineLogBound, WhicheverBoundComesFirstDropsTheOldest)
+{
+    struct Case {
+        const char* what;
+        std::size_t keep;
+        std::size_t keepBytes;
+        std::vector<std::size_t> sizes;
+        std::vector<std::size_t> kept;
+    };
+    const Case cases[] = {
+        {"frames first", 2, 100, {1, 2, 3}, {2, 3}},
+        {"bytes first", 10, 6, {3, 2, 4}, {2, 4}},
+        {"exactly at the byte bound", 10, 6, {2, 4}, {2, 4}},
+        {"one large frame drops several", 10, 6, {1, 2, 3, 5}, {5}},
+        {"the newest stays, alone beyond the bound", 10, 6, {2, 7}, {7}},
+    };
+    for (const Case& c : cases) {
+        CLineLog log(c.keep, c.keepBytes);
+        for (std::size_t i = 0; i < c.sizes.size(); ++i)
+            log.Add(Sent(std::int64_t(i) * kMs, std::int64_t(i) * kMs, Bytes(c.sizes[i], 0xAA)));
+        std::vector<std::size_t> kept;
+        for (const Frame& frame : log.Frames()) kept.push_back(frame.bytes.size());
+        EXPECT_EQ(kept, c.kept) << c.what;
+        EXPECT_EQ(log.Dropped(), c.sizes.size() - c.kept.size()) << c.what;
+        std::size_t bytes = 0;
+        for (const std::size_t size : c.kept) bytes += size;
+        EXPECT_EQ(log.KeptBytes(), bytes) << c.what;
+    }
+}
+
+// Received frames cut at 4,096 bytes: the default log keeps kKeepBytes of them, far fewer than
+// kKeep, and counts the rest as dropped.
+TEST(LineLogBound, ByDefaultLargeFramesAreKeptByTheirBytes)
+{
+    constexpr std::size_t kFits = CLineLog::kKeepBytes / 4096;
+    CLineLog log;
+    for (std::size_t i = 0; i < kFits + 3; ++i) log.Add(Read(std::int64_t(i) * kMs, Bytes(4096, 0x55)));
+    EXPECT_EQ(log.Frames().size(), kFits);
+    EXPECT_EQ(log.Dropped(), 3U);
+    EXPECT_EQ(log.KeptBytes(), CLineLog::kKeepBytes);
+    EXPECT_EQ(log.Frames().front().index, 4U);
 }
 
 TEST_F(LineLogTest, ChecksEachFrameAsItCloses)
