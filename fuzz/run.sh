@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds every fuzz/*_fuzz.cpp against its sources (the codec's; the profile text's for the
-# profile target) with libFuzzer and the address and undefined-behaviour sanitizers, runs each
-# for FUZZ_SECONDS (default 60) from its seeds in fuzz/corpus/<name>/, and prints one line per
-# target. Exits nonzero if any target fails.
+# profile target; the polling library's and the line log's check for the poll_decode target)
+# with libFuzzer and the address and undefined-behaviour sanitizers, runs each for FUZZ_SECONDS
+# (default 60) from its seeds in fuzz/corpus/<name>/, and prints one line per target. Exits
+# nonzero if any target fails.
 set -u
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-60}"
@@ -17,6 +18,7 @@ for src in fuzz/*_fuzz.cpp; do
     mkdir -p "$work/corpus" "$work/artifacts"
     case "$name" in
         profile) sources="framework/ProfileText.cpp" ;;
+        poll_decode) sources="polling/*.cpp linelog/FrameCheck.cpp codec/*.cpp" ;;
         *) sources="codec/*.cpp" ;;
     esac
     # shellcheck disable=SC2086
