@@ -13,3 +13,7 @@ QString OpenFailureText(const CSerialPort& port);
 
 // The open port's device went away (pulled, or its far end closed).
 QString DeviceLostText(const std::string& path);
+
+// After an Open that returned 1: what the user should know of how the device was taken, or
+// empty.
+QString OpenNoteText(const CSerialPort& port);

@@ -4,18 +4,15 @@
 
 #include "serial/SerialPort.h"
 
-namespace {
-
-// Follows links: a by-id link whose device went away leads nowhere.
-bool PathExists(const std::string& path)
-{
-    return access(path.c_str(), F_OK) == 0;
-}
-
-}  // namespace
-
 CPortWatch::CPortWatch(CSerialPort& port, std::function<void(EChange)> onChange, QObject* pParent)
-    : QObject(pParent), m_port(port), m_onChange(std::move(onChange))
+    : QObject(pParent), m_port(port), m_onChange(std::move(onChange)),
+      m_retry(
+          port,
+          [this] {
+              m_timer.start();
+              m_onChange(EChange::kReopened);
+          },
+          this)
 {
     m_timer.setInterval(kLookEvery);
     connect(&m_timer, &QTimer::timeout, this, &CPortWatch::Look);
@@ -23,32 +20,26 @@ CPortWatch::CPortWatch(CSerialPort& port, std::function<void(EChange)> onChange,
 
 void CPortWatch::Follow()
 {
-    m_bWaiting = !m_port.IsOpen() && !PathExists(m_port.DevicePath());
-    if (m_port.IsOpen() || m_bWaiting)
+    m_retry.Aim();
+    if (m_port.IsOpen()) {
+        m_retry.Stop();
         m_timer.start();
+        return;
+    }
+    m_timer.stop();
+    if (CPortRetry::CanPass(m_port.TakeResult()))
+        m_retry.Start();
     else
-        m_timer.stop();
+        m_retry.Stop();
 }
 
 void CPortWatch::Look()
 {
-    const std::string path = m_port.DevicePath();
-    if (!m_bWaiting) {
-        if (!m_port.HasHungUp() && PathExists(path))
-            return;
-        m_port.Close();
-        m_bWaiting = true;
-        m_onChange(EChange::kLost);
+    // Follows links: a by-id link whose device went away leads nowhere.
+    if (!m_port.HasHungUp() && access(m_port.DevicePath().c_str(), F_OK) == 0)
         return;
-    }
-    if (!PathExists(path))
-        return;
-    // Right after a device appears its permissions may not be set yet: a failed open is
-    // tried again at the next look.
-    if (m_port.Open()) {
-        m_bWaiting = false;
-        m_onChange(EChange::kReopened);
-    } else {
-        m_port.Close();
-    }
+    m_port.Close();
+    m_timer.stop();
+    m_retry.Start();
+    m_onChange(EChange::kLost);
 }

@@ -16,6 +16,7 @@
 #include "app/PortWatch.h"
 #include "app/RecvView.h"
 #include "app/frames/FrameWnd.h"
+#include "devices/OpenReason.h"
 #include "framework/ReportList.h"
 #include "res/CheckKinds.h"
 #include "res/ResourceIds.h"
@@ -60,6 +61,7 @@ CTerminalDlg::CTerminalDlg(std::function<std::string(int)> devicePath, QWidget* 
     m_paceClock.start();
     connect(m_pEarlyTick.get(), &QTimer::timeout, this, [this] { ReceiveTick(); });
     MakeFramesButton();
+    m_port.SetHeldElsewhere(devices::IsHeldElsewhere);
     m_pPortWatch = new CPortWatch(
         m_port,
         [this](CPortWatch::EChange change) {

@@ -51,11 +51,14 @@ void CTerminalDlg::OnComSetup()
 }
 
 // The caption, and where the COM button's tooltip, the port's item and the device page find
-// why it failed.
+// why it failed; after a success the button's tooltip says how the device was taken, where
+// that is worth knowing.
 void CTerminalDlg::ShowOpenResult(bool bOpen)
 {
     SetWindowText(bOpen ? StatusTitle(m_port) : OpenFailedTitle());
     ShowFailure(bOpen ? QString() : OpenFailureText(m_port));
+    if (bOpen)
+        GetDlgItem(res::ID_COM_SETUP)->setToolTip(OpenNoteText(m_port));
 }
 
 void CTerminalDlg::OnPortLost()

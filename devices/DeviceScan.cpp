@@ -1,6 +1,7 @@
 #include "devices/DeviceScan.h"
 
 #include <libudev.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -55,9 +56,8 @@ void ReadUsbIds(udev_device* pTty, CSerialDevice& device)
     device.m_strSerial = Attribute(pUsb, "serial");
 }
 
-std::optional<CSerialDevice> ReadDevice(udev* pUdev, const char* syspath)
+std::optional<CSerialDevice> ReadDevice(const UdevPtr<udev_device>& pTty)
 {
-    const UdevPtr<udev_device> pTty(udev_device_new_from_syspath(pUdev, syspath));
     if (!pTty || !udev_device_get_parent(pTty.get()))
         return std::nullopt;
     CSerialDevice device;
@@ -97,7 +97,8 @@ std::vector<CSerialDevice> ScanSerialDevices(const std::string& linkRoot)
     udev_enumerate_scan_devices(pEnum.get());
     udev_list_entry* pEntry = nullptr;
     udev_list_entry_foreach(pEntry, udev_enumerate_get_list_entry(pEnum.get())) {
-        if (auto device = ReadDevice(pUdev.get(), udev_list_entry_get_name(pEntry)))
+        const UdevPtr<udev_device> pTty(udev_device_new_from_syspath(pUdev.get(), udev_list_entry_get_name(pEntry)));
+        if (auto device = ReadDevice(pTty))
             found.push_back(std::move(*device));
     }
     for (CSerialDevice& device : found) {
@@ -105,6 +106,17 @@ std::vector<CSerialDevice> ScanSerialDevices(const std::string& linkRoot)
         device.m_byPath = LinksTo(fs::path(linkRoot) / "by-path", device.m_strNode);
     }
     return found;
+}
+
+std::optional<CSerialDevice> DeviceAt(const std::string& path)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode))
+        return std::nullopt;
+    const UdevPtr<udev> pUdev(udev_new());
+    if (!pUdev)
+        return std::nullopt;
+    return ReadDevice(UdevPtr<udev_device>(udev_device_new_from_devnum(pUdev.get(), 'c', st.st_rdev)));
 }
 
 }  // namespace devices

@@ -2,6 +2,7 @@
 // The serial devices the system has: every tty with a parent device (a UART, a USB adapter,
 // a modem), found through libudev, with the links that lead to it. Works without a udev
 // daemon too: libudev then reads sysfs alone and the links are those found on disk.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,5 +13,9 @@ namespace devices {
 // `linkRoot` holds the by-id and by-path folders of links. Devices without hardware are
 // included, with their port type; PresentDevices drops them.
 std::vector<CSerialDevice> ScanSerialDevices(const std::string& linkRoot = "/dev/serial");
+
+// The device at `path` (links followed), without its links; none when nothing is there or it
+// has no parent device (a pseudo-terminal).
+std::optional<CSerialDevice> DeviceAt(const std::string& path);
 
 }  // namespace devices

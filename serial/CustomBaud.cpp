@@ -31,4 +31,27 @@ std::optional<unsigned> ReadBaudRate(int fd)
     return t.c_ospeed;
 }
 
+std::optional<CSavedLine> SaveLine(int fd)
+{
+    termios2 t{};
+    if (ioctl(fd, TCGETS2, &t) != 0) return std::nullopt;
+    CSavedLine saved{{t.c_iflag, t.c_oflag, t.c_cflag, t.c_lflag, t.c_line, {}}, t.c_ispeed, t.c_ospeed};
+    std::copy_n(t.c_cc, saved.m_line.m_cc.size(), saved.m_line.m_cc.begin());
+    return saved;
+}
+
+bool RestoreLine(int fd, const CSavedLine& saved)
+{
+    termios2 t{};
+    t.c_iflag = saved.m_line.m_iflag;
+    t.c_oflag = saved.m_line.m_oflag;
+    t.c_cflag = saved.m_line.m_cflag;
+    t.c_lflag = saved.m_line.m_lflag;
+    t.c_line = saved.m_line.m_line;
+    std::ranges::copy(saved.m_line.m_cc, t.c_cc);
+    t.c_ispeed = saved.m_nInRate;
+    t.c_ospeed = saved.m_nOutRate;
+    return ioctl(fd, TCSETS2, &t) == 0;
+}
+
 }  // namespace serial

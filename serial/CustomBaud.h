@@ -26,4 +26,18 @@ bool ApplyWithCustomRate(int fd, const CKernelLine& line, unsigned rate);
 // custom rate cfgetospeed only says BOTHER). None with errno set when it cannot be read.
 std::optional<unsigned> ReadBaudRate(int fd);
 
+// A device's whole line record as the kernel holds it, its rates included (a custom one too),
+// so that it can be put back exactly as it was found.
+struct CSavedLine {
+    CKernelLine m_line;  // m_cflag keeps its speed bits
+    unsigned m_nInRate = 0;
+    unsigned m_nOutRate = 0;
+};
+
+// None with errno set when it cannot be read.
+std::optional<CSavedLine> SaveLine(int fd);
+// Puts `saved` back at once, without waiting for output to drain. False with errno set when
+// the driver refuses.
+bool RestoreLine(int fd, const CSavedLine& saved);
+
 }  // namespace serial

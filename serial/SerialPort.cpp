@@ -1,7 +1,5 @@
 #include "serial/SerialPort.h"
 
-#include "serial/CustomBaud.h"
-#include "serial/ExclusiveTerminal.h"
 #include "serial/LineIo.h"
 #include "serial/LineReader.h"
 
@@ -69,11 +67,20 @@ void CSerialPort::Close()
     Release();
 }
 
+void CSerialPort::SetHeldElsewhere(std::function<bool(const std::string&)> heldElsewhere)
+{
+    m_fnHeldElsewhere = std::move(heldElsewhere);
+}
+
 void CSerialPort::Release()
 {
     if (m_nFd < 0) return;
+    // A device that hung up is gone or about to be: nothing to put back.
+    const bool bGone = m_reader && m_reader->HasHungUp();
     if (m_reader) m_reader->TakeEvents(m_lineEvents);
     m_reader.reset();
+    if (m_foundLine && !bGone) serial::RestoreLine(m_nFd, *m_foundLine);
+    m_foundLine.reset();
     serial::CloseExclusiveTerminal(m_nFd);
     m_nFd = -1;
     m_lineConfig = {};
@@ -83,8 +90,13 @@ int CSerialPort::Open()
 {
     Release();
     m_refused = serial::ESetting::kNone;
-    m_nFd = serial::OpenExclusiveTerminal(DevicePath());
+    const std::string path = DevicePath();
+    const serial::CTaken taken =
+        serial::OpenExclusiveTerminal(path, [this, &path] { return m_fnHeldElsewhere(path); });
+    m_take = taken.m_result;
+    m_nFd = taken.m_nFd;
     if (m_nFd < 0) return 0;
+    m_foundLine = serial::SaveLine(m_nFd);
     const bool configured = Configure();
     // After the purge, so the reader's queue starts as empty as the driver's.
     m_reader = std::make_unique<serial::CLineReader>(m_nFd, m_lineConfig, m_bRecordLine);

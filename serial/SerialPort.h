@@ -2,17 +2,23 @@
 // The serial port: the settings record, Open, and the two transfers. Single-threaded; the
 // object owns its descriptor from a successful open until the next Open or its destruction.
 //
+// The line settings the device had when it was taken are put back when the port gives it up,
+// unless the device hung up or went away.
+//
 // States: no port (before the first Open, or after an open that failed: no such device, one
 // held elsewhere, or one that is not a terminal device) - Read and Write return 0; open and
 // configured (Open returned 1); open but not configured (Open returned 0 because the tty
 // refused the settings or the purge) - the descriptor is kept and Read and Write go on using
 // it with whatever settings the device has, until the next Open.
+#include "serial/CustomBaud.h"
+#include "serial/ExclusiveTerminal.h"
 #include "serial/LineEvent.h"
 #include "serial/LineSettings.h"
 #include "serial/SettingsProbe.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +42,12 @@ public:
     // terminal device is closed at once, untouched), applies the settings and empties both
     // queues, so nothing that arrived before survives. 1 when open and configured, else 0.
     int Open();
+
+    // Asked, with the device path, when the device is in exclusive mode yet opened (as root
+    // may): true when another process has it open. Until set, every such device counts as held.
+    void SetHeldElsewhere(std::function<bool(const std::string&)> heldElsewhere);
+    // How the last Open took the device, or why it could not.
+    serial::ETakeResult TakeResult() const { return m_take; }
 
     // At most `count` of the bytes already received; never waits. 0 when nothing is queued,
     // on failure and without a port.
@@ -73,7 +85,10 @@ private:
     bool Configure();
 
     std::function<std::string(int)> m_fnDevicePath;
+    std::function<bool(const std::string&)> m_fnHeldElsewhere = [](const std::string&) { return true; };
     int m_nFd = -1;
+    serial::ETakeResult m_take = serial::ETakeResult::kFailed;
+    std::optional<serial::CSavedLine> m_foundLine;  // as the device was when taken
     serial::CLineConfig m_lineConfig{};  // the rules of a configured port; defaults otherwise
     serial::ESetting m_refused = serial::ESetting::kNone;
     bool m_bRecordLine = false;

@@ -18,7 +18,7 @@ using res::Kind;
 
 // The page has the COM page's size, so the sheet keeps its size.
 constexpr Control kControls[] = {
-    {res::IDC_STATIC, Kind::Label, res::kNone, "已连接的设备 (devices present):", {7, 3, 191, 8}},
+    {res::IDC_STATIC, Kind::Label, res::kNone, "已连接的设备：", {7, 3, 191, 8}},
     {res::IDC_STATIC, Kind::Label, res::kNone, "COM 号与设备 [PORTS]:", {7, 36, 191, 8}},
 };
 constexpr res::Rect kDeviceListRect = {7, 12, 191, 22};
@@ -96,7 +96,7 @@ void CDevicePage::FillDeviceList()
         m_pDevices->addItem(pItem);
     }
     if (present.empty())
-        m_pDevices->addItem(QString::fromUtf8("没有找到串口设备 (no serial device found)"));
+        m_pDevices->addItem(QString::fromUtf8("没有找到串口设备"));
 }
 
 // The choices of one number: free, the path it has, and every device present.
@@ -146,7 +146,7 @@ void CDevicePage::OnChoice(int nPort)
 
 void CDevicePage::ShowFailure(const QString& text)
 {
-    m_pFailure->setText(text.isEmpty() ? QString() : QString::fromUtf8("上次打开失败 (last open failed): ") + text);
+    m_pFailure->setText(text.isEmpty() ? QString() : QString::fromUtf8("上次打开失败：") + text);
     // A long reason may not fit the page; the whole text is on the tooltip.
     m_pFailure->setToolTip(text);
 }

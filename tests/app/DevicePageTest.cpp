@@ -74,7 +74,7 @@ void CDevicePageTest::portListMarksAndNamesPresentDevices()
         }
         QCOMPARE(pList->itemText(2), QStringLiteral("COM3"));
     });
-    QCOMPARE(tips.value(0), QString::fromUtf8("没有设备 (no device): ") + m_pFixture->ConfigDir() + "/missing-tty");
+    QCOMPARE(tips.value(0), QString::fromUtf8("没有设备: ") + m_pFixture->ConfigDir() + "/missing-tty");
     QVERIFY2(tips.value(1).startsWith(QString::fromStdString(devices::StableName(*m_device)) + "\n"),
              qPrintable(tips.value(1)));
     QVERIFY(tips.value(1).contains(QString::fromStdString(devices::Description(*m_device))));

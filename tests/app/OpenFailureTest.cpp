@@ -62,9 +62,9 @@ void COpenFailureTest::reasonIsShownInWords_data()
 {
     QTest::addColumn<ComPageView>("settings");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("no device at the path") << Settings(1, "8", 0) << QString::fromUtf8("不存在：没有设备");
-    QTest::newRow("data bits refused") << Settings(0, "7", 0) << QString::fromUtf8("不接受 (the device refused) 数据位 (data bits) 7");
-    QTest::newRow("parity refused") << Settings(0, "8", 2) << QString::fromUtf8("不接受 (the device refused) 校验位 (parity) 偶校验");
+    QTest::newRow("no device at the path") << Settings(1, "8", 0) << QString::fromUtf8("不存在：这个路径下没有设备");
+    QTest::newRow("data bits refused") << Settings(0, "7", 0) << QString::fromUtf8("不接受数据位 7");
+    QTest::newRow("parity refused") << Settings(0, "8", 2) << QString::fromUtf8("不接受校验位 偶校验");
 }
 
 void COpenFailureTest::reasonIsShownInWords()
@@ -106,7 +106,7 @@ void COpenFailureTest::successClearsTheReason()
     pDlg->OnComSetup();
     QVERIFY(pDlg->m_port.IsOpen());
     QCOMPARE(pDlg->GetDlgItem(ID_COM_SETUP)->toolTip(), QString());
-    QCOMPARE(ShownReason(*pDlg).item, QString::fromUtf8("没有设备 (no device): ") +
+    QCOMPARE(ShownReason(*pDlg).item, QString::fromUtf8("没有设备: ") +
                                           QString::fromStdString(fixture.m_pty.SlaveName()));
 }
 

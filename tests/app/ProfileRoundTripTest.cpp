@@ -19,19 +19,22 @@ struct RunSeen {
     bool bSheetSeen = false;
     ComPageView sheet;
     QString caption;
+    termios line{};  // as the peer `nPeer` saw it while the main window was open
     bool bEscEnded = false;
 };
 
 // Runs CTerminalApp::InitInstance; the sheet is confirmed or cancelled, the main window gets Esc.
-RunSeen RunProgram(bool bConfirmSheet)
+RunSeen RunProgram(bool bConfirmSheet, int nPeer = -1)
 {
     RunSeen seen;
     AnswerSheet(bConfirmSheet, [&seen](QDialog* pSheet) {
         seen.bSheetSeen = true;
         seen.sheet = ReadComPage(pSheet);
     });
-    WhenModal<CTerminalDlg>([&seen](CTerminalDlg* pDlg) {
+    WhenModal<CTerminalDlg>([&seen, nPeer](CTerminalDlg* pDlg) {
         seen.caption = FromCodePage(pDlg->GetWindowText());
+        if (nPeer >= 0)
+            tcgetattr(nPeer, &seen.line);
         QWidget* pFocus = pDlg->focusWidget() ? pDlg->focusWidget() : pDlg;
         QTest::keyClick(pFocus, Qt::Key_Escape);
         seen.bEscEnded = !pDlg->isVisible();
@@ -162,13 +165,11 @@ void CProfileRoundTripTest::storedValuesNeverReachThePortOrTheSheet()
     CAppFixture fixture;
     AppendToProfile("[COMMUNICATION]\nPORT=1\nBAUDRATE=19200\nBYTESIZE=7\nPARITY=2\nSTOPBITS=2\n"
                     "DTRDSR=1\nRTSCTS=1\nXONXOFF=1\n");
-    const RunSeen seen = RunProgram(true);
+    const RunSeen seen = RunProgram(true, fixture.m_pty.Master());
     QCOMPARE(seen.sheet.Describe(), ComPageView().Describe());
     QCOMPARE(seen.caption, QString::fromUtf8("COM1 波特率:1200 数据位:8 停止位:1位 校验位:无校验"));
-    termios line{};
-    QCOMPARE(tcgetattr(fixture.m_pty.Master(), &line), 0);
-    QCOMPARE(cfgetospeed(&line), speed_t(B1200));
-    QCOMPARE(line.c_cflag & CRTSCTS, tcflag_t(0));
+    QCOMPARE(cfgetospeed(&seen.line), speed_t(B1200));
+    QCOMPARE(seen.line.c_cflag & CRTSCTS, tcflag_t(0));
 }
 
 QTEST_MAIN(CProfileRoundTripTest)

@@ -1,12 +1,34 @@
 #include "HoldingProcess.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-CHoldingProcess::CHoldingProcess(const std::string& path, const char* name)
+#include <algorithm>
+
+namespace {
+
+// Every descriptor from 3 up but `keepA` and `keepB`.
+void CloseAllBut(int keepA, int keepB)
+{
+    const auto [low, high] = std::minmax(keepA, keepB);
+    close_range(3, unsigned(low) - 1, 0);
+    close_range(unsigned(low) + 1, unsigned(high) - 1, 0);
+    close_range(unsigned(high) + 1, ~0U, 0);
+}
+
+bool Hold(int fd, int hold)
+{
+    return fd >= 0 && (!(hold & CHoldingProcess::kLock) || flock(fd, LOCK_EX | LOCK_NB) == 0) &&
+           (!(hold & CHoldingProcess::kExclusive) || ioctl(fd, TIOCEXCL) == 0);
+}
+
+}  // namespace
+
+CHoldingProcess::CHoldingProcess(const std::string& path, const char* name, int hold)
 {
     int ready[2], release[2];
     if (pipe(ready) != 0)
@@ -19,11 +41,11 @@ CHoldingProcess::CHoldingProcess(const std::string& path, const char* name)
     m_pid = fork();
     if (m_pid == 0) {
         prctl(PR_SET_NAME, name);
+        CloseAllBut(ready[1], release[0]);
         const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        const char c = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 ? 1 : 0;
+        const char c = Hold(fd, hold) ? 1 : 0;
         (void)!write(ready[1], &c, 1);
         char end = 0;
-        close(release[1]);
         (void)!read(release[0], &end, 1);
         _exit(0);
     }

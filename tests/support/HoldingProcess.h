@@ -1,13 +1,17 @@
 #pragma once
-// Another process that holds a device as a port would: opened and locked, under a program
-// name of its own, from construction until destruction.
+// Another process that holds a device as a port would: opened and locked (or put in exclusive
+// mode, or both), under a program name of its own, from construction until destruction. It
+// keeps nothing else of this process open, so it is a holder of the device alone, not the
+// maker of a test line.
 #include <string>
 
 #include <sys/types.h>
 
 class CHoldingProcess {
 public:
-    CHoldingProcess(const std::string& path, const char* name);
+    enum EHold { kLock = 1, kExclusive = 2 };
+
+    CHoldingProcess(const std::string& path, const char* name, int hold = kLock);
     ~CHoldingProcess();
     CHoldingProcess(const CHoldingProcess&) = delete;
     CHoldingProcess& operator=(const CHoldingProcess&) = delete;
