@@ -49,10 +49,11 @@ QString HeldText(const std::string& path, const devices::COpenReason& reason)
            MakerText(reason);
 }
 
-// In exclusive mode, which only its holder can clear, though nobody has it open.
+// In exclusive mode, which only its holder can clear, though no holder is seen. A normal user
+// does not see the processes of other users, so the text says what was found, not more.
 QString StaleExclusiveText(const std::string& path, const devices::COpenReason& reason)
 {
-    const QString left = QString::fromUtf8("%1 处于独占状态，却没有程序打开它：是一个已结束的程序留下的，"
+    const QString left = QString::fromUtf8("%1 处于独占状态，却找不到打开它的程序：多半是一个已结束的程序留下的，"
                                            "系统只允许 root 打开它。")
                              .arg(Path(path));
     if (!reason.m_bVirtual)

@@ -4,7 +4,6 @@
 
 #include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AsNobody.h"
 #include "HoldingProcess.h"
 #include "PtyPair.h"
 
@@ -78,7 +78,7 @@ TEST_F(OpenReason, UartWithoutHardwareByItsPortType)
     EXPECT_FALSE(devices::IsUartWithoutHardware(m_pty.SlaveName(), ttyClass.string()));
 }
 
-// Root may open anything, so the look is taken as user nobody, from a child.
+// Root may open anything, so the look is taken as user nobody.
 TEST_F(OpenReason, NoPermissionNamesTheOwningGroup)
 {
     if (getuid() != 0)
@@ -86,29 +86,36 @@ TEST_F(OpenReason, NoPermissionNamesTheOwningGroup)
     ASSERT_EQ(chmod(m_pty.SlaveName().c_str(), 0660), 0);
     struct stat st {};
     ASSERT_EQ(stat(m_pty.SlaveName().c_str(), &st), 0);
-    int result[2];
-    ASSERT_EQ(pipe(result), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        constexpr uid_t kNobody = 65534;
-        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
-            _exit(1);
-        const devices::COpenReason reason = devices::FindOpenReason(m_pty.SlaveName());
-        const std::string text = std::to_string(int(reason.m_kind)) + " " + reason.m_strGroup + " " +
-                                 std::to_string(int(reason.m_bInGroup));
-        (void)!write(result[1], text.data(), text.size());
-        _exit(0);
-    }
-    close(result[1]);
-    char text[256] = {};
-    const ssize_t n = read(result[0], text, sizeof text - 1);
-    close(result[0]);
-    waitpid(child, nullptr, 0);
-    ASSERT_GT(n, 0);
+    const std::string path = m_pty.SlaveName();
+    const std::optional<std::string> text = RunAsNobody([&path] {
+        const devices::COpenReason reason = devices::FindOpenReason(path);
+        return std::to_string(int(reason.m_kind)) + " " + reason.m_strGroup + " " + std::to_string(int(reason.m_bInGroup));
+    });
+    ASSERT_TRUE(text);
     const group* pGroup = getgrgid(st.st_gid);
     ASSERT_NE(pGroup, nullptr);
-    EXPECT_EQ(std::string(text), std::to_string(int(EOpenReason::kNoPermission)) + " " + pGroup->gr_name + " 0");
+    EXPECT_EQ(*text, std::to_string(int(EOpenReason::kNoPermission)) + " " + pGroup->gr_name + " 0");
+}
+
+// This test made the line and keeps both of its sides open, as a program that makes virtual
+// lines does: it is the line's maker, and holds it only when another process has it too.
+TEST_F(OpenReason, AVirtualLinesMakerIsNotOneOfItsHolders)
+{
+    const devices::COpeners alone = devices::FindOpeners(m_pty.SlaveName());
+    ASSERT_EQ(alone.m_makers.size(), 1U);
+    EXPECT_EQ(alone.m_makers.front().m_nPid, int(getpid()));
+    EXPECT_TRUE(alone.m_holders.empty());
+    EXPECT_FALSE(devices::IsHeldElsewhere(m_pty.SlaveName()));
+    const devices::COpenReason reason = devices::FindOpenReason(m_pty.SlaveName());
+    EXPECT_EQ(reason.m_kind, EOpenReason::kUnknown);
+    EXPECT_TRUE(reason.m_bVirtual);
+
+    const CHoldingProcess holder(m_pty.SlaveName(), "line-holder");
+    ASSERT_GT(holder.Pid(), 0);
+    const devices::COpeners held = devices::FindOpeners(m_pty.SlaveName());
+    EXPECT_EQ(held.m_holders, (std::vector<devices::CHolder>{{int(holder.Pid()), "line-holder"}}));
+    EXPECT_EQ(held.m_makers, alone.m_makers);
+    EXPECT_TRUE(devices::IsHeldElsewhere(m_pty.SlaveName()));
 }
 
 }  // namespace

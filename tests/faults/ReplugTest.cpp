@@ -10,6 +10,8 @@
 
 #include "AppFixture.h"
 #include "ComPageView.h"
+#include "EnglishWords.h"
+#include "HoldingProcess.h"
 #include "framework/CodePage.h"
 #include "framework/Profile.h"
 
@@ -56,6 +58,7 @@ class CReplugTest : public QObject {
 private slots:
     void replugDuringContinuousSendingResumes();
     void portConfirmedBeforeItsDeviceOpensWhenItComes();
+    void portHeldWhenConfirmedOpensOnceReleased();
 };
 
 void CReplugTest::replugDuringContinuousSendingResumes()
@@ -76,6 +79,8 @@ void CReplugTest::replugDuringContinuousSendingResumes()
     QCOMPARE(unlink(link.c_str()), 0);
     QVERIFY(CAppFixture::WaitFor([&] { return FromCodePage(pDlg->GetWindowText()) == kFailedTitle; }));
     QVERIFY(!pDlg->m_port.IsOpen());
+    const QString lostTip = pDlg->GetDlgItem(res::ID_COM_SETUP)->toolTip();
+    QVERIFY2(EnglishWords(lostTip, {QString::fromStdString(link)}).isEmpty(), qPrintable(lostTip));
     const Bytes shown = ShownBytes(*pDlg->m_listRecv);
     const int nSentBefore = SendCount(*pDlg);
     QTest::qWait(400);
@@ -107,6 +112,26 @@ void CReplugTest::portConfirmedBeforeItsDeviceOpensWhenItComes()
     QCOMPARE(FromCodePage(pDlg->GetWindowText()), kFailedTitle);
     QCOMPARE(symlink(fixture.m_pty.SlaveName().c_str(), link.c_str()), 0);
     QVERIFY(CAppFixture::WaitFor([&] { return FromCodePage(pDlg->GetWindowText()) == kOpenTitle; }));
+    QVERIFY(fixture.m_pty.PeerSend({'o', 'k'}));
+    QVERIFY(CAppFixture::WaitFor([&] { return ShownBytes(*pDlg->m_listRecv) == Bytes{'o', 'k'}; }));
+}
+
+// Another program held the line when the settings were confirmed; once it quits, the port
+// opens by itself with those settings.
+void CReplugTest::portHeldWhenConfirmedOpensOnceReleased()
+{
+    CAppFixture fixture;
+    auto pHolder = std::make_unique<CHoldingProcess>(fixture.m_pty.SlaveName(), "line-holder");
+    QVERIFY(pHolder->Pid() > 0);
+    auto pDlg = fixture.StartWindow(true, [](QDialog* pSheet) { SetComPage(pSheet, Confirmed()); });
+    QCOMPARE(FromCodePage(pDlg->GetWindowText()), kFailedTitle);
+    pHolder.reset();
+    QVERIFY(CAppFixture::WaitFor([&] { return FromCodePage(pDlg->GetWindowText()) == kOpenTitle; }));
+    QCOMPARE(pDlg->GetDlgItem(res::ID_COM_SETUP)->toolTip(), QString());
+    termios line{};
+    QCOMPARE(tcgetattr(fixture.m_pty.Master(), &line), 0);
+    QCOMPARE(cfgetospeed(&line), speed_t(B9600));
+    QVERIFY(line.c_cflag & CSTOPB);
     QVERIFY(fixture.m_pty.PeerSend({'o', 'k'}));
     QVERIFY(CAppFixture::WaitFor([&] { return ShownBytes(*pDlg->m_listRecv) == Bytes{'o', 'k'}; }));
 }

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <algorithm>
 
 namespace {
@@ -27,6 +29,22 @@ bool Hold(int fd, int hold)
 }
 
 }  // namespace
+
+bool LeaveExclusiveByAnEndedProgram(const std::string& path)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close_range(3, ~0U, 0);  // nothing of this process, the line's master included
+        const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0 || ioctl(fd, TIOCEXCL) != 0)
+            _exit(1);
+        signal(SIGTERM, SIG_DFL);
+        raise(SIGTERM);
+        _exit(1);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
+}
 
 CHoldingProcess::CHoldingProcess(const std::string& path, const char* name, int hold)
 {

@@ -7,6 +7,10 @@
 
 #include <sys/types.h>
 
+// A program puts the device in exclusive mode and is ended by a signal it does not handle, so
+// the mode stays while the line's other side is open. False when that did not come about.
+bool LeaveExclusiveByAnEndedProgram(const std::string& path);
+
 class CHoldingProcess {
 public:
     enum EHold { kLock = 1, kExclusive = 2 };
