@@ -1,5 +1,9 @@
 // The receive side of the main window: the tick that drains the port into the view, Pause,
 // Continue, Clear and Save.
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -9,7 +13,7 @@
 #include "app/TerminalDlg.h"
 #include "framework/FileDialog.h"
 #include "framework/ReportList.h"
-#include "framework/TextFile.h"
+#include "framework/WriteAside.h"
 
 bool CTerminalDlg::DrainPort()
 {
@@ -93,20 +97,23 @@ void CTerminalDlg::OnClear()
 
 void CTerminalDlg::OnSave()
 {
+    if (RefusedWhileWriting())
+        return;
     const std::optional<QString> path = GetSaveFileName(this, QStringLiteral("TXT"));
     if (!path)
         return;
-    CStdioFile file;
-    FileError error = file.Open(*path);
+    // The rows present now; those that come while the file is written wait for the next Save.
+    auto lines = std::make_shared<std::vector<std::string>>();
     const int nRows = m_listRecv->GetItemCount();
-    for (int i = 0; i < nRows && error == FileError::None; ++i) {
-        error = file.WriteString(m_listRecv->GetItemText(i, codec::kColAddress) +
-                                 m_listRecv->GetItemText(i, codec::kColHex) + "  " +
-                                 m_listRecv->GetItemText(i, codec::kColChars) + "\n");
+    lines->reserve(std::size_t(nRows));
+    for (int i = 0; i < nRows; ++i) {
+        lines->push_back(m_listRecv->GetItemText(i, codec::kColAddress) +
+                         m_listRecv->GetItemText(i, codec::kColHex) + "  " +
+                         m_listRecv->GetItemText(i, codec::kColChars) + "\n");
     }
-    const FileError closeError = file.Close();
-    if (error == FileError::None)
-        error = closeError;
-    if (error != FileError::None)
-        ReportFileError(error, *path);
+    FileContent content;
+    content.m_nItems = lines->size();
+    content.m_append = [lines](std::size_t nItem, std::string& out) { out += (*lines)[nItem]; };
+    content.m_bTextMode = true;
+    WriteFileAside(this, *path, std::move(content));
 }

@@ -12,6 +12,7 @@
 #include "framework/ControlFactory.h"
 #include "framework/ExactTimer.h"
 #include "framework/MultiLineEdit.h"
+#include "framework/WriteAside.h"
 
 CDialog::CDialog(int templateId, QWidget* pParent) : CDialog(res::FindTemplate(templateId), pParent) {}
 
@@ -101,6 +102,8 @@ void CDialog::EndDialog(int nResult)
 {
     m_bEnded = true;
     m_nResult = nResult;
+    // A file this window is writing is not left to finish behind it.
+    CancelFileWrites(this);
     done(nResult);
 }
 

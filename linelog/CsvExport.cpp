@@ -133,15 +133,17 @@ int LocalUtcOffset(std::int64_t wallNs)
     return static_cast<int>(local.tm_gmtoff);
 }
 
+std::string CsvLineAt(const std::deque<Frame>& frames, std::size_t nAt, const CsvColumns& extra)
+{
+    const Frame& frame = frames[nAt];
+    const std::vector<std::string> values = extra.values ? extra.values(frame) : std::vector<std::string>{};
+    return CsvRow(frame, nAt == 0 ? nullptr : &frames[nAt - 1], LocalUtcOffset(frame.first.wallNs), values);
+}
+
 std::string CsvText(const std::deque<Frame>& frames, const CsvColumns& extra)
 {
     std::string text = CsvHeader(extra.names);
-    const Frame* previous = nullptr;
-    for (const Frame& frame : frames) {
-        const std::vector<std::string> values = extra.values ? extra.values(frame) : std::vector<std::string>{};
-        text += CsvRow(frame, previous, LocalUtcOffset(frame.first.wallNs), values);
-        previous = &frame;
-    }
+    for (std::size_t i = 0; i < frames.size(); ++i) text += CsvLineAt(frames, i, extra);
     return text;
 }
 

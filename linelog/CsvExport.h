@@ -43,6 +43,10 @@ std::string HexBytes(const std::vector<std::uint8_t>& bytes);
 // The local zone's offset from UTC at that moment, in seconds.
 int LocalUtcOffset(std::int64_t wallNs);
 
+// The line of frames[nAt] with its extra columns, its time in the local zone; the CSV text is
+// the header followed by these lines in order, so that it can be written piece by piece.
+std::string CsvLineAt(const std::deque<Frame>& frames, std::size_t nAt, const CsvColumns& extra = {});
+
 // The header and every frame, times in the local zone.
 std::string CsvText(const std::deque<Frame>& frames, const CsvColumns& extra = {});
 

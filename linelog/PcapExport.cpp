@@ -1,58 +1,69 @@
 #include "linelog/PcapExport.h"
 
-#include <pcap/pcap.h>
-
 #include <cerrno>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
-#include <memory>
+#include <fstream>
 
 namespace linelog {
 
 namespace {
 
+// The magic of a capture stamped in nanoseconds, format version 2.4.
+constexpr std::uint32_t kMagicNanoseconds = 0xA1B23C4D;
+constexpr std::uint16_t kVersionMajor = 2;
+constexpr std::uint16_t kVersionMinor = 4;
 // Larger than any frame: received frames stop at the log's bound, sent ones at the send buffer.
-constexpr int kSnapLength = 262144;
+constexpr std::uint32_t kSnapLength = 262144;
 
-struct PcapClose {
-    void operator()(pcap_t* handle) const { pcap_close(handle); }
-};
-
-pcap_pkthdr Header(const Frame& frame)
+void Append16(std::string& out, std::uint16_t value)
 {
-    pcap_pkthdr header{};
-    // With nanosecond precision the field named tv_usec carries nanoseconds.
-    header.ts.tv_sec = static_cast<time_t>(frame.first.monoNs / 1'000'000'000);
-    header.ts.tv_usec = static_cast<suseconds_t>(frame.first.monoNs % 1'000'000'000);
-    header.caplen = static_cast<bpf_u_int32>(frame.bytes.size());
-    header.len = header.caplen;
-    return header;
+    out += char(value & 0xFF);
+    out += char(value >> 8);
 }
 
-bool Fail(std::string* error, const std::string& text)
+void Append32(std::string& out, std::uint32_t value)
 {
-    if (error) *error = text;
-    return false;
+    Append16(out, std::uint16_t(value & 0xFFFF));
+    Append16(out, std::uint16_t(value >> 16));
 }
 
 }  // namespace
 
+std::string PcapHeader()
+{
+    std::string out;
+    Append32(out, kMagicNanoseconds);
+    Append16(out, kVersionMajor);
+    Append16(out, kVersionMinor);
+    Append32(out, 0);  // the zone's offset: stamps are as taken
+    Append32(out, 0);  // their accuracy: not known
+    Append32(out, kSnapLength);
+    Append32(out, kPcapLinkType);
+    return out;
+}
+
+void AppendPcapRecord(std::string& out, const Frame& frame)
+{
+    const auto nBytes = std::uint32_t(frame.bytes.size());
+    Append32(out, std::uint32_t(frame.first.monoNs / 1'000'000'000));
+    Append32(out, std::uint32_t(frame.first.monoNs % 1'000'000'000));
+    Append32(out, nBytes);  // the bytes kept
+    Append32(out, nBytes);  // the bytes the frame had: all are kept
+    out.append(reinterpret_cast<const char*>(frame.bytes.data()), frame.bytes.size());
+}
+
 bool WritePcap(const std::string& path, const std::deque<Frame>& frames, std::string* error)
 {
-    const std::unique_ptr<pcap_t, PcapClose> handle(
-        pcap_open_dead_with_tstamp_precision(kPcapLinkType, kSnapLength, PCAP_TSTAMP_PRECISION_NANO));
-    if (!handle) return Fail(error, std::strerror(ENOMEM));
-    pcap_dumper_t* dumper = pcap_dump_open(handle.get(), path.c_str());
-    if (!dumper) return Fail(error, pcap_geterr(handle.get()));
-    for (const Frame& frame : frames) {
-        const pcap_pkthdr header = Header(frame);
-        pcap_dump(reinterpret_cast<u_char*>(dumper), &header, frame.bytes.data());
-    }
+    std::string bytes = PcapHeader();
+    for (const Frame& frame : frames) AppendPcapRecord(bytes, frame);
     errno = 0;
-    const bool flushed = pcap_dump_flush(dumper) == 0 && !std::ferror(pcap_dump_file(dumper));
-    const int flushError = errno;
-    pcap_dump_close(dumper);
-    return flushed || Fail(error, std::strerror(flushError != 0 ? flushError : EIO));
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (file) return true;
+    if (error) *error = std::strerror(errno != 0 ? errno : EIO);
+    return false;
 }
 
 }  // namespace linelog

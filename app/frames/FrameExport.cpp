@@ -1,12 +1,11 @@
 #include "app/frames/FrameExport.h"
 
-#include <QFile>
-
 #include "app/frames/FrameTexts.h"
 #include "framework/FileDialog.h"
-#include "framework/TextFile.h"
+#include "framework/WriteAside.h"
 #include "linelog/CsvExport.h"
 #include "linelog/PcapExport.h"
+#include "polling/PollText.h"
 
 namespace frames {
 
@@ -19,36 +18,38 @@ ExportKind ExportKindOf(const QString& path, ExportKind chosen)
     return chosen;
 }
 
-FileError WriteFrames(const QString& path, ExportKind kind, const std::deque<linelog::Frame>& frames,
-                      const linelog::CsvColumns& extra)
+FileContent ExportContent(ExportKind kind, std::shared_ptr<const ExportCopy> copy)
 {
-    // Opened here first, so that a path that cannot be written is reported as Save reports it.
-    CStdioFile file;
-    FileError error = file.Open(path);
-    if (error == FileError::None && kind == ExportKind::Csv)
-        error = file.Write(linelog::CsvText(frames, extra));
-    const FileError closeError = file.Close();
-    if (error != FileError::None || closeError != FileError::None || kind == ExportKind::Csv)
-        return error != FileError::None ? error : closeError;
-    // The file opened: what fails now is the writing, which Save reports as a full disk.
-    std::string reason;
-    return linelog::WritePcap(QFile::encodeName(path).toStdString(), frames, &reason) ? FileError::None
-                                                                                     : FileError::DiskFull;
+    FileContent content;
+    content.m_nItems = copy->frames.size();
+    if (kind == ExportKind::Pcap) {
+        content.m_strHead = linelog::PcapHeader();
+        content.m_append = [copy](std::size_t nItem, std::string& out) {
+            linelog::AppendPcapRecord(out, copy->frames[nItem]);
+        };
+        return content;
+    }
+    const linelog::CsvColumns extra = polling::ExportColumns(copy->poll);
+    content.m_strHead = linelog::CsvHeader(extra.names);
+    content.m_append = [copy, extra](std::size_t nItem, std::string& out) {
+        out += linelog::CsvLineAt(copy->frames, nItem, extra);
+    };
+    return content;
 }
 
 }  // namespace frames
 
-void ExportFrames(QWidget* pParent, const std::deque<linelog::Frame>& frames,
-                  const linelog::CsvColumns& extra)
+void ExportFrames(QWidget* pParent, const std::deque<linelog::Frame>& frames, const polling::CPollLog& poll)
 {
+    if (RefusedWhileWriting())
+        return;
     const QStringList filters = {QString::fromUtf8(frames::kCsvFilter),
                                  QString::fromUtf8(frames::kPcapFilter)};
     const std::optional<SaveChoice> choice = GetSaveFileChoice(pParent, filters);
     if (!choice)
         return;
     const auto chosen = choice->m_nFilter == 1 ? frames::ExportKind::Pcap : frames::ExportKind::Csv;
-    const FileError error
-        = frames::WriteFrames(choice->m_strPath, frames::ExportKindOf(choice->m_strPath, chosen), frames,
-                             extra);
-    ReportFileError(error, choice->m_strPath);
+    auto copy = std::make_shared<const frames::ExportCopy>(frames::ExportCopy{frames, poll});
+    WriteFileAside(pParent, choice->m_strPath,
+                   frames::ExportContent(frames::ExportKindOf(choice->m_strPath, chosen), std::move(copy)));
 }

@@ -1,13 +1,16 @@
 #pragma once
 // "导出…": the kept frames to a CSV or a pcap file, the kind chosen by the file type in the
-// save dialog. File errors are reported as Save reports them.
+// save dialog. The file is written aside from the windows, as Save writes it, from a copy of
+// the frames and their pairing taken once the file is chosen; file errors are reported as Save
+// reports them.
 #include <deque>
+#include <memory>
 
 #include <QString>
 
-#include "framework/FileError.h"
-#include "linelog/CsvExport.h"
+#include "framework/FileWriter.h"
 #include "linelog/Frame.h"
+#include "polling/PollLog.h"
 
 class QWidget;
 
@@ -19,12 +22,16 @@ enum class ExportKind { Csv, Pcap };
 // else the file type the user chose.
 ExportKind ExportKindOf(const QString& path, ExportKind chosen);
 
-// Writes `frames` to `path` as `kind`, replacing the file; a CSV file gains the `extra` columns.
-FileError WriteFrames(const QString& path, ExportKind kind, const std::deque<linelog::Frame>& frames,
-                      const linelog::CsvColumns& extra = {});
+// What an export writes from: its own copy, read on the writing thread.
+struct ExportCopy {
+    std::deque<linelog::Frame> frames;
+    polling::CPollLog poll;
+};
+
+// The file's bytes for `kind`, made frame by frame: a CSV file with the pairing's columns.
+FileContent ExportContent(ExportKind kind, std::shared_ptr<const ExportCopy> copy);
 
 }  // namespace frames
 
 // Asks for the file and writes it; a message box tells of a file that cannot be written.
-void ExportFrames(QWidget* pParent, const std::deque<linelog::Frame>& frames,
-                  const linelog::CsvColumns& extra = {});
+void ExportFrames(QWidget* pParent, const std::deque<linelog::Frame>& frames, const polling::CPollLog& poll);

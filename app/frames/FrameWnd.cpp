@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -21,10 +22,10 @@
 #include "app/frames/FrameDelegate.h"
 #include "app/frames/FrameExport.h"
 #include "app/polling/PollPane.h"
-#include "polling/PollText.h"
 #include "app/frames/FrameModel.h"
 #include "app/frames/StatusLine.h"
 #include "app/frames/FrameTexts.h"
+#include "framework/WriteAside.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ void CFrameWnd::OnClear()
 
 void CFrameWnd::OnExport()
 {
-    ExportFrames(this, m_feed.Log().Frames(), polling::ExportColumns(m_feed.Poll()));
+    ExportFrames(this, m_feed.Log().Frames(), m_feed.Poll());
 }
 
 void CFrameWnd::Refresh()
@@ -250,6 +251,9 @@ void CFrameWnd::showEvent(QShowEvent* pEvent)
 
 void CFrameWnd::hideEvent(QHideEvent* pEvent)
 {
+    // Closed, not only minimised: its export goes with it.
+    if (!pEvent->spontaneous())
+        CancelFileWrites(this);
     m_pRefresh->stop();
     QWidget::hideEvent(pEvent);
 }

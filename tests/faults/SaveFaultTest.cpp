@@ -1,8 +1,7 @@
 // Saving the receive view where the file cannot be written: onto a full disk, into a directory
 // without permission, onto a disk that fills up after the first bytes, onto a FIFO that nobody
-// reads. Each time the file error is shown at once, the view stays as it was, and what reached
-// the file is only ever a beginning of the full text; a save to a sound place afterwards
-// writes it all.
+// reads. Each time the file error is shown at once, the view stays as it was, and nothing
+// half-written is left behind; a save to a sound place afterwards writes it all.
 #include <csignal>
 #include <optional>
 
@@ -159,11 +158,14 @@ void CSaveFaultTest::failedSaveShowsTheErrorAndKeepsTheView()
         QVERIFY(!QFileInfo::exists(path));
     if (fault == Fault::FifoWithoutReader)
         QCOMPARE(QFileInfo(path).isFile(), false);
-    if (fault == Fault::FillsUp) {
-        const QByteArray written = FileBytes(path);
-        QCOMPARE(written.size(), qsizetype(kRoomLeft));
-        QVERIFY(full.startsWith(written));
-    }
+    // A failed write replaces nothing: no file was there, and none is, nor anything half-written.
+    QStringList expected = {QStringLiteral("good.TXT")};
+    if (fault != Fault::FillsUp)
+        expected << name.section(u'/', 0, 0);
+    expected.sort();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                        QDir::Name),
+             expected);
 }
 
 QTEST_MAIN(CSaveFaultTest)
