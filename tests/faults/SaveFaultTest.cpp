@@ -5,7 +5,6 @@
 #include <csignal>
 #include <optional>
 
-#include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,23 +17,13 @@
 #include <QTest>
 
 #include "AppFixture.h"
+#include "FileAccess.h"
 #include "FileBytes.h"
 #include "ViewRows.h"
 
 namespace {
 
 enum class Fault { DiskFull, NoPermission, FillsUp, FifoWithoutReader };
-
-// While it lives, this thread's file access is checked as for user nobody: root loses its
-// override of file permissions with it, so a directory without write permission refuses root too.
-class CFileAccessAsNobody {
-public:
-    CFileAccessAsNobody() : m_nOld(setfsuid(65534)) {}
-    ~CFileAccessAsNobody() { setfsuid(m_nOld); }
-
-private:
-    int m_nOld;
-};
 
 // While it lives, writes that would make a file longer than `nBytes` fail with EFBIG, as on a
 // disk that is full after the first bytes of the file.
