@@ -2,8 +2,8 @@
 // character time, with a silence of three gaps between frames, and stamps the first byte of
 // each frame by its own CLOCK_MONOTONIC. The port records the line and the log splits it.
 // Figures: the share of frames split exactly where the peer made them, the stamp error of
-// each frame's first byte (median, p99), the memory that 100,000 kept frames take, and the
-// memory of a log full of large frames.
+// each frame's first byte (median, p99), the memory that 100,000 kept frames take, the memory
+// of a log full of large frames, and the log's own cost per byte and per frame.
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -242,6 +242,23 @@ void ReportFullLog(std::size_t size)
                   "<= 64 MiB", bench::Judge(mib <= 64));
 }
 
+// The log's own cost for received frames of `size` bytes, each one read closed by the silence
+// after it: what the window's thread spends per byte and per frame, the pty left out.
+void ReportIntake(std::size_t size)
+{
+    linelog::CLineLog log;
+    const std::vector<std::uint8_t> bytes(size, 0x55);
+    const std::size_t count = (bench::Quick() ? 20'000'000 : 100'000'000) / (size + 50);
+    std::int64_t at = 0;
+    const std::int64_t start = NowNs();
+    for (std::size_t i = 0; i < count; ++i, at += 1'000'000'000)
+        log.Add({linelog::Direction::Received, {at, at}, {at, at}, bytes});
+    const double ns = double(NowNs() - start);
+    bench::Report("line log", "intake, " + std::to_string(size) + "-byte frames",
+                  bench::Fixed(ns / double(count * size), 1) + " ns a byte, " +
+                      bench::Fixed(ns / double(count), 0) + " ns a frame");
+}
+
 // Runs `measure` in a process of its own, so that no heap an earlier measure left behind counts
 // in its figure.
 void Apart(const std::function<void()>& measure)
@@ -270,5 +287,7 @@ int main()
     constexpr std::size_t kBothBounds = linelog::CLineLog::kKeepBytes / linelog::CLineLog::kKeep;
     for (const std::size_t size : {std::size_t(4096), std::size_t(2049), kBothBounds})
         Apart([size] { ReportFullLog(size); });
+    for (const std::size_t size : {7, 100, 3000})
+        Apart([size] { ReportIntake(size); });
     return 0;
 }
