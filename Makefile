@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 # otherwise first show as a failed CI run.
 CMAKE_FLAGS += -DPARVOLIN_WERROR=ON
 
-.PHONY: deps configure build test test-fonts test-asan soak run clean fuzz package bench
+.PHONY: deps configure build test test-fonts test-asan soak run clean fuzz package bench bench-full bench-build
 
 deps:
 	@scripts/install-deps.sh
@@ -57,14 +57,21 @@ fuzz: deps
 	@scripts/install-deps.sh clang-14 libclang-rt-14-dev
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh
 
-# The figures that matter at the bench, printed as one table: a Release build in BENCH_BUILD, then
-# about six minutes of measuring; BENCH_QUICK=1 cuts the counts for a try-out.
+# The goals at the bench, each with its figure and verdict, printed as one table: a Release build
+# in BENCH_BUILD, then under five minutes of measuring on an idle machine; BENCH_QUICK=1 cuts the
+# counts for a try-out. bench-full prints every figure, the ratios judged over three rounds and
+# the long runs, in about 20 minutes.
 BENCH_BUILD ?= build-bench
 BENCH_QUICK ?=
-bench: deps
+bench-build: deps
 	@scripts/quiet.sh cmake -S . -B $(BENCH_BUILD) -DPARVOLIN_BENCH=ON -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	@scripts/quiet.sh cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
+
+bench: bench-build
 	@BENCH_QUICK=$(BENCH_QUICK) bench/run.sh $(BENCH_BUILD)
+
+bench-full: bench-build
+	@BENCH_FULL=1 BENCH_QUICK=$(BENCH_QUICK) bench/run.sh $(BENCH_BUILD)
 
 # The Debian package, parvolin_<version>_<arch>.deb in the top folder, from a build of its own
 # in PACKAGE_BUILD that leaves the test suite out.

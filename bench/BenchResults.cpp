@@ -32,10 +32,24 @@ std::string Fixed(double value, int nDecimals)
     return text;
 }
 
+namespace {
+
+bool IsSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && std::strcmp(value, "1") == 0;
+}
+
+}  // namespace
+
 bool Quick()
 {
-    const char* quick = std::getenv("BENCH_QUICK");
-    return quick && std::strcmp(quick, "1") == 0;
+    return IsSet("BENCH_QUICK");
+}
+
+bool Full()
+{
+    return IsSet("BENCH_FULL");
 }
 
 }  // namespace bench

@@ -20,5 +20,8 @@ std::string Fixed(double value, int nDecimals);
 
 // True when BENCH_QUICK=1 asks for a short try-out run.
 bool Quick();
+// True when BENCH_FULL=1 asks for every figure, in rounds and runs long enough to settle;
+// otherwise a bench measures its goals alone, in runs long enough to judge them.
+bool Full();
 
 }  // namespace bench

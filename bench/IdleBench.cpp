@@ -137,7 +137,7 @@ bool Measure(const QString& program, const QString& display, const CAppFixture& 
         std::this_thread::sleep_for(std::chrono::seconds(2));
         const double fBlinking = CpuShare(nPid, 7);
         std::this_thread::sleep_for(std::chrono::seconds(3));
-        const double fSeconds = bench::Quick() ? 5 : 30;
+        const double fSeconds = bench::Quick() ? 5 : bench::Full() ? 30 : 10;
         const double fPercent = CpuShare(nPid, fSeconds);
         bench::Report("idle", "parvolin under Xvfb, port open, nothing arriving, CPU from 2 to 9 s (caret blinking)",
                       bench::Fixed(fBlinking, 3) + " % of one core");

@@ -2,7 +2,9 @@
 // at 10 and 100 ms, the controller answering 5 ms after each request, the frame window open
 // with its statistics and plot. Prints what the program counted beside what the controller
 // says it did, the response times as the program shows them, and how long a key press waits
-// in the frame window meanwhile.
+// in the frame window meanwhile. Before that, what one refresh of the frame window costs with
+// the plot following a register, with few frames kept and with many.
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "BenchWindow.h"
 #include "EventWait.h"
 #include "Stats.h"
+#include "app/frames/FrameFeed.h"
 #include "app/frames/FrameWnd.h"
 #include "framework/Controls.h"
 #include "linelog/LineLog.h"
@@ -189,13 +192,106 @@ void ReportStatsCount()
                   bench::Fixed(bench::Median(samples), 2) + " ms, " + std::to_string(requests) + " requests counted");
 }
 
+namespace {
+
+// Polls fed straight to the frame window's feed, 10 ms apart, each reply 5 ms after its
+// request, stamped an hour back so that the window's own ticks, at the clock's now, find every
+// request answered.
+class CPollFeed {
+public:
+    explicit CPollFeed(frames::CFrameFeed& feed) : m_feed(feed)
+    {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        m_nNs = (std::int64_t(now.tv_sec) - 3600) * 1'000'000'000;
+    }
+    void Poll(int polls)
+    {
+        std::vector<serial::LineEvent> events;
+        for (int i = 0; i < polls; ++i) {
+            events.push_back(Event(true, PollFrame(1).bytes, m_nNs));
+            events.push_back(Event(false, PollFrame(2).bytes, m_nNs + 5'000'000));
+            m_nNs += 10'000'000;
+        }
+        m_feed.Take(events);
+        m_feed.Flush(m_nNs);
+    }
+
+private:
+    static serial::LineEvent Event(bool bSent, std::vector<std::uint8_t> bytes, std::int64_t ns)
+    {
+        serial::LineEvent event;
+        event.sent = bSent;
+        event.taken.monoNs = event.drained.monoNs = ns;
+        event.bytes = std::move(bytes);
+        return event;
+    }
+
+    frames::CFrameFeed& m_feed;
+    std::int64_t m_nNs = 0;
+};
+
+// The median time of a refresh of the frame window, and of the paint it causes, with `kept`
+// frames in its log and the plot following the register each reply carries; every refresh
+// shows one more poll.
+double RefreshCostUs(CTerminalDlg& dlg, int kept, int refreshes)
+{
+    CFrameWnd& frames = *dlg.m_pFrameWnd;
+    frames.OnClear();
+    CPollFeed feed(dlg.m_frameFeed);
+    feed.Poll(kept / 2);
+    frames.Refresh();
+    QApplication::processEvents();
+    std::vector<double> samples;
+    for (int i = 0; i < refreshes; ++i) {
+        feed.Poll(1);
+        const double fStart = bench::NowMs();
+        frames.Refresh();
+        QApplication::processEvents();
+        samples.push_back(1000 * (bench::NowMs() - fStart));
+    }
+    return bench::Median(samples);
+}
+
+// Runs at each size in turn, so that a slow change of the machine's load falls on both alike.
+void ReportRefreshCost(CTerminalDlg& dlg)
+{
+    constexpr int kFew = 1000;
+    constexpr int kMany = 40000;
+    constexpr int kRuns = 3;
+    const int refreshes = bench::Quick() ? 20 : 100;
+    std::vector<double> few;
+    std::vector<double> many;
+    for (int run = 0; run < kRuns; ++run) {
+        few.push_back(RefreshCostUs(dlg, kFew, refreshes));
+        many.push_back(RefreshCostUs(dlg, kMany, refreshes));
+    }
+    const auto runs = [](const std::vector<double>& costs) {
+        std::string each;
+        for (const double cost : costs)
+            each += (each.empty() ? "" : " / ") + bench::Fixed(cost, 0);
+        return " (" + each + ")";
+    };
+    const std::string what = "frame window refresh, plot following a register, ";
+    const std::string median = " kept frames, us per refresh, median of " + std::to_string(kRuns) + " runs";
+    bench::Report("polling", what + "1,000" + median + runs(few), bench::Fixed(bench::Median(few), 0) + " us");
+    bench::Report("polling", what + "40,000" + median + runs(many), bench::Fixed(bench::Median(many), 0) + " us");
+    const double ratio = bench::Median(many) / bench::Median(few);
+    bench::Report("polling", what + "40,000 against 1,000 kept frames (" + bench::Fixed(bench::Median(many), 0) +
+                      " / " + bench::Fixed(bench::Median(few), 0) + " us)",
+                  bench::Fixed(ratio, 2) + " x", "<= 1.2 x", bench::Judge(ratio <= 1.2));
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     ReportStatsCount();
     return bench::RunWindowBench(argc, argv, [](bench::CBenchWindow& w) {
         controls::SetWindowText(w.m_pDlg->m_editSend, kSendText);
         w.m_pDlg->OnFrames();
-        const int seconds = bench::Quick() ? 5 : 60;
+        ReportRefreshCost(*w.m_pDlg);
+        const int seconds = bench::Quick() ? 5 : bench::Full() ? 60 : 10;
         return PollAt(w, 10, seconds) && PollAt(w, 100, seconds);
     });
 }

@@ -100,9 +100,10 @@ int main(int argc, char** argv)
 {
     return bench::RunWindowBench(argc, argv, [](bench::CBenchWindow& w) {
         controls::SetWindowText(w.m_pDlg->m_editSend, kSendText);
-        const bool bQuick = bench::Quick();
         for (const int nIntervalMs : {10, 50, 100, 1000}) {
-            const int nSends = bQuick ? (nIntervalMs >= 1000 ? 6 : 21) : 101;
+            // The 1000 ms interval's goals are judged on 10 s of sends unless every figure is asked.
+            const bool bSecond = nIntervalMs >= 1000;
+            const int nSends = bench::Quick() ? (bSecond ? 6 : 21) : bSecond && !bench::Full() ? 11 : 101;
             if (!MeasureInterval(w, nIntervalMs, nSends))
                 return false;
         }

@@ -320,7 +320,7 @@ bool MeasureAtRate(int nBaud, double fSeconds)
         return false;
     const bool bJudged = nBaud == 115200 || nBaud == 921600;
     const bool bWithFrames = bJudged || nBaud == 3000000;
-    const int nRounds = bJudged && !bench::Quick() ? 3 : 1;
+    const int nRounds = bJudged && bench::Full() ? 3 : 1;
     std::vector<RoundCpu> rounds;
     for (int i = 0; i < nRounds; ++i) {
         RoundCpu round;
@@ -347,7 +347,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const double fSeconds = bench::Quick() ? 5 : 30;
+    const double fSeconds = bench::Quick() ? 5 : bench::Full() ? 30 : 10;
     // Rates on the command line measure only those, for profiling one of them.
     std::vector<int> rates = {115200, 460800, 921600, 3000000};
     if (argc > 1)

@@ -1,9 +1,12 @@
 #!/bin/sh
-# Runs every benchmark of a bench build and prints their figures as one table at the end.
+# Runs the benchmarks of a bench build and prints their figures as one table at the end.
 #
 #   bench/run.sh [BUILD]     BUILD is the bench build directory, "build-bench" by default
 #
-# BENCH_QUICK=1 cuts counts and durations for a try-out; the full run takes about six minutes.
+# By default the goals alone, each in one round of runs long enough to judge it: under five
+# minutes on an idle machine. BENCH_FULL=1 prints every figure, with the ratios judged on the
+# median of three rounds and the long runs (30 s streams, 60 s polling): about 20 minutes.
+# BENCH_QUICK=1 cuts counts and durations for a try-out.
 # A benchmark that fails prints its output; the table still shows what the others measured.
 set -eu
 build=${1:-build-bench}
@@ -24,7 +27,11 @@ run() {
     fi
 }
 
-run "codec throughput" "$build/bench/parvolin-bench-codec"
+full=${BENCH_FULL:-}
+# The codec's throughput has no goal: measured only when every figure is asked for.
+if [ "$full" = 1 ]; then
+    run "codec throughput" "$build/bench/parvolin-bench-codec"
+fi
 run "receive tick and latency" "$build/bench/parvolin-bench-tick"
 run "continuous sending" "$build/bench/parvolin-bench-send"
 run "idle cost of the program" "$build/bench/parvolin-bench-idle" "$build/app/parvolin"
@@ -35,12 +42,15 @@ run "profile at start" "$build/bench/parvolin-bench-profile"
 run "line log" "$build/bench/parvolin-bench-linelog"
 run "redraw of the frame window's tables" "$build/bench/parvolin-bench-redraw"
 
-awk -F '\t' '
+# Without BENCH_FULL=1 the table shows the goals alone.
+awk -F '\t' -v full="$full" '
+    full != 1 && $4 == "-" { next }
     NR == FNR {
         for (i = 1; i <= 5; i++) if (length($i) > w[i]) w[i] = length($i)
         next
     }
-    FNR == 1 {
+    !headed {
+        headed = 1
         split("part|measure|figure|goal|verdict", head, "|")
         for (i = 1; i <= 5; i++) if (length(head[i]) > w[i]) w[i] = length(head[i])
         line = ""
