@@ -134,3 +134,26 @@ CCellText CCellFont::Shape(const QString& text) const
     shaped.m_fWidth = line.cursorToX(int(text.size()));
     return shaped;
 }
+
+QString CCellFont::Elided(const QString& text, qreal fWidth) const
+{
+    constexpr char16_t kEllipsis = u'\u2026';
+    const auto shaped = [&] { return QFontMetricsF(m_font).elidedText(text, Qt::ElideRight, fWidth); };
+    const CGlyph* ellipsis = m_bPlaces ? &GlyphFor(kEllipsis) : nullptr;
+    if (!ellipsis || ellipsis->m_nFont < 0)
+        return shaped();
+    qreal fUsed = 0;
+    qsizetype nFit = 0;  // the most characters that fit with "…" after them
+    for (qsizetype n = 0; n < text.size(); ++n) {
+        const CGlyph& glyph = GlyphFor(text[n].unicode());
+        if (glyph.m_nFont < 0)
+            return shaped();
+        // The bounds as the font's own elision keeps them, so that both cut alike.
+        if (fUsed + ellipsis->m_fAdvance < fWidth)
+            nFit = n;
+        fUsed += glyph.m_fAdvance;
+    }
+    if (fUsed <= fWidth)
+        return text;
+    return ellipsis->m_fAdvance <= fWidth ? text.left(nFit) + QChar(kEllipsis) : QString();
+}

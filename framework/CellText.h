@@ -42,6 +42,9 @@ public:
     CCellText LayoutText(const QString& text) const;
     // Shapes `text` whole, whatever it holds: what Layout must agree with.
     CCellText Shape(const QString& text) const;
+    // `text` as it shows in `fWidth`: whole where it fits, else as much of its start as fits
+    // followed by "…". Measured with the glyphs LayoutText places, where it places them.
+    QString Elided(const QString& text, qreal fWidth) const;
 
 private:
     struct CGlyph {

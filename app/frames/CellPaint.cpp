@@ -8,6 +8,12 @@ namespace {
 
 constexpr int kTextMargin = 3;  // pixels between a cell's edge and its text, as the style keeps
 
+// The width a cell's text has in a cell drawn at `rect`.
+qreal CellTextRoom(const QRect& rect)
+{
+    return rect.width() - 2 * kTextMargin;
+}
+
 }  // namespace
 
 void PaintCellText(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index,
@@ -33,6 +39,23 @@ void PaintCellText(QPainter* pPainter, const QStyleOptionViewItem& option, const
     for (const QGlyphRun& run : text.m_runs)
         pPainter->drawGlyphRun(at, run);
     pPainter->restore();
+}
+
+bool IsCut(const CKeptCell& cell, const QRect& rect)
+{
+    return cell.laidOut.m_fWidth > CellTextRoom(rect);
+}
+
+const CCellText& ShownText(CKeptCell& cell, const CCellFont& font, const QRect& rect)
+{
+    if (!IsCut(cell, rect))
+        return cell.laidOut;
+    const qreal fRoom = CellTextRoom(rect);
+    if (cell.fCutTo != fRoom) {
+        cell.cut = font.LayoutText(font.Elided(cell.text, fRoom));
+        cell.fCutTo = fRoom;
+    }
+    return cell.cut;
 }
 
 bool CCellFontOf::Change(const QFont& font)

@@ -15,7 +15,17 @@ class QPainter;
 struct CKeptCell {
     QString text;
     CCellText laidOut;
+    // The text cut to the room it last had, where it did not fit: cut again only when the
+    // room changes.
+    qreal fCutTo = -1;
+    CCellText cut{};
 };
+
+// Whether the text of `cell` is wider than a cell drawn at `rect`.
+bool IsCut(const CKeptCell& cell, const QRect& rect);
+// The glyphs `cell` shows at `rect`: its whole text where it fits, else as much of its start as
+// fits and "…".
+const CCellText& ShownText(CKeptCell& cell, const CCellFont& font, const QRect& rect);
 
 // Draws `text` in the cell: the background and text colour the model gives, or the selection's;
 // aligned as the model asks, left when it does not say, and centred on the line's height.

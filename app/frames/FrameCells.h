@@ -21,7 +21,9 @@ enum class Column { Number, Time, Delta, Direction, Length, Bytes, Check, Verdic
 struct ColumnInfo {
     Column column;
     const char* heading;
-    const char* sample;  // the widest text the column is made wide enough for
+    // The widest text the column is made wide enough for; none for the columns whose texts
+    // run long, which share the room the others leave and cut what does not fit.
+    const char* sample;
 };
 
 inline constexpr ColumnInfo kFrameColumns[] = {
@@ -30,12 +32,12 @@ inline constexpr ColumnInfo kFrameColumns[] = {
     {Column::Delta, "间隔(ms)", "000000.00"},
     {Column::Direction, "方向", "方向"},
     {Column::Length, "长度", "00000"},
-    {Column::Bytes, "数据", "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+    {Column::Bytes, "数据", nullptr},
     {Column::Check, "校验", "MODBUS RTU"},
     {Column::Verdict, "结果", "错误 应为 00 00 截断"},
     {Column::Pair, "配对", "已应答 #0000000"},
     {Column::Response, "响应(ms)", "00000.00"},
-    {Column::Decoded, "解码", "从站000 功能00 读保持寄存器 地址00000 数量000"},
+    {Column::Decoded, "解码", nullptr},
 };
 inline constexpr int kColumnCount = int(std::size(kFrameColumns));
 

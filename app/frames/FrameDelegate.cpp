@@ -2,6 +2,10 @@
 
 #include <memory>
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include "app/frames/CellPaint.h"
 #include "app/frames/FrameCells.h"
 #include "app/frames/FrameModel.h"
@@ -19,7 +23,7 @@ void CFrameDelegate::Forget() const
     m_moving.clear();
 }
 
-const CCellText& CFrameDelegate::CellText(const QModelIndex& index, const QFont& font) const
+CKeptCell& CFrameDelegate::Cell(const QModelIndex& index, const QFont& font) const
 {
     if (m_cellFont.Change(font))
         Forget();
@@ -30,21 +34,34 @@ const CCellText& CFrameDelegate::CellText(const QModelIndex& index, const QFont&
                          && column != frames::Column::Response;
     const quint64 key = frame ? frame->index * frames::kColumnCount + quint64(index.column()) : 0;
     QCache<quint64, CKeptCell>& cache = settled ? m_kept : m_moving;
-    const CKeptCell* kept = cache.object(key);
+    CKeptCell* kept = cache.object(key);
     if (settled && kept)
-        return kept->laidOut;
+        return *kept;
     const QString shown = index.data(Qt::DisplayRole).toString();
     if (kept && kept->text == shown)
-        return kept->laidOut;
+        return *kept;
     auto made = std::make_unique<CKeptCell>(CKeptCell{shown, m_cellFont.Font().LayoutText(shown)});
     kept = made.get();
     cache.insert(key, made.release());
-    return kept->laidOut;
+    return *kept;
 }
 
 void CFrameDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& option,
                            const QModelIndex& index) const
 {
-    const CCellText& text = CellText(index, option.font);
+    CKeptCell& cell = Cell(index, option.font);
+    const CCellText& text = ShownText(cell, m_cellFont.Font(), option.rect);
     PaintCellText(pPainter, option, index, text, m_cellFont.Font().LineHeight());
+}
+
+bool CFrameDelegate::helpEvent(QHelpEvent* pEvent, QAbstractItemView* pView,
+                               const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (pEvent->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(pEvent, pView, option, index);
+    const CKeptCell& cell = Cell(index, option.font);
+    if (!IsCut(cell, option.rect))
+        return QStyledItemDelegate::helpEvent(pEvent, pView, option, index);
+    QToolTip::showText(pEvent->globalPos(), cell.text, pView->viewport(), option.rect);
+    return true;
 }

@@ -8,6 +8,9 @@
 // The texts are placed glyph after glyph in the table's fixed-pitch font (framework/CellText),
 // not shaped: at 20 new frames a second, shaping each new row's hex bytes was most of the cost
 // of keeping the window open.
+//
+// A text wider than its column ends with "…", cut once for the column's width, and shows whole
+// in the cell's tooltip.
 #include <QCache>
 #include <QFont>
 #include <QStyledItemDelegate>
@@ -22,10 +25,12 @@ public:
 
     void paint(QPainter* pPainter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* pEvent, QAbstractItemView* pView, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
 private:
-    // The laid-out text of the cell, in `font`.
-    const CCellText& CellText(const QModelIndex& index, const QFont& font) const;
+    // The cell's text as kept, laid out in `font`.
+    CKeptCell& Cell(const QModelIndex& index, const QFont& font) const;
     void Forget() const;
 
     static constexpr int kKeptCells = 4000;

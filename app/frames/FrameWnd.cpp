@@ -75,8 +75,9 @@ CFrameWnd::CFrameWnd(frames::CFrameFeed& feed, std::function<void()> intake, QWi
     m_pSplitter->addWidget(m_pTable);
     m_pPollPane = new CPollPane(m_feed.Poll());
     m_pSplitter->addWidget(m_pPollPane);
-    m_pSplitter->setStretchFactor(0, 2);
-    m_pSplitter->setStretchFactor(1, 1);
+    // The frame columns take the room; the polling pane keeps the width it needs.
+    m_pSplitter->setStretchFactor(0, 1);
+    m_pSplitter->setStretchFactor(1, 0);
     pLayout->addWidget(m_pSplitter, 1);
     m_pRefresh = new QTimer(this);
     m_pRefresh->setInterval(kRefreshMs);
@@ -84,6 +85,7 @@ CFrameWnd::CFrameWnd(frames::CFrameFeed& feed, std::function<void()> intake, QWi
     // Room for the frame columns and the polling pane beside them, where the screen has it.
     const QRect screen = (pParent ? pParent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
     resize(std::min(1240, screen.width()), std::min(720, screen.height()));
+    m_pSplitter->setSizes({width(), m_pPollPane->minimumSizeHint().width()});
     ShowStatus();
 }
 
@@ -143,9 +145,12 @@ void CFrameWnd::MakeTable()
     pRows->setSectionResizeMode(QHeaderView::Fixed);
     pRows->setDefaultSectionSize(m_pTable->fontMetrics().height() + 4);
     QHeaderView* pColumns = m_pTable->horizontalHeader();
-    pColumns->setStretchLastSection(true);
     const QFontMetrics metrics = m_pTable->fontMetrics();
     for (int column = 0; column < frames::kColumnCount; ++column) {
+        if (!frames::kFrameColumns[column].sample) {
+            pColumns->setSectionResizeMode(column, QHeaderView::Stretch);
+            continue;
+        }
         const QString sample = Text(frames::kFrameColumns[column].sample);
         const QString heading = Text(frames::kFrameColumns[column].heading);
         m_pTable->setColumnWidth(column, std::max(metrics.horizontalAdvance(sample),

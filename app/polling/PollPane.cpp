@@ -26,7 +26,7 @@ CPollPane::CPollPane(polling::CPollLog& log, QWidget* pParent)
     m_pTimeout->setSuffix(" ms");
     m_pTimeout->setObjectName("replyTimeout");
     auto* pTimeoutRow = new QHBoxLayout;
-    auto* pLabel = new QLabel(QString::fromUtf8("应答超时(&T)"));
+    auto* pLabel = new QLabel(QString::fromUtf8("应答超时(&W)"));
     pLabel->setBuddy(m_pTimeout);
     pTimeoutRow->addWidget(pLabel);
     pTimeoutRow->addWidget(m_pTimeout);

@@ -16,6 +16,8 @@ const char* const kHeadings[kRows] = {"请求", "应答", "校验正确", "校�
                                       "意外", "回显", "最短ms", "中位ms", "95%ms", "99%ms",
                                       "最长ms"};
 
+const char* const kAll = "全部";
+
 QString Ms(std::int64_t ns, std::size_t count)
 {
     return count == 0 ? QString() : QString::number(static_cast<double>(ns) / 1e6, 'f', 2);
@@ -42,6 +44,10 @@ CPollStatsView::CPollStatsView(QWidget* pParent) : QTableWidget(kRows, 0, pParen
     setSelectionMode(QAbstractItemView::NoSelection);
     setObjectName("pollStats");
     setItemDelegate(new CPlacedTextDelegate(this));
+    // The column of all frames stands from the start: a header without a section has no height
+    // yet, and the table would be made too low for its rows.
+    setColumnCount(1);
+    setHorizontalHeaderItem(0, new QTableWidgetItem(QString::fromUtf8(kAll)));
     // Every figure in sight without scrolling: the header, the rows and a scroll bar's height.
     setMinimumHeight(horizontalHeader()->sizeHint().height() + kRows * verticalHeader()->defaultSectionSize()
                      + horizontalScrollBar()->sizeHint().height() + 2 * frameWidth());
@@ -56,7 +62,7 @@ void CPollStatsView::SetTimeLimit(const QString& limit)
 void CPollStatsView::Show(const polling::PollStats& stats)
 {
     setColumnCount(1 + static_cast<int>(stats.slaves.size()));
-    ShowColumn(0, QString::fromUtf8("全部"), stats.total);
+    ShowColumn(0, QString::fromUtf8(kAll), stats.total);
     for (std::size_t i = 0; i < stats.slaves.size(); ++i) {
         const int slave = stats.slaves[i].slave;
         ShowColumn(static_cast<int>(i) + 1,

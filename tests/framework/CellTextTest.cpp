@@ -2,6 +2,7 @@
 // the same glyphs at the same places, in every font a report list uses, for Latin text, control
 // characters, Chinese text with font fallback, bytes that form no character and the code page's
 // double-byte characters.
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -98,6 +99,30 @@ private slots:
             QCOMPARE(placed.m_fWidth, shaped.m_fWidth);
             QVERIFY2(Painted(placed) == Painted(shaped), qPrintable(QString::number(nLead, 16)));
         }
+    }
+
+    // A text too wide for its room is cut where the font's own elision cuts it, at every width
+    // from its whole one down to less than the "…": in the fixed-pitch font, with Chinese from
+    // a fallback font, and in a font that kerns unless placed.
+    void elidedAsTheFontElides_data()
+    {
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("fixed, hex") << "fixed" << "01 03 04 12 34 AB CD";
+        QTest::newRow("fixed, Chinese among Latin") << "fixed" << QString::fromUtf8("从站1 功能03 读保持寄存器 4字节");
+        QTest::newRow("kerning, letters") << "DejaVu Sans" << "AVAWTo Lyon";
+    }
+
+    void elidedAsTheFontElides()
+    {
+        QFETCH(QString, font);
+        QFETCH(QString, text);
+        const CCellFont cellFont = CCellFont::Placing(Font(font));
+        const QFontMetricsF metrics(cellFont.Font());
+        const qreal fWhole = cellFont.LayoutText(text).m_fWidth;
+        QCOMPARE(cellFont.Elided(text, fWhole), text);
+        for (qreal fRoom = fWhole - 0.25; fRoom > 0; fRoom -= 0.25)
+            QCOMPARE(cellFont.Elided(text, fRoom), metrics.elidedText(text, Qt::ElideRight, fRoom));
     }
 
     void displayTextIsOneLine()

@@ -78,6 +78,9 @@ void CHelpWindowTest::ShowsTheSyntaxKindsProfileAndPermission()
         QVERIFY2(text.contains(QString::fromUtf8(s)), s);
     for (const char* kind : res::kCheckKindTexts)
         QVERIFY2(text.contains(QString::fromUtf8(kind)), kind);
+    // A control is named by its label as the user sees it, without the mnemonic's "&".
+    QVERIFY(text.contains(QString::fromUtf8("“COM” 按钮")));
+    QVERIFY2(!text.contains(QLatin1Char('&')), qPrintable(text.mid(text.indexOf(QLatin1Char('&')) - 20, 40)));
 }
 
 void CHelpWindowTest::NamesTheFrameWindowAndItsExport()
