@@ -88,7 +88,7 @@ void CPairing::AddReceived(const Frame& frame)
 
 void CPairing::Answer(std::uint64_t reply, std::int64_t replyFirstNs)
 {
-    const std::int64_t ns = replyFirstNs - m_open->drainedNs;
+    const std::int64_t ns = std::max<std::int64_t>(0, replyFirstNs - m_open->drainedNs);
     Mark(m_open->request) = {PairMark::Answered, reply, ns};
     Mark(reply) = {PairMark::Reply, m_open->request, ns};
 }

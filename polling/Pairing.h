@@ -14,7 +14,9 @@
 // gives the echo back only once it has seen the whole request, which is a frame gap or more.
 //
 // The response time runs from the moment the request's last byte left the port (its drain
-// stamp) to the reply's first byte.
+// stamp) to the reply's first byte. A reply cannot begin before its request has left, so a
+// reply read before the drain stamp (taken by the writing thread once it ran again, later
+// than the reader's stamp of a fast reply) has a response time of 0, never a negative one.
 #include <cstdint>
 #include <deque>
 #include <optional>

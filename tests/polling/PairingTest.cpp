@@ -62,6 +62,9 @@ const Case kCases[] = {
      50, {{PairMark::Answered, 3, 44}, {PairMark::Echo, 1, -1}, {PairMark::Reply, 1, 44}}},
     {"write answered, next request", {{S, kWrite, 0, 1}, {R, kWrite, 6, 7}, {S, kWrite, 10, 11}},
      12, {{PairMark::Answered, 2, 5}, {PairMark::Reply, 1, 5}, {PairMark::Waiting, 0, -1}}},
+    // The write's drain stamp came after the reader had stamped the reply's first read.
+    {"reply read before the drain stamp", {{S, kWrite, 0, 5}, {R, kWrite, 4, 4}},
+     6, {{PairMark::Answered, 2, 0}, {PairMark::Reply, 1, 0}}},
     {"host link echo",
      {{S, kHostLink, 0, 1, linelog::Check::HostLink}, {R, kHostLink, 21, 22, linelog::Check::HostLink}},
      30, {{PairMark::Waiting, 0, -1}, {PairMark::Echo, 1, -1}}},
