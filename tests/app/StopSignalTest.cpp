@@ -95,7 +95,7 @@ struct CStopCase {
 // Names the case in test listings, in place of its bytes.
 void PrintTo(const CStopCase& c, std::ostream* pOut) { *pOut << c.m_szName; }
 
-class StopSignal : public testing::TestWithParam<CStopCase> {
+class StopSignalRun : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -122,6 +122,8 @@ protected:
     fs::path m_dir;
 };
 
+class StopSignal : public StopSignalRun, public testing::WithParamInterface<CStopCase> {};
+
 TEST_P(StopSignal, ReleasesThePortAndWritesTheProfile)
 {
     const CStopCase& c = GetParam();
@@ -147,6 +149,37 @@ TEST_P(StopSignal, ReleasesThePortAndWritesTheProfile)
     for (const char* key : {"PORT=0", "BAUDRATE=9600", "BYTESIZE=8", "PARITY=0", "STOPBITS=0",
                             "DTRDSR=0", "RTSCTS=0", "XONXOFF=0"})
         EXPECT_NE(profile.find(std::string("\n") + key), std::string::npos) << key << "\n" << profile;
+}
+
+// The harness saves the view onto a FIFO whose reader never reads, once the peer's bytes fill it:
+// SIGTERM then ends the program at once, as at any other time, and the profile is written.
+TEST_F(StopSignalRun, EndsTheProgramWhileASaveWaits)
+{
+    const fs::path fifo = m_dir / "stuck.TXT";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int nReader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(nReader, 0);
+    CProgramRun run = StartProgram(HARNESS_PATH, {},
+                                   {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + m_dir.string(),
+                                    "PARVOLIN_TEST_SAVE_TO=" + fifo.string()});
+    ASSERT_GT(run.m_pid, 0);
+    EXPECT_TRUE(WaitUntil([&] { return IsExclusive(m_pty.Slave()); }, 10s));
+    // More than the FIFO holds: the view's 1000 rows.
+    const std::string bytes(16000, 'A');
+    for (std::size_t nSent = 0; nSent < bytes.size(); nSent += 500) {
+        ASSERT_EQ(write(m_pty.Master(), bytes.data() + nSent, 500), 500);
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_TRUE(WaitUntil([&] {
+        int nQueued = 0;
+        return ioctl(nReader, FIONREAD, &nQueued) == 0 && nQueued >= 65536;
+    }, 10s));
+    kill(run.m_pid, SIGTERM);
+    const int status = WaitForEnd(run, 3s);
+    close(nReader);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_NE(Profile().find("[COMMUNICATION]"), std::string::npos) << Profile();
 }
 
 INSTANTIATE_TEST_SUITE_P(
