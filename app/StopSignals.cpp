@@ -1,7 +1,11 @@
 #include "app/StopSignals.h"
 
+#include <cerrno>
 #include <csignal>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/signalfd.h>
+#include <thread>
 #include <unistd.h>
 
 #include <QSocketNotifier>
@@ -51,6 +55,38 @@ void CStopSignals::OnReadable()
         if (m_onStop)
             m_onStop();
     }
+}
+
+int RunUnlessStopped(std::function<void()> work)
+{
+    const sigset_t set = StopSignalSet();
+    const int nSignals = signalfd(-1, &set, SFD_CLOEXEC);
+    const int nDone = eventfd(0, EFD_CLOEXEC);
+    if (nSignals < 0 || nDone < 0) {
+        for (int fd : {nSignals, nDone})
+            if (fd >= 0)
+                close(fd);
+        work();
+        return 0;
+    }
+    std::thread worker([work = std::move(work), nDone] {
+        work();
+        eventfd_write(nDone, 1);
+    });
+    pollfd fds[2] = {{nDone, POLLIN, 0}, {nSignals, POLLIN, 0}};
+    while (poll(fds, 2, -1) < 0 && errno == EINTR) {
+    }
+    signalfd_siginfo info{};
+    if (fds[0].revents == 0 && read(nSignals, &info, sizeof info) == ssize_t(sizeof info)) {
+        // The process ends soon: the work and its descriptor are left to that end.
+        worker.detach();
+        close(nSignals);
+        return int(info.ssi_signo);
+    }
+    worker.join();
+    close(nSignals);
+    close(nDone);
+    return 0;
 }
 
 void EndBySignal(int nSignal)

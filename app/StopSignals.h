@@ -32,6 +32,12 @@ private:
     std::unique_ptr<QSocketNotifier> m_pNotifier;
 };
 
+// Runs `work` on a thread of its own and waits for it or for a stop signal, whichever comes
+// first: 0 once `work` has ended, else the signal. `work` is then left running, and the caller
+// must end the process soon, before anything `work` uses is gone. The stop signals must be
+// blocked (BlockStopSignals).
+int RunUnlessStopped(std::function<void()> work);
+
 // Ends the process by `nSignal` with that signal's default action, so that whoever started it
 // sees how the run ended.
 [[noreturn]] void EndBySignal(int nSignal);

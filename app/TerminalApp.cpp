@@ -33,7 +33,10 @@ bool CTerminalApp::InitInstance()
         dlg.DoModal();
         m_nStopSignal = stopSignals.Received();
     }
-    SaveSettings();
+    // A destination that holds the profile's write up must not hold the stop signals with it.
+    const int nSignal = RunUnlessStopped([this] { SaveSettings(); });
+    if (m_nStopSignal == 0)
+        m_nStopSignal = nSignal;
     return false;
 }
 

@@ -13,7 +13,8 @@ public:
     bool InitInstance();
     void LoadSettings();
     void SaveSettings();
-    // The stop signal that closed the main window, 0 when the user did.
+    // The stop signal that closed the main window, or else one that came while the profile was
+    // written, which then ended the wait for it; 0 when none came.
     int StopSignal() const { return m_nStopSignal; }
 
     // Only carried from the profile back to it: neither the port nor the sheet starts from them.
