@@ -40,6 +40,7 @@ run "intake of the receive view" "$build/bench/parvolin-bench-intake"
 run "polling the simulated controller" "$build/bench/parvolin-bench-poll"
 run "profile at start" "$build/bench/parvolin-bench-profile"
 run "line log" "$build/bench/parvolin-bench-linelog"
+run "export of a full log" "$build/bench/parvolin-bench-export"
 run "redraw of the frame window's tables" "$build/bench/parvolin-bench-redraw"
 
 # Without BENCH_FULL=1 the table shows the goals alone.
