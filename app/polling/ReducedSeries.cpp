@@ -10,9 +10,10 @@ bool Same(const SeriesPoint& a, const SeriesPoint& b)
     return a.monoNs == b.monoNs && a.wallNs == b.wallNs && a.value == b.value;
 }
 
-bool Same(const Column& a, const Column& b)
+// Whether the two columns draw the same points, whatever their counts.
+bool SameDrawn(const Column& a, const Column& b)
 {
-    return a.slot == b.slot && a.count == b.count && Same(a.low, b.low) && Same(a.high, b.high);
+    return Same(a.low, b.low) && Same(a.high, b.high);
 }
 
 SeriesEdit Whole(bool bWhole = true)
@@ -151,10 +152,10 @@ bool CReducedSeries::DropOlder(const std::deque<SeriesPoint>& points, SeriesEdit
     for (std::size_t i = 0; i < points.size() && SlotOf(points[i], m_nOriginNs, m_nWidthNs) <= before.slot; ++i)
         AddTo(recount, points[i], before.slot);
     m_nHeld = m_nHeld - before.count + recount.front().count;
-    if (!Same(before, recount.front())) {
+    m_columns.front() = recount.front();
+    if (!SameDrawn(before, recount.front())) {
         edit.dropFront += DrawnCount(before);
         AppendDrawn(recount.front(), edit.front);
-        m_columns.front() = recount.front();
     }
     return m_nHeld <= points.size();
 }
@@ -169,7 +170,7 @@ void CReducedSeries::AddNewer(const std::deque<SeriesPoint>& points, SeriesEdit&
         Add(points[i]);
     m_nHeld = points.size();
     std::size_t from = nBefore;
-    if (nBefore > 0 && !Same(m_columns[nBefore - 1], lastBefore)) {
+    if (nBefore > 0 && !SameDrawn(m_columns[nBefore - 1], lastBefore)) {
         // The one column changed at the front and now at the back: drawn again whole.
         if (nBefore == 1 && !edit.front.empty()) {
             edit = Whole();

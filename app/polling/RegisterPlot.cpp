@@ -84,9 +84,8 @@ polling::SeriesChoice CRegisterPlot::Choice() const
 void CRegisterPlot::Show(const std::deque<polling::SeriesPoint>& points)
 {
     const plot::SeriesEdit edit = m_reduced.Update(points, PixelColumns());
-    if (edit.IsEmpty())
-        return;  // nothing new: the plot costs nothing while the values stand
-    Draw(edit);
+    if (!edit.IsEmpty())
+        Draw(edit);
     SetRanges(points);
 }
 
