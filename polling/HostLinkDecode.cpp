@@ -14,6 +14,7 @@ namespace {
 constexpr std::size_t kTail = 4;      // FCS, "*", CR
 constexpr std::size_t kShortest = 5;  // "@", FCS, "*", CR
 constexpr std::size_t kDigits = 4;    // a word, a start word, a count
+constexpr std::size_t kPair = 2;      // the unit, the header, the end code
 
 struct Header {
     std::string_view code;
@@ -112,8 +113,8 @@ HostLinkPdu DecodeHostLinkRequest(std::span<const std::uint8_t> frame)
     pdu.bFrame = Open(frame, body);
     if (!pdu.bFrame)
         return pdu;
-    const bool bUnit = body.Number(2, 10, pdu.unit);
-    pdu.header = body.Take(2);
+    const bool bUnit = body.Number(kPair, 10, pdu.unit);
+    pdu.header = body.Take(kPair);
     const Header* header = FindHeader(pdu.header);
     const bool bData = header && RequestData(*header, body, pdu);
     pdu.bComplete = bUnit && bData;
@@ -127,14 +128,15 @@ HostLinkPdu DecodeHostLinkReply(std::span<const std::uint8_t> frame, const HostL
     pdu.bFrame = Open(frame, body);
     if (!pdu.bFrame)
         return pdu;
-    const bool bUnit = body.Number(2, 10, pdu.unit);
-    pdu.header = body.Take(2);
-    if (!body.Number(2, 16, pdu.endCode))
+    const bool bUnit = body.Number(kPair, 10, pdu.unit);
+    pdu.header = body.Take(kPair);
+    if (!body.Number(kPair, 16, pdu.endCode))
         return pdu;
     const Header* header = FindHeader(pdu.header);
     bool bData = false;
     if (header && header->bRead && pdu.endCode == 0) {
-        const bool bAsked = request.bComplete && request.header == pdu.header && request.unit == pdu.unit;
+        const bool bAsked =
+            request.bComplete && request.header == pdu.header && request.unit == pdu.unit;
         pdu.address = bAsked ? request.address : -1;
         bData = body.Words(pdu.words);
     } else {
