@@ -88,6 +88,13 @@ FileError CStdioFile::Open(const QString& path, const CWriteCancel* pCancel)
     // would part it from them.
     if (bExists && (!S_ISREG(st.st_mode) || st.st_nlink > 1))
         return OpenInPlace(target);
+    // A file the user may not write is not replaced either: the open says why, as before.
+    if (bExists) {
+        const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            return FileErrorFromErrno(errno);
+        ::close(fd);
+    }
     m_fd = CreateTempBeside(target, bExists ? &st : nullptr, m_strTemp);
     if (m_fd < 0) {
         m_strTemp.clear();

@@ -190,6 +190,26 @@ private slots:
             QCOMPARE(FileBytes(dir.filePath("other.txt")), QByteArray("new\r\n"));
     }
 
+    // Its folder would let a new file take its name, but the file itself may not be written.
+    void readOnlyFileIsRefusedAndKept()
+    {
+        if (geteuid() != 0)
+            QSKIP("needs root to give the folder and the file to another user");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data.txt"));
+        QVERIFY(WriteOld(path));
+        for (const QString& node : {dir.path(), path})
+            QVERIFY(::chown(QFile::encodeName(node).constData(), CFileAccessAsNobody::kNobody, 0) == 0);
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+        {
+            const CFileAccessAsNobody asNobody;
+            CStdioFile file;
+            QCOMPARE(file.Open(path), FileError::AccessDenied);
+        }
+        QCOMPARE(FileBytes(path), kOld);
+        QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("data.txt")});
+    }
+
     void writeThatCannotGoOnEnds_data()
     {
         QTest::addColumn<Stop>("stop");
