@@ -71,6 +71,11 @@ public:
         const QByteArray name = QFile::encodeName(m_path);
         if (mkfifo(name.constData(), 0600) == 0)
             m_nReader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+        // As small as a pipe gets, so that any file here is more than it holds.
+        if (m_nReader >= 0 && ::fcntl(m_nReader, F_SETPIPE_SZ, 4096) < 0) {
+            ::close(m_nReader);
+            m_nReader = -1;
+        }
     }
     ~CStuckFifo()
     {
@@ -118,18 +123,32 @@ private slots:
         QCOMPARE(Reports(boxes), QStringList({kRefused, kRefused, kDiskFull.arg(fifo.Path())}));
     }
 
-    // Closing the window ends the Save at once, without a message.
-    void closingTheWindowCancelsAStalledSave()
+    void closingTheWindowCancelsAStalledWrite_data()
     {
+        QTest::addColumn<Writer>("writer");
+        QTest::newRow("main window, its save") << Writer::Save;
+        QTest::newRow("frame window, its export") << Writer::Export;
+    }
+
+    // Closing the window that started the write ends it at once, without a message.
+    void closingTheWindowCancelsAStalledWrite()
+    {
+        QFETCH(Writer, writer);
         CAppFixture fixture;
         auto pDlg = fixture.StartWindow();
+        pDlg->OnFrames();
         QVERIFY(Feed(fixture, *pDlg));
+        QVERIFY(CAppFixture::WaitFor([&] { return LoggedBytes(*pDlg) == ManyBytes().size(); }));
         CStuckFifo fifo;
         QVERIFY(fifo.IsValid());
         CMessageBoxAnswerer boxes;
-        QTimer::singleShot(300, [&] { static_cast<QDialog*>(pDlg.get())->reject(); });
+        QWidget* pWindow = writer == Writer::Save ? static_cast<QWidget*>(pDlg.get()) : pDlg->m_pFrameWnd;
+        QTimer::singleShot(300, pWindow, &QWidget::close);
         AnswerSaveDialog(fifo.Path());
-        Click(*pDlg, res::IDC_SAVE);
+        if (writer == Writer::Save)
+            Click(*pDlg, res::IDC_SAVE);
+        else
+            pDlg->m_pFrameWnd->OnExport();
         QCOMPARE(Reports(boxes), QStringList());
     }
 
