@@ -19,7 +19,7 @@
 
 namespace {
 
-enum class Writer { Save, Export };
+enum class Writer { Save, Export, ExportPcap };
 
 const QString kDiskFull = QStringLiteral("Disk full while accessing %1.");
 const QString kRefused = QStringLiteral("已有一个文件正在写入，请等它写完或取消后再试。");
@@ -156,28 +156,31 @@ private slots:
     {
         QTest::addColumn<Writer>("writer");
         QTest::newRow("save") << Writer::Save;
-        QTest::newRow("export") << Writer::Export;
+        QTest::newRow("export as CSV") << Writer::Export;
+        QTest::newRow("export as pcap") << Writer::ExportPcap;
     }
 
+    // The good file takes most of the disk; the one that would replace it is larger than what
+    // is left.
     void fullDiskKeepsTheFileItWouldReplace()
     {
         QFETCH(Writer, writer);
         CSmallDisk disk(64 * 1024);
         if (!disk.IsMounted())
             QSKIP("mounting a small tmpfs is not permitted here (it needs root)");
-        const QString path = disk.FilePath(writer == Writer::Save ? QStringLiteral("good.TXT")
-                                                                  : QStringLiteral("good.csv"));
-        const QByteArray good(20 * 1024, 'g');
+        const char* const names[] = {"good.TXT", "good.csv", "good.pcap"};
+        const QString path = disk.FilePath(QString::fromLatin1(names[int(writer)]));
+        const QByteArray good(56 * 1024, 'g');
         {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(good) == good.size());
         }
         CAppFixture fixture;
         auto pDlg = fixture.StartWindow();
-        if (writer == Writer::Export)
+        if (writer != Writer::Save)
             pDlg->OnFrames();
         QVERIFY(Feed(fixture, *pDlg));
-        if (writer == Writer::Export)
+        if (writer != Writer::Save)
             QVERIFY(CAppFixture::WaitFor([&] { return LoggedBytes(*pDlg) == ManyBytes().size(); }));
 
         CMessageBoxAnswerer boxes;
