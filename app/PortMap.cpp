@@ -63,6 +63,12 @@ const devices::CSerialDevice* CPortMap::DeviceOf(int nPort) const
     return nDevice >= 0 ? &m_devices[std::size_t(nDevice)] : nullptr;
 }
 
+bool CPortMap::HasUsableDevice(int nPort) const
+{
+    const devices::CSerialDevice* pDevice = DeviceOf(nPort);
+    return pDevice && !pDevice->m_bConsole;
+}
+
 bool CPortMap::SetPath(int nPort, const std::string& path)
 {
     return m_profile.WriteProfileString(kSection, PortKey(nPort), path);

@@ -24,6 +24,9 @@ public:
     const std::array<devices::CComSlot, devices::kComCount>& Slots() const { return m_slots; }
     // The present device of a port index, or null.
     const devices::CSerialDevice* DeviceOf(int nPort) const;
+    // Whether a port index leads to a present device that is offered for use: the kernel's
+    // console is the machine's own line, never shown as a port's device (never bold).
+    bool HasUsableDevice(int nPort) const;
 
     // Maps a port index to `path`; an empty path frees the number. False when the profile
     // could not be written.

@@ -42,6 +42,17 @@ std::array<CComSlot, kComCount> ResolveSlots(const CPortsSection& ports,
     return slots;
 }
 
+int ComOf(const std::array<CComSlot, kComCount>& slots, const std::vector<CSerialDevice>& present,
+          int nDevice)
+{
+    for (int i = 0; i < kComCount; ++i) {
+        const CComSlot& slot = slots[std::size_t(i)];
+        if (slot.m_nDevice == nDevice && (slot.m_bMapped || !present[std::size_t(nDevice)].m_bConsole))
+            return i;
+    }
+    return -1;
+}
+
 std::vector<CAssignment> NewAssignments(const CPortsSection& ports,
                                         const std::vector<CSerialDevice>& present)
 {
@@ -55,7 +66,7 @@ std::vector<CAssignment> NewAssignments(const CPortsSection& ports,
     }
     std::vector<CAssignment> assigned;
     for (std::size_t d = 0; d < present.size(); ++d) {
-        if (numbered[d] || IsLegacyUartNode(present[d].m_strNode))
+        if (numbered[d] || IsLegacyUartNode(present[d].m_strNode) || present[d].m_bConsole)
             continue;
         const auto free = std::ranges::find(taken, false);
         if (free == taken.end())

@@ -8,6 +8,8 @@
 //   - any other present device gets the lowest free number: one without a path whose default
 //     UART is not present. It is kept under the device's stable name;
 //   - a UART node (ttySn) gets no number but its default one;
+//   - the kernel's console gets no number by these rules, not even its default one; only a
+//     path the user wrote gives it one;
 //   - a path written in PORTS is never changed, whether its device is present or not;
 //   - when all sixteen numbers are taken, a new device gets none.
 #include <array>
@@ -48,6 +50,11 @@ struct CAssignment {
 
     bool operator==(const CAssignment&) const = default;
 };
+
+// The number of present device `nDevice`: the first that leads to it, where the rules allow
+// it one; -1 when it has none.
+int ComOf(const std::array<CComSlot, kComCount>& slots, const std::vector<CSerialDevice>& present,
+          int nDevice);
 
 // The numbers that present devices without one get, in the devices' order.
 std::vector<CAssignment> NewAssignments(const CPortsSection& ports,

@@ -1,11 +1,15 @@
 #include "devices/DeviceScan.h"
 
+#include "devices/Console.h"
+
 #include <libudev.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -84,9 +88,15 @@ std::vector<std::string> LinksTo(const fs::path& folder, const std::string& node
     return links;
 }
 
+std::string FileText(const fs::path& path)
+{
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 }  // namespace
 
-std::vector<CSerialDevice> ScanSerialDevices(const std::string& linkRoot)
+std::vector<CSerialDevice> ScanSerialDevices(const std::string& linkRoot, const std::string& procRoot)
 {
     std::vector<CSerialDevice> found;
     const UdevPtr<udev> pUdev(udev_new());
@@ -101,7 +111,10 @@ std::vector<CSerialDevice> ScanSerialDevices(const std::string& linkRoot)
         if (auto device = ReadDevice(pTty))
             found.push_back(std::move(*device));
     }
+    const std::vector<std::string> consoles =
+        ConsoleNodes(FileText(fs::path(procRoot) / "consoles"), FileText(fs::path(procRoot) / "cmdline"));
     for (CSerialDevice& device : found) {
+        device.m_bConsole = IsConsole(device, consoles);
         device.m_byId = LinksTo(fs::path(linkRoot) / "by-id", device.m_strNode);
         device.m_byPath = LinksTo(fs::path(linkRoot) / "by-path", device.m_strNode);
     }

@@ -11,8 +11,10 @@
 namespace devices {
 
 // `linkRoot` holds the by-id and by-path folders of links. Devices without hardware are
-// included, with their port type; PresentDevices drops them.
-std::vector<CSerialDevice> ScanSerialDevices(const std::string& linkRoot = "/dev/serial");
+// included, with their port type; PresentDevices drops them. The kernel's consoles are marked,
+// as /proc/consoles and /proc/cmdline under `procRoot` name them.
+std::vector<CSerialDevice> ScanSerialDevices(const std::string& linkRoot = "/dev/serial",
+                                             const std::string& procRoot = "/proc");
 
 // The device at `path` (links followed), without its links; none when nothing is there or it
 // has no parent device (a pseudo-terminal).

@@ -23,6 +23,7 @@ struct CSerialDevice {
     std::string m_strProductId;
     std::string m_strSerial;
     std::optional<int> m_nUartType;      // port type of a UART driver; 0 means no hardware
+    bool m_bConsole = false;             // the kernel's console (see Console.h)
 
     bool operator==(const CSerialDevice&) const = default;
 };

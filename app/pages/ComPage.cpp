@@ -3,7 +3,7 @@
 #include <QComboBox>
 
 #include "app/PortMap.h"
-#include "app/pages/DeviceTip.h"
+#include "app/DeviceTip.h"
 #include "framework/CodePage.h"
 #include "res/ResourceIds.h"
 #include "serial/SerialPort.h"
@@ -54,7 +54,7 @@ void CComPage::ShowDevices()
             tip += QStringLiteral("\n\n") + m_strFailure;
         pPortList->setItemData(n, tip, Qt::ToolTipRole);
         QFont font = pPortList->font();
-        font.setBold(m_pPortMap->DeviceOf(n) != nullptr);
+        font.setBold(m_pPortMap->HasUsableDevice(n));
         pPortList->setItemData(n, font, Qt::FontRole);
     }
 }

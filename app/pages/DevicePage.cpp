@@ -8,7 +8,7 @@
 #include <QTableWidget>
 
 #include "app/PortMap.h"
-#include "app/pages/DeviceTip.h"
+#include "app/DeviceTip.h"
 #include "res/ResourceIds.h"
 
 namespace {
@@ -85,14 +85,15 @@ void CDevicePage::FillDeviceList()
     m_pDevices->clear();
     const auto& present = m_map.Devices();
     for (std::size_t d = 0; d < present.size(); ++d) {
-        QString number = QString::fromUtf8("(无 COM 号)");
-        for (int n = 0; n < devices::kComCount; ++n) {
-            if (m_map.Slots()[std::size_t(n)].m_nDevice == int(d))
-                number = ComName(n);
-        }
+        const int nCom = devices::ComOf(m_map.Slots(), present, int(d));
+        QString number = nCom >= 0 ? ComName(nCom) : QString::fromUtf8("(无 COM 号)");
+        if (present[d].m_bConsole)
+            number += QStringLiteral(" ") + ConsoleText();
         auto* pItem = new QListWidgetItem(number + QStringLiteral("  ") +
                                           QString::fromStdString(devices::Description(present[d])));
         pItem->setToolTip(DeviceText(present[d]));
+        if (present[d].m_bConsole)
+            pItem->setForeground(m_pDevices->palette().brush(QPalette::Disabled, QPalette::Text));
         m_pDevices->addItem(pItem);
     }
     if (present.empty())
@@ -121,7 +122,7 @@ void CDevicePage::FillChoice(int nPort)
     pChoice->setCurrentIndex(pChoice->findData(QString::fromStdString(chosen)));
     pChoice->setToolTip(PortTip(m_map, nPort));
     QFont font = m_pTable->font();
-    font.setBold(m_map.DeviceOf(nPort) != nullptr);
+    font.setBold(m_map.HasUsableDevice(nPort));
     m_pTable->item(nPort, 0)->setFont(font);
 }
 

@@ -75,10 +75,13 @@ void CDevicePageTest::portListMarksAndNamesPresentDevices()
         QCOMPARE(pList->itemText(2), QStringLiteral("COM3"));
     });
     QCOMPARE(tips.value(0), QString::fromUtf8("没有设备: ") + m_pFixture->ConfigDir() + "/missing-tty");
-    QVERIFY2(tips.value(1).startsWith(QString::fromStdString(devices::StableName(*m_device)) + "\n"),
+    QVERIFY2(tips.value(1).contains(QString::fromStdString(devices::StableName(*m_device)) + "\n"),
              qPrintable(tips.value(1)));
     QVERIFY(tips.value(1).contains(QString::fromStdString(devices::Description(*m_device))));
-    QCOMPARE(bold, (QList<bool>{false, true}));
+    // The console is never bold, though its item names it.
+    QCOMPARE(bold, (QList<bool>{false, !m_device->m_bConsole}));
+    if (m_device->m_bConsole)
+        QVERIFY2(tips.value(1).startsWith(QString::fromUtf8("系统控制台")), qPrintable(tips.value(1)));
 }
 
 // COM5 takes the device from COM3, which is freed with it; COM2 is freed by hand. Only these
@@ -126,13 +129,13 @@ void CDevicePageTest::openSheetFollowsADeviceLinkThatAppears()
     WhenModal<CPropertySheet>([&](CPropertySheet* pSheet) {
         QVERIFY(QFile::link(QString::fromStdString(m_device->m_strNode), link));
         auto* pList = ComPageItem<QComboBox>(pSheet, IDC_PORT);
-        CAppFixture::WaitFor([&] { return pList->itemData(2, Qt::ToolTipRole).toString().startsWith(link); });
+        CAppFixture::WaitFor([&] { return pList->itemData(2, Qt::ToolTipRole).toString().contains(link + "\n"); });
         itemTip = pList->itemData(2, Qt::ToolTipRole).toString();
         listTip = DevicePageOf(pSheet)->DeviceList()->item(0)->toolTip();
         static_cast<QDialog*>(pSheet)->reject();
     });
     pDlg->OnComSetup();
-    QVERIFY2(itemTip.startsWith(link + "\n"), qPrintable(itemTip));
+    QVERIFY2(itemTip.contains(link + "\n"), qPrintable(itemTip));
     QVERIFY2(listTip.startsWith(link + "\n"), qPrintable(listTip));
 }
 
