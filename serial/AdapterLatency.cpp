@@ -24,26 +24,40 @@ std::string NodeName(fs::path path)
     return path.filename().string();
 }
 
-std::int64_t ReadMilliseconds(const fs::path& file)
-{
-    std::ifstream in(file);
-    long long ms = 0;
-    if (!(in >> ms) || ms <= 0) return 0;
-    return ms * 1'000'000;
-}
-
 }  // namespace
 
-std::int64_t AdapterLatencyNs(const std::string& devicePath, const std::string& sysRoot)
+int ReadLatencyTimerMs(const std::string& file)
+{
+    std::ifstream in(file);
+    int ms = 0;
+    if (!(in >> ms) || ms <= 0) return 0;
+    return ms;
+}
+
+std::string LatencyTimerFile(const std::string& devicePath, const std::string& sysRoot)
 {
     const std::string name = NodeName(devicePath);
-    if (name.empty()) return 0;
+    if (name.empty()) return {};
     const fs::path root(sysRoot);
     for (const fs::path& file : {root / "class/tty" / name / "device/latency_timer",
                                  root / "bus/usb-serial/devices" / name / "latency_timer"}) {
-        if (const std::int64_t ns = ReadMilliseconds(file); ns > 0) return ns;
+        if (ReadLatencyTimerMs(file.string()) > 0) return file.string();
     }
-    return 0;
+    return {};
+}
+
+std::int64_t AdapterLatencyNs(const std::string& devicePath, const std::string& sysRoot)
+{
+    const std::string file = LatencyTimerFile(devicePath, sysRoot);
+    return file.empty() ? 0 : std::int64_t(ReadLatencyTimerMs(file)) * 1'000'000;
+}
+
+bool WriteLatencyTimerMs(const std::string& file, int nMs)
+{
+    std::ofstream out(file);
+    out << nMs << '\n';
+    out.close();
+    return out.good() && ReadLatencyTimerMs(file) == nMs;
 }
 
 }  // namespace serial

@@ -12,4 +12,14 @@ namespace serial {
 // pty) or it cannot be read. `sysRoot` is where sysfs is mounted.
 std::int64_t AdapterLatencyNs(const std::string& devicePath, const std::string& sysRoot = "/sys");
 
+// The sysfs file that holds the latency timer in milliseconds; empty when there is none.
+std::string LatencyTimerFile(const std::string& devicePath, const std::string& sysRoot = "/sys");
+
+// The file's value in milliseconds; 0 when it cannot be read.
+int ReadLatencyTimerMs(const std::string& file);
+
+// Writes `nMs`; false when the file may not be written (the driver's file is root's unless a
+// udev rule gives it to a group) or the driver refused the value.
+bool WriteLatencyTimerMs(const std::string& file, int nMs);
+
 }  // namespace serial

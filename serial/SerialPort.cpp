@@ -79,6 +79,7 @@ void CSerialPort::Release()
     const bool bGone = m_reader && m_reader->HasHungUp();
     if (m_reader) m_reader->TakeEvents(m_lineEvents);
     m_reader.reset();
+    m_tuner.Release(!bGone);
     if (m_foundLine && !bGone) serial::RestoreLine(m_nFd, *m_foundLine);
     m_foundLine.reset();
     serial::CloseExclusiveTerminal(m_nFd);
@@ -97,6 +98,7 @@ int CSerialPort::Open()
     m_nFd = taken.m_nFd;
     if (m_nFd < 0) return 0;
     m_foundLine = serial::SaveLine(m_nFd);
+    m_tuner.Take(m_nFd, path);
     const bool configured = Configure();
     // After the purge, so the reader's queue starts as empty as the driver's.
     m_reader = std::make_unique<serial::CLineReader>(m_nFd, m_lineConfig, m_bRecordLine);

@@ -11,6 +11,7 @@
 // refused the settings or the purge) - the descriptor is kept and Read and Write go on using
 // it with whatever settings the device has, until the next Open.
 #include "serial/CustomBaud.h"
+#include "serial/DeviceTuner.h"
 #include "serial/ExclusiveTerminal.h"
 #include "serial/LineEvent.h"
 #include "serial/LineSettings.h"
@@ -80,6 +81,10 @@ public:
     // (kNone when it refused them only together, or the purge failed). kNone otherwise.
     serial::ESetting RefusedSetting() const { return m_refused; }
 
+    // The device settings (low latency, RS-485): the user's choices applied at each open, the
+    // driver's values put back at the release.
+    serial::CDeviceTuner& Tuner() { return m_tuner; }
+
 private:
     void Release();
     bool Configure();
@@ -94,4 +99,5 @@ private:
     bool m_bRecordLine = false;
     std::unique_ptr<serial::CLineReader> m_reader;  // while the descriptor is open
     std::vector<serial::LineEvent> m_lineEvents;    // left by a reader that has ended
+    serial::CDeviceTuner m_tuner;
 };
