@@ -3,6 +3,8 @@
 set -eu
 packages="cmake make g++ pkg-config qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins libqt6svg6 fonts-wqy-microhei \
 libgtest-dev libgmock-dev libmodbus-dev socat xvfb xauth libbenchmark-dev xdotool libpcap-dev libudev-dev"
+# FUSE, for a test folder whose writes never complete (tests/support/StallFs.cpp).
+packages="$packages libfuse3-dev"
 # Qt's translations of its standard dialogs, which the program loads for the user's locale.
 packages="$packages qt6-translations-l10n"
 # groff checks the man pages (tests/packaging).

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -180,6 +181,50 @@ TEST_F(StopSignalRun, EndsTheProgramWhileASaveWaits)
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
     EXPECT_NE(Profile().find("[COMMUNICATION]"), std::string::npos) << Profile();
+}
+
+// The profile's folder is on a disk that has stopped answering writes: once the first SIGTERM
+// has closed the window, the profile's write waits on it, and a second SIGTERM ends the program.
+TEST_F(StopSignalRun, EndsTheProgramWhileTheProfileWaits)
+{
+    char mountDir[] = "/tmp/parvolin-stalled-config.XXXXXX";
+    ASSERT_TRUE(mkdtemp(mountDir));
+    const fs::path mount = mountDir;
+    CProgramRun stallFs = StartProgram(STALL_FS_PATH, {m_dir.string(), mount.string(), "-f"}, {});
+    const auto mounted = [&] {
+        struct stat inside{}, outside{};
+        return stat(mount.c_str(), &inside) == 0 && stat("/tmp", &outside) == 0 && inside.st_dev != outside.st_dev;
+    };
+    if (!WaitUntil(mounted, 5s)) {
+        WaitForEnd(stallFs, 0ms);
+        std::error_code error;
+        fs::remove(mount, error);
+        GTEST_SKIP() << "a FUSE file system cannot be mounted here (it needs /dev/fuse and root)";
+    }
+    CProgramRun run = StartProgram(HARNESS_PATH, {}, {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + mount.string()});
+    ASSERT_GT(run.m_pid, 0);
+    EXPECT_TRUE(WaitUntil([&] { return IsExclusive(m_pty.Slave()); }, 10s));
+    const std::string before = Profile();
+    kill(run.m_pid, SIGTERM);
+    // The profile's new content goes to a file beside it, whose first write never ends.
+    const auto writing = [&] {
+        for (const auto& entry : fs::directory_iterator(m_dir))
+            if (entry.path().filename().string().starts_with("parvolin.INI."))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(WaitUntil(writing, 10s));
+    kill(run.m_pid, SIGTERM);
+    const int status = WaitForEnd(run, 3s);
+    kill(stallFs.m_pid, SIGTERM);
+    WaitForEnd(stallFs, 5s);
+    umount2(mount.c_str(), MNT_DETACH);
+    std::error_code error;
+    fs::remove(mount, error);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_FALSE(IsExclusive(m_pty.Slave()));
+    EXPECT_EQ(Profile(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
