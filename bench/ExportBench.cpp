@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <future>
 #include <string>
+#include <thread>
 
 #include "BenchResults.h"
 #include "app/frames/FrameExport.h"
@@ -98,12 +98,12 @@ void WriteBefore(const CLog& log, const std::string& path)
 void WriteNow(const CLog& log, const std::string& path, Clock::duration& held)
 {
     const auto start = Clock::now();
-    std::promise<void> ended;
     auto copy = std::make_shared<const frames::ExportCopy>(frames::ExportCopy{log.frames, log.poll});
-    CFileWriter writer(QString::fromStdString(path), frames::ExportContent(frames::ExportKind::Csv, std::move(copy)),
-                       [&ended] { ended.set_value(); });
+    CFileWriter writer(QString::fromStdString(path), frames::ExportContent(frames::ExportKind::Csv, std::move(copy)));
     held = Clock::now() - start;
-    ended.get_future().wait();
+    // As the window looks at it.
+    while (!writer.Ended())
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 CCost Measure(const CLog& log, bool bNow, const std::string& path)

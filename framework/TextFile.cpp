@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 
-#include "framework/WriteCancel.h"
+#include "framework/WriteWatch.h"
 
 namespace {
 
@@ -76,10 +76,10 @@ CStdioFile::~CStdioFile()
     Discard();
 }
 
-FileError CStdioFile::Open(const QString& path, const CWriteCancel* pCancel)
+FileError CStdioFile::Open(const QString& path, CWriteWatch* pWatch)
 {
     Close();
-    m_pCancel = pCancel;
+    m_pWatch = pWatch;
     m_bFailed = false;
     const std::string target = FollowLinks(QFile::encodeName(path).toStdString());
     struct stat st{};
@@ -128,17 +128,17 @@ FileError CStdioFile::Write(std::string_view text)
 {
     if (m_fd < 0)
         return FileError::Generic;
-    auto lastProgress = std::chrono::steady_clock::now();
     std::size_t nDone = 0;
     while (nDone < text.size()) {
-        if (m_bFailed || (m_pCancel && m_pCancel->Cancelled()))
+        if (m_bFailed || (m_pWatch && m_pWatch->Cancelled()))
             return Fail();
         const ssize_t n = ::write(m_fd, text.data() + nDone, text.size() - nDone);
         if (n > 0) {
             nDone += std::size_t(n);
-            lastProgress = std::chrono::steady_clock::now();
+            if (m_pWatch)
+                m_pWatch->Step(std::uint64_t(n));
         } else if (n < 0 && errno == EAGAIN) {
-            if (!WaitWritable(lastProgress))
+            if (!WaitWritable())
                 return Fail();
         } else if (!(n < 0 && errno == EINTR)) {
             return Fail();
@@ -147,18 +147,14 @@ FileError CStdioFile::Write(std::string_view text)
     return FileError::None;
 }
 
-bool CStdioFile::WaitWritable(std::chrono::steady_clock::time_point lastProgress) const
+// Until the destination takes more, or the watch is cancelled.
+bool CStdioFile::WaitWritable() const
 {
-    using namespace std::chrono;
-    const auto left = duration_cast<milliseconds>(lastProgress + kStallLimit - steady_clock::now());
-    if (left.count() <= 0)
-        return false;
-    pollfd fds[2] = {{m_fd, POLLOUT, 0}, {m_pCancel ? m_pCancel->Fd() : -1, POLLIN, 0}};
-    const int nReady = ::poll(fds, 2, int(left.count()));
-    // Interrupted: the caller tries the write again, and waits only for what is left.
-    if (nReady < 0)
+    pollfd fds[2] = {{m_fd, POLLOUT, 0}, {m_pWatch ? m_pWatch->Fd() : -1, POLLIN, 0}};
+    // Interrupted: the caller tries the write again.
+    if (::poll(fds, 2, -1) < 0)
         return errno == EINTR;
-    return nReady > 0 && fds[1].revents == 0;
+    return fds[1].revents == 0;
 }
 
 FileError CStdioFile::Fail()

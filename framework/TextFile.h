@@ -9,9 +9,9 @@
 // that is no regular file (a FIFO, a device, a terminal), a file with more than one name, a
 // file whose owner the new one cannot be given, a folder where no temporary file can be made.
 //
-// Writing never waits without end: a destination that takes no byte for kStallLimit fails the
-// write, and a CWriteCancel given to Open ends a write that waits.
-#include <chrono>
+// A destination that takes no more for now (a FIFO whose reader does not read, a terminal held
+// by flow control) holds a write until it takes more or the CWriteWatch given to Open is
+// cancelled; how long that may be is the caller's to judge, from the watch's steps.
 #include <string>
 #include <string_view>
 
@@ -19,12 +19,10 @@
 
 #include "framework/FileError.h"
 
-class CWriteCancel;
+class CWriteWatch;
 
 class CStdioFile {
 public:
-    static constexpr std::chrono::milliseconds kStallLimit{5000};
-
     CStdioFile() = default;
     CStdioFile(const CStdioFile&) = delete;
     CStdioFile& operator=(const CStdioFile&) = delete;
@@ -32,10 +30,10 @@ public:
     ~CStdioFile();
 
     // Opens `path` for writing, creating the file if it is missing. Never waits: a FIFO
-    // without a reader is a failed open (Generic). `pCancel`, when given, must outlive the file.
-    FileError Open(const QString& path, const CWriteCancel* pCancel = nullptr);
+    // without a reader is a failed open (Generic). `pWatch`, when given, must outlive the file.
+    FileError Open(const QString& path, CWriteWatch* pWatch = nullptr);
     // All of `bytes`, or DiskFull, as the framework reports any failed write whatever its
-    // cause (a stall, a cancel included); Generic when nothing is open. After a failure every
+    // cause (a cancel included); Generic when nothing is open. After a failure every
     // further write fails and Close keeps the target as it was.
     FileError WriteString(std::string_view bytes);
     // All of `bytes` exactly as they are, '\n' included; errors as WriteString's.
@@ -48,12 +46,12 @@ public:
 
 private:
     FileError OpenInPlace(const std::string& target);
-    bool WaitWritable(std::chrono::steady_clock::time_point lastProgress) const;
+    bool WaitWritable() const;
     FileError Fail();
 
     int m_fd = -1;
     bool m_bFailed = false;
     std::string m_strTarget;  // the file a temporary one replaces at Close
     std::string m_strTemp;    // empty when the target is written in place
-    const CWriteCancel* m_pCancel = nullptr;
+    CWriteWatch* m_pWatch = nullptr;
 };

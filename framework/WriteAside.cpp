@@ -1,6 +1,7 @@
 #include "framework/WriteAside.h"
 
 #include <chrono>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -17,6 +18,13 @@ using namespace std::chrono_literals;
 constexpr auto kProgressAfter = 1000ms;
 constexpr auto kProgressPeriod = 100ms;
 constexpr int kProgressSteps = 1000;
+// How often the window's thread looks at the write.
+constexpr auto kLookPeriod = 20ms;
+// A destination that takes nothing for this long has failed the write.
+constexpr auto kStallLimit = 5000ms;
+// How long a cancelled write may take to discard its file: enough on a disk that answers; on
+// one that has stopped, the writing thread discards it once the disk answers again.
+constexpr auto kCancelGrace = 1000ms;
 
 struct CRunning {
     CFileWriter* m_pWriter = nullptr;
@@ -77,6 +85,36 @@ bool Owns(const QWidget* pWindow, const QWidget* pStarter)
     return false;
 }
 
+// Runs the window's loop until the write has ended, or a cancel has had its grace. True when
+// the destination took nothing for kStallLimit: the write is then cancelled.
+bool WaitForWriter(CFileWriter& writer)
+{
+    using Clock = std::chrono::steady_clock;
+    QEventLoop loop;
+    QTimer look;
+    std::uint64_t nSteps = writer.Steps();
+    Clock::time_point lastStep = Clock::now();
+    std::optional<Clock::time_point> cancelledAt;
+    bool bStalled = false;
+    look.callOnTimeout([&] {
+        const Clock::time_point now = Clock::now();
+        if (writer.Ended() || (cancelledAt && now - *cancelledAt >= kCancelGrace)) {
+            loop.quit();
+        } else if (writer.Cancelled()) {
+            cancelledAt = cancelledAt.value_or(now);
+        } else if (writer.Steps() != nSteps) {
+            nSteps = writer.Steps();
+            lastStep = now;
+        } else if (now - lastStep >= kStallLimit) {
+            bStalled = true;
+            writer.Cancel();
+        }
+    });
+    look.start(kLookPeriod);
+    loop.exec();
+    return bStalled;
+}
+
 }  // namespace
 
 bool RefusedWhileWriting()
@@ -91,21 +129,21 @@ EWriteEnd WriteFileAside(QWidget* pWindow, const QString& path, FileContent cont
 {
     if (RefusedWhileWriting())
         return EWriteEnd::kRefused;
-    QEventLoop loop;
-    CFileWriter writer(path, std::move(content), [&loop] {
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
+    CFileWriter writer(path, std::move(content));
     CRunning running{&writer, pWindow};
     s_pRunning = &running;
+    bool bStalled = false;
     {
         const CWriteProgress progress(pWindow, path, writer);
-        loop.exec();
+        bStalled = WaitForWriter(writer);
     }
     s_pRunning = nullptr;
-    if (writer.CutShort())
+    // A stall is reported as any failed write is.
+    const FileError error = bStalled ? FileError::DiskFull : writer.Error();
+    if (!bStalled && (!writer.Ended() || writer.CutShort()))
         return EWriteEnd::kCancelled;
-    ReportFileError(writer.Error(), path);
-    return writer.Error() == FileError::None ? EWriteEnd::kWritten : EWriteEnd::kFailed;
+    ReportFileError(error, path);
+    return error == FileError::None ? EWriteEnd::kWritten : EWriteEnd::kFailed;
 }
 
 void CancelFileWrites(const QWidget* pWindow)

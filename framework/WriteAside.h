@@ -11,7 +11,9 @@ enum class EWriteEnd { kWritten, kFailed, kCancelled, kRefused };
 
 // Writes `content` to `path` and returns when the write has ended. Beyond a second a progress
 // window over `pWindow` shows how far it got and can cancel it. A file error is reported as
-// Save reports it; a cancelled write leaves the file as it was and says nothing.
+// Save reports it, and so is a destination that takes nothing for five seconds; a cancelled
+// write leaves the file as it was and says nothing. A write given up on, whose destination
+// does not even let it stop, is left to end on its own.
 EWriteEnd WriteFileAside(QWidget* pWindow, const QString& path, FileContent content);
 
 // True, after telling the user, while a write runs: a second one must not start.

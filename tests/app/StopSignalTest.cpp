@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -152,17 +153,84 @@ TEST_P(StopSignal, ReleasesThePortAndWritesTheProfile)
         EXPECT_NE(profile.find(std::string("\n") + key), std::string::npos) << key << "\n" << profile;
 }
 
-// The harness saves the view onto a FIFO whose reader never reads, once the peer's bytes fill it:
-// SIGTERM then ends the program at once, as at any other time, and the profile is written.
-TEST_F(StopSignalRun, EndsTheProgramWhileASaveWaits)
+// `backing` shown at a folder of its own through the stalling file system, whose writes never
+// complete, while this lives.
+class CStalledFolder {
+public:
+    explicit CStalledFolder(const fs::path& backing)
+    {
+        char mount[] = "/tmp/parvolin-stalled.XXXXXX";
+        if (!mkdtemp(mount))
+            return;
+        m_mount = mount;
+        m_run = StartProgram(STALL_FS_PATH, {backing.string(), m_mount.string(), "-f"}, {});
+        m_bMounted = WaitUntil([&] {
+            struct stat inside{}, outside{};
+            return stat(m_mount.c_str(), &inside) == 0 && stat("/tmp", &outside) == 0 &&
+                   inside.st_dev != outside.st_dev;
+        }, 5s);
+    }
+    ~CStalledFolder()
+    {
+        if (m_run.m_pid > 0) {
+            kill(m_run.m_pid, SIGTERM);
+            WaitForEnd(m_run, 5s);
+        }
+        umount2(m_mount.c_str(), MNT_DETACH);
+        std::error_code error;
+        fs::remove(m_mount, error);
+    }
+    CStalledFolder(const CStalledFolder&) = delete;
+    CStalledFolder& operator=(const CStalledFolder&) = delete;
+
+    bool IsMounted() const { return m_bMounted; }
+    const fs::path& Path() const { return m_mount; }
+
+private:
+    fs::path m_mount;
+    CProgramRun m_run;
+    bool m_bMounted = false;
+};
+
+constexpr const char* kNoFuse = "a FUSE file system cannot be mounted here (it needs /dev/fuse and root)";
+
+// Whether `folder` holds a name that starts with `prefix`.
+bool Holds(const fs::path& folder, const std::string& prefix)
 {
-    const fs::path fifo = m_dir / "stuck.TXT";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const int nReader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(nReader, 0);
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with(prefix))
+            return true;
+    return false;
+}
+
+enum class EDestination { kFifo, kStalledDisk };
+
+class StopSignalDuringSave : public StopSignalRun, public testing::WithParamInterface<EDestination> {};
+
+// The harness saves the view once the peer's bytes fill it, onto a FIFO whose reader never
+// reads or onto a disk that has stopped answering writes: SIGTERM then ends the program at
+// once, as at any other time, and the profile is written.
+TEST_P(StopSignalDuringSave, EndsTheProgramWhileASaveWaits)
+{
+    const bool bFifo = GetParam() == EDestination::kFifo;
+    const fs::path backing = m_dir / "disk";
+    fs::create_directory(backing);
+    std::optional<CStalledFolder> stalled;
+    fs::path target = m_dir / "stuck.TXT";
+    int nReader = -1;
+    if (bFifo) {
+        ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
+        nReader = open(target.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(nReader, 0);
+    } else {
+        stalled.emplace(backing);
+        if (!stalled->IsMounted())
+            GTEST_SKIP() << kNoFuse;
+        target = stalled->Path() / "view.TXT";
+    }
     CProgramRun run = StartProgram(HARNESS_PATH, {},
                                    {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + m_dir.string(),
-                                    "PARVOLIN_TEST_SAVE_TO=" + fifo.string()});
+                                    "PARVOLIN_TEST_SAVE_TO=" + target.string()});
     ASSERT_GT(run.m_pid, 0);
     EXPECT_TRUE(WaitUntil([&] { return IsExclusive(m_pty.Slave()); }, 10s));
     // More than the FIFO holds: the view's 1000 rows.
@@ -171,56 +239,40 @@ TEST_F(StopSignalRun, EndsTheProgramWhileASaveWaits)
         ASSERT_EQ(write(m_pty.Master(), bytes.data() + nSent, 500), 500);
         std::this_thread::sleep_for(5ms);
     }
+    // Under way: the FIFO full, or the file that is to replace the target made on the disk.
     EXPECT_TRUE(WaitUntil([&] {
         int nQueued = 0;
-        return ioctl(nReader, FIONREAD, &nQueued) == 0 && nQueued >= 65536;
+        return bFifo ? ioctl(nReader, FIONREAD, &nQueued) == 0 && nQueued >= 65536 : Holds(backing, ".");
     }, 10s));
     kill(run.m_pid, SIGTERM);
     const int status = WaitForEnd(run, 3s);
-    close(nReader);
+    if (nReader >= 0)
+        close(nReader);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
     EXPECT_NE(Profile().find("[COMMUNICATION]"), std::string::npos) << Profile();
 }
 
+INSTANTIATE_TEST_SUITE_P(Cases, StopSignalDuringSave, testing::Values(EDestination::kFifo, EDestination::kStalledDisk),
+                         [](const auto& info) { return info.param == EDestination::kFifo ? "Fifo" : "StalledDisk"; });
+
 // The profile's folder is on a disk that has stopped answering writes: once the first SIGTERM
 // has closed the window, the profile's write waits on it, and a second SIGTERM ends the program.
 TEST_F(StopSignalRun, EndsTheProgramWhileTheProfileWaits)
 {
-    char mountDir[] = "/tmp/parvolin-stalled-config.XXXXXX";
-    ASSERT_TRUE(mkdtemp(mountDir));
-    const fs::path mount = mountDir;
-    CProgramRun stallFs = StartProgram(STALL_FS_PATH, {m_dir.string(), mount.string(), "-f"}, {});
-    const auto mounted = [&] {
-        struct stat inside{}, outside{};
-        return stat(mount.c_str(), &inside) == 0 && stat("/tmp", &outside) == 0 && inside.st_dev != outside.st_dev;
-    };
-    if (!WaitUntil(mounted, 5s)) {
-        WaitForEnd(stallFs, 0ms);
-        std::error_code error;
-        fs::remove(mount, error);
-        GTEST_SKIP() << "a FUSE file system cannot be mounted here (it needs /dev/fuse and root)";
-    }
-    CProgramRun run = StartProgram(HARNESS_PATH, {}, {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + mount.string()});
+    const CStalledFolder config(m_dir);
+    if (!config.IsMounted())
+        GTEST_SKIP() << kNoFuse;
+    CProgramRun run = StartProgram(HARNESS_PATH, {},
+                                   {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + config.Path().string()});
     ASSERT_GT(run.m_pid, 0);
     EXPECT_TRUE(WaitUntil([&] { return IsExclusive(m_pty.Slave()); }, 10s));
     const std::string before = Profile();
     kill(run.m_pid, SIGTERM);
     // The profile's new content goes to a file beside it, whose first write never ends.
-    const auto writing = [&] {
-        for (const auto& entry : fs::directory_iterator(m_dir))
-            if (entry.path().filename().string().starts_with("parvolin.INI."))
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(WaitUntil(writing, 10s));
+    EXPECT_TRUE(WaitUntil([&] { return Holds(m_dir, "parvolin.INI."); }, 10s));
     kill(run.m_pid, SIGTERM);
     const int status = WaitForEnd(run, 3s);
-    kill(stallFs.m_pid, SIGTERM);
-    WaitForEnd(stallFs, 5s);
-    umount2(mount.c_str(), MNT_DETACH);
-    std::error_code error;
-    fs::remove(mount, error);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
     EXPECT_FALSE(IsExclusive(m_pty.Slave()));

@@ -22,6 +22,7 @@
 #include "TestSupport.h"
 #include "framework/TextFile.h"
 #include "framework/WriteAside.h"
+#include "framework/WriteWatch.h"
 
 using namespace std::chrono_literals;
 
@@ -30,7 +31,6 @@ namespace {
 enum class Target { File, RelativeLink, AbsoluteLink };
 enum class Loss { DiskFills, Discarded };
 enum class InPlace { LockedFolder, SecondName };
-enum class Stop { Stalls, Cancelled };
 
 const QByteArray kOld = "the good content that must survive\r\n";
 
@@ -73,7 +73,6 @@ FileContent SlowContent(std::size_t nItems, std::atomic<std::size_t>* pMade = nu
 Q_DECLARE_METATYPE(Target)
 Q_DECLARE_METATYPE(Loss)
 Q_DECLARE_METATYPE(InPlace)
-Q_DECLARE_METATYPE(Stop)
 
 class CFileReplaceTest : public QObject {
     Q_OBJECT
@@ -210,38 +209,48 @@ private slots:
         QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("data.txt")});
     }
 
-    void writeThatCannotGoOnEnds_data()
+    // Onto a FIFO whose reader never reads: what fits goes in, the write waits, and a cancel
+    // from another thread ends it.
+    void cancelEndsAWaitingWrite()
     {
-        QTest::addColumn<Stop>("stop");
-        QTest::newRow("no progress for the stall limit") << Stop::Stalls;
-        QTest::newRow("cancelled from another thread") << Stop::Cancelled;
-    }
-
-    // Onto a FIFO whose reader never reads: what fits goes in, then the write fails.
-    void writeThatCannotGoOnEnds()
-    {
-        QFETCH(Stop, stop);
         QTemporaryDir dir;
         const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("stuck.fifo")));
         QVERIFY(mkfifo(fifo.constData(), 0600) == 0);
         const int nReader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
         QVERIFY(nReader >= 0);
-        CWriteCancel cancel;
+        CWriteWatch watch;
         CStdioFile file;
-        QCOMPARE(file.Open(QFile::decodeName(fifo), &cancel), FileError::None);
-        std::thread canceller;
-        if (stop == Stop::Cancelled)
-            canceller = std::thread([&cancel] {
-                std::this_thread::sleep_for(200ms);
-                cancel.Cancel();
-            });
+        QCOMPARE(file.Open(QFile::decodeName(fifo), &watch), FileError::None);
+        std::thread canceller([&watch] {
+            std::this_thread::sleep_for(200ms);
+            watch.Cancel();
+        });
         QCOMPARE(file.Write(std::string(1 << 20, 'x')), FileError::DiskFull);
-        if (canceller.joinable())
-            canceller.join();
+        canceller.join();
         int nQueued = 0;
         QVERIFY(::ioctl(nReader, FIONREAD, &nQueued) == 0);
-        QVERIFY(nQueued > 0);
+        QCOMPARE(watch.Steps(), std::uint64_t(nQueued));
         QCOMPARE(file.Close(), FileError::None);
+        ::close(nReader);
+    }
+
+    // A destination that takes nothing for five seconds fails the write, as Save reports it.
+    void stalledWriteAsideFails()
+    {
+        QTemporaryDir dir;
+        const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("stuck.fifo")));
+        QVERIFY(mkfifo(fifo.constData(), 0600) == 0);
+        const int nReader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(nReader >= 0);
+        FileContent content;
+        content.m_strHead = std::string(1 << 20, 'x');
+        QString shown;
+        WhenModal<QMessageBox>([&shown](QMessageBox* pBox) {
+            shown = pBox->text();
+            pBox->button(QMessageBox::Ok)->click();
+        }, 10000);
+        QCOMPARE(WriteFileAside(nullptr, QFile::decodeName(fifo), std::move(content)), EWriteEnd::kFailed);
+        QCOMPARE(shown, QStringLiteral("Disk full while accessing %1.").arg(QFile::decodeName(fifo)));
         ::close(nReader);
     }
 

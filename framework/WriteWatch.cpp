@@ -1,17 +1,17 @@
-#include "framework/WriteCancel.h"
+#include "framework/WriteWatch.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-CWriteCancel::CWriteCancel() : m_nFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+CWriteWatch::CWriteWatch() : m_nFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-CWriteCancel::~CWriteCancel()
+CWriteWatch::~CWriteWatch()
 {
     if (m_nFd >= 0)
         close(m_nFd);
 }
 
-void CWriteCancel::Cancel()
+void CWriteWatch::Cancel()
 {
     m_bCancelled.store(true);
     if (m_nFd >= 0)
