@@ -24,8 +24,8 @@ constexpr std::size_t kReadBytes = 16384;
 
 }  // namespace
 
-CLineReader::CLineReader(int fd, const CLineConfig& line, bool record)
-    : m_nFd(fd), m_line(line), m_nWakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+CLineReader::CLineReader(int fd, const CLineConfig& line, bool record, CLineWake* wake)
+    : m_nFd(fd), m_line(line), m_pLineWake(wake), m_nWakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       m_nPollFd(epoll_create1(EPOLL_CLOEXEC)), m_bRecord(record)
 {
     // Without a way to wake it the thread could not be stopped: Read then uses the driver alone.
@@ -105,8 +105,13 @@ void CLineReader::Run()
             seen = Wait(intake == EIntake::kAtOnce ? POLLIN : 0, -1);
             if (seen & POLLIN) ReadArrived(intake);
         }
+        // After the read: what woke the watcher is there for it to take.
+        if ((seen & POLLIN) && m_pLineWake) m_pLineWake->Arrived();
         if (seen & (POLLHUP | POLLERR | POLLNVAL)) m_bHungUp = true;
-        if (m_bHungUp) return;
+        if (m_bHungUp) {
+            if (m_pLineWake) m_pLineWake->HungUp();
+            return;
+        }
     }
 }
 
@@ -117,6 +122,8 @@ short CLineReader::LookAtReserve(std::optional<ReserveLook>& last)
 {
     const std::optional<unsigned> queued = InputQueued(m_nFd);
     if (!queued) return POLLERR;
+    // Bytes left for Read are an arrival for a watcher that armed since they came.
+    if (*queued > 0 && m_pLineWake) m_pLineWake->Arrived();
     if (*queued >= kReserveBytes) {
         last.reset();
         ReadArrived(EIntake::kReserve);
@@ -203,6 +210,13 @@ unsigned CLineReader::Read(void* buffer, unsigned count)
         taken += ReadQueued(m_nFd, bytes + taken, count - taken, m_line);
     if (wasFull) Wake();
     return taken;
+}
+
+unsigned CLineReader::Waiting() const
+{
+    const std::lock_guard lock(m_mutex);
+    const auto queued = static_cast<unsigned>(m_queue.size());
+    return Intake() == EIntake::kAtOnce ? queued : queued + InputQueued(m_nFd).value_or(0);
 }
 
 void CLineReader::Record(bool on)

@@ -10,6 +10,7 @@
 // flag are the only state shared with the reader thread, all behind one lock.
 #include "serial/LineEvent.h"
 #include "serial/LineSettings.h"
+#include "serial/LineWake.h"
 #include "serial/ReserveLook.h"
 
 #include <atomic>
@@ -29,7 +30,8 @@ public:
     static constexpr const char* kThreadName = "line reader";
 
     // Starts the thread on `fd`, which stays owned by the caller and open until this ends.
-    CLineReader(int fd, const CLineConfig& line, bool record);
+    // `wake`, when given, hears of each arrival and of the hang-up, and outlives this.
+    CLineReader(int fd, const CLineConfig& line, bool record, CLineWake* wake = nullptr);
     // Wakes the thread and waits for it to end; bytes still queued are lost with it.
     ~CLineReader();
     CLineReader(const CLineReader&) = delete;
@@ -38,6 +40,8 @@ public:
     // The port's Read: at most `count` bytes already received, queued ones first and then, while
     // the thread does not take them at once, those still in the driver; never waits.
     unsigned Read(void* buffer, unsigned count);
+    // What Read would find now.
+    unsigned Waiting() const;
 
     // While on, each read is also kept as an event; turning it off discards pending events.
     void Record(bool on);
@@ -70,6 +74,7 @@ private:
 
     const int m_nFd;
     const CLineConfig m_line;
+    CLineWake* const m_pLineWake;
     int m_nWakeFd = -1;
     int m_nPollFd = -1;
     // The thread's alone: the events the descriptor is watched for (-1 before the first wait),

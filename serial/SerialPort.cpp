@@ -101,7 +101,7 @@ int CSerialPort::Open()
     m_tuner.Take(m_nFd, path);
     const bool configured = Configure();
     // After the purge, so the reader's queue starts as empty as the driver's.
-    m_reader = std::make_unique<serial::CLineReader>(m_nFd, m_lineConfig, m_bRecordLine);
+    m_reader = std::make_unique<serial::CLineReader>(m_nFd, m_lineConfig, m_bRecordLine, &m_lineWake);
     return configured ? 1 : 0;
 }
 
@@ -163,4 +163,9 @@ void CSerialPort::TakeLineEvents(std::vector<serial::LineEvent>& out)
 bool CSerialPort::HasHungUp() const
 {
     return m_reader && m_reader->HasHungUp();
+}
+
+unsigned CSerialPort::WaitingForRead() const
+{
+    return m_reader ? m_reader->Waiting() : 0;
 }

@@ -15,6 +15,7 @@
 #include "serial/ExclusiveTerminal.h"
 #include "serial/LineEvent.h"
 #include "serial/LineSettings.h"
+#include "serial/LineWake.h"
 #include "serial/SettingsProbe.h"
 
 #include <functional>
@@ -74,6 +75,16 @@ public:
     // closed); false again after the next Open.
     bool HasHungUp() const;
 
+    // The received bytes waiting for Read: those the port holds and those still in the driver.
+    unsigned WaitingForRead() const;
+    // Readable while the port has news for its user: bytes came after ArmWake, or the device
+    // hung up. One descriptor for the object's life, whatever is opened or closed meanwhile.
+    int WakeFd() const { return m_lineWake.Fd(); }
+    // The next arrival makes WakeFd readable. Bytes already waiting do not: look at them after.
+    void ArmWake() { m_lineWake.Arm(); }
+    // Clears what made WakeFd readable.
+    void TakeWake() { m_lineWake.Take(); }
+
     // Gives the device up, as when its adapter was pulled: the port is as after an open that
     // failed, until the next Open.
     void Close();
@@ -97,6 +108,7 @@ private:
     serial::CLineConfig m_lineConfig{};  // the rules of a configured port; defaults otherwise
     serial::ESetting m_refused = serial::ESetting::kNone;
     bool m_bRecordLine = false;
+    serial::CLineWake m_lineWake;                   // outlives every reader
     std::unique_ptr<serial::CLineReader> m_reader;  // while the descriptor is open
     std::vector<serial::LineEvent> m_lineEvents;    // left by a reader that has ended
     serial::CDeviceTuner m_tuner;
