@@ -1,16 +1,15 @@
 #pragma once
-// Keeps the port with its device across an unplug. While the port is open it looks for the
-// device going away (the line hung up, or its path is gone); the port then gives the device up
-// and the window is told. While the port waits for its device (after an unplug, or after an
-// open that failed for a reason that can pass), CPortRetry opens it anew. It looks at the path
-// itself on a timer, so it needs no udev daemon; the looks at an open port are a poll flag and
-// a stat, four times a second.
-#include <chrono>
+// Keeps the port with its device across an unplug. While the port is open it rests until the
+// device may have gone away: the window hears of a hang-up from the port's reader and calls
+// Check, and a change at the device's path wakes it (CPathWatch); the port then gives the
+// device up and the window is told. While the port waits for its device (after an unplug, or
+// after an open that failed for a reason that can pass), CPortRetry opens it anew. It needs no
+// udev daemon.
 #include <functional>
 
 #include <QObject>
-#include <QTimer>
 
+#include "app/PathWatch.h"
 #include "app/PortRetry.h"
 
 class CSerialPort;
@@ -26,14 +25,15 @@ public:
     // a port whose open failed for a reason that can pass, and leaves any other failure to the
     // user.
     void Follow();
-
-    static constexpr std::chrono::milliseconds kLookEvery{250};
+    // Gives the watched port up when its device hung up or its path leads nowhere.
+    void Check();
 
 private:
-    void Look();
+    void WatchOpen();
 
     CSerialPort& m_port;
     std::function<void(EChange)> m_onChange;
-    QTimer m_timer;
+    CPathWatch m_pathWatch;
     CPortRetry m_retry;
+    bool m_bWatching = false;  // the port is open and followed
 };

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QStyle>
 #include <QTimer>
 
@@ -71,6 +72,10 @@ CTerminalDlg::CTerminalDlg(std::function<std::string(int)> devicePath, QWidget* 
                 OnPortReopened();
         },
         this);
+    if (m_port.WakeFd() >= 0) {
+        m_pLineWake = std::make_unique<QSocketNotifier>(m_port.WakeFd(), QSocketNotifier::Read);
+        connect(m_pLineWake.get(), &QSocketNotifier::activated, this, &CTerminalDlg::OnLineWake);
+    }
 }
 
 // The frame window shows the feed, a member: it goes first.

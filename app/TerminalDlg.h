@@ -21,6 +21,7 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QSocketNotifier;
 class QTimer;
 class CListCtrl;
 class CRecvView;
@@ -120,6 +121,11 @@ private:
     static void FitDropDownList(QComboBox* pCombo, int nHeight);
     void MakeFramesButton();
     void OnLineTick();
+    // The ticks rest while the line is silent and nothing is due; the port wakes them.
+    void OnLineWake();
+    void WakeTicks();
+    void RestReceiveTick();
+    void RestLineTick();
     // The frame rules of the opened port's settings and adapter.
     void SetFrameRules();
 
@@ -131,11 +137,15 @@ private:
     // The receive ticks between those of timer 1, which keeps its period meanwhile.
     std::unique_ptr<QTimer> m_pEarlyTick;
     CReceivePace m_pace{kRecvPeriodMs};
+    bool m_bPaused = false;
+    // Readable when bytes came while a tick rests, or the port's device hung up.
+    std::unique_ptr<QSocketNotifier> m_pLineWake;
     QElapsedTimer m_paceClock;
     bool m_bInSend = false;
     // Line events are taken this often while the frame window is closed; while it shows, its
     // refresh takes them as well, just before it draws them.
     static constexpr int kLinePeriodMs = 200;
     std::unique_ptr<QTimer> m_pLineTimer;
+    bool m_bLineRests = false;  // stopped until the line wakes it
     std::vector<serial::LineEvent> m_lineEvents;  // taken from the port, on their way to the log
 };

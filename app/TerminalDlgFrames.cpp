@@ -46,8 +46,26 @@ void CTerminalDlg::OnFrames()
 void CTerminalDlg::OnLineTick()
 {
     m_port.TakeLineEvents(m_lineEvents);
+    const bool bTook = !m_lineEvents.empty();
     m_frameFeed.Take(m_lineEvents);
     m_frameFeed.Flush(serial::StampNow().monoNs);
+    if (!bTook && m_frameFeed.IsSettled())
+        RestLineTick();
+}
+
+// As the receive tick rests: armed first, then what came meanwhile keeps it running.
+void CTerminalDlg::RestLineTick()
+{
+    if (!m_pLineTimer->isActive())
+        return;
+    m_port.ArmWake();
+    m_port.TakeLineEvents(m_lineEvents);
+    if (!m_lineEvents.empty()) {
+        m_frameFeed.Take(m_lineEvents);
+        return;
+    }
+    m_pLineTimer->stop();
+    m_bLineRests = true;
 }
 
 void CTerminalDlg::SetFrameRules()

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "app/PortWatch.h"
 #include "app/RecvView.h"
 #include "app/TerminalDlg.h"
 #include "framework/FileDialog.h"
@@ -31,15 +32,50 @@ bool CTerminalDlg::DrainPort()
 void CTerminalDlg::ReceiveTick()
 {
     DrainPort();
+    const bool bSilent = m_nRecvLen == 0;
     FollowUp();
     m_listRecv->BeginBatch(std::chrono::milliseconds(m_pace.Fetching() ? CRecvView::kMaxHoldMs : 0));
     ShowReceived();
     m_listRecv->EndBatch();
+    if (bSilent)
+        RestReceiveTick();
+}
+
+// After a tick that found nothing to show, the timer stops until the port wakes it. Armed
+// first and looked at after, so bytes that come in between keep it running.
+void CTerminalDlg::RestReceiveTick()
+{
+    if (m_bPaused || m_pace.Fetching() || !IsTimerRunning(kRecvTimer))
+        return;
+    m_port.ArmWake();
+    if (m_port.WaitingForRead() == 0)
+        KillTimer(kRecvTimer);
+}
+
+void CTerminalDlg::OnLineWake()
+{
+    m_port.TakeWake();
+    m_pPortWatch->Check();
+    WakeTicks();
+}
+
+// The receive timer starts as Continue starts it, so its first tick comes a whole period later;
+// one that runs keeps its cadence. Before the start-up ends and while paused it stays as it is.
+void CTerminalDlg::WakeTicks()
+{
+    if (!m_bInitDone)
+        return;
+    if (!m_bPaused && !IsTimerRunning(kRecvTimer))
+        SetTimer(kRecvTimer, kRecvPeriodMs);
+    if (m_bLineRests) {
+        m_bLineRests = false;
+        m_pLineTimer->start(kLinePeriodMs);
+    }
 }
 
 void CTerminalDlg::FollowUp()
 {
-    if (!IsTimerRunning(kRecvTimer)) {
+    if (m_bPaused) {
         m_pace.Reset();
         return;
     }
@@ -49,9 +85,11 @@ void CTerminalDlg::FollowUp()
     switch (m_pace.AfterDrain(m_nRecvLen, m_nRecvLen >= kDrainStop, m_paceClock.elapsed())) {
     case CReceivePace::Next::AtOnce:
         m_pEarlyTick->start(0);
+        WakeTicks();
         break;
     case CReceivePace::Next::Soon:
         m_pEarlyTick->start(CReceivePace::kSoonMs);
+        WakeTicks();
         break;
     case CReceivePace::Next::Period:
         break;
@@ -70,6 +108,7 @@ void CTerminalDlg::ShowReceived()
 
 void CTerminalDlg::OnPause()
 {
+    m_bPaused = true;
     KillTimer(kRecvTimer);
     m_pEarlyTick->stop();
     m_listRecv->ReleaseHold();
@@ -79,6 +118,7 @@ void CTerminalDlg::OnPause()
 
 void CTerminalDlg::OnContinue()
 {
+    m_bPaused = false;
     SetTimer(kRecvTimer, kRecvPeriodMs);
     m_btnContinue->setEnabled(false);
     m_btnPause->setEnabled(true);

@@ -42,6 +42,8 @@ void CTerminalDlg::OnSend()
         }
     }
     AddToHistory();
+    // The echo shows at the next tick, and a reply may follow the send.
+    WakeTicks();
     m_bInSend = false;
 }
 

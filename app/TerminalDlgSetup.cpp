@@ -48,6 +48,8 @@ void CTerminalDlg::OnComSetup()
     ShowOpenResult(bOpen);
     SetFrameRules();
     m_pPortWatch->Follow();
+    // A new port: a tick is due to look at it.
+    WakeTicks();
 }
 
 // The caption, and where the COM button's tooltip, the port's item and the device page find
@@ -71,6 +73,7 @@ void CTerminalDlg::OnPortReopened()
 {
     ShowOpenResult(true);
     SetFrameRules();
+    WakeTicks();
 }
 
 void CTerminalDlg::ShowFailure(const QString& text)

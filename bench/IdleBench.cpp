@@ -1,11 +1,13 @@
 // The idle cost of the real program: parvolin under Xvfb with COM1 on a pty, its port settings
 // sheet confirmed as a user would (Enter, through xdotool), then nothing arriving for a while.
 // Figures: CPU share of one core, from the scheduler's run time of all its threads, while the
-// caret blinks and once it rests; and the peak resident set.
+// caret blinks and once it rests; how often each thread woke once the caret rests (its
+// voluntary context switches: each is a sleep that ended); and the peak resident set.
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,7 +23,9 @@
 
 namespace {
 
-constexpr double kGoalPercent = 0.5;
+constexpr double kGoalPercent = 0.01;
+// The window's thread may wake once a second at rest.
+constexpr double kGoalWakesPerSecond = 1;
 
 // Xvfb on a display it chooses itself; the display's name, or empty.
 QString StartXvfb(QProcess& xvfb)
@@ -78,28 +82,76 @@ bool ConfirmSheet(const QString& display, qint64 nPid, const std::string& device
     return false;
 }
 
-// Time on a CPU of all the process's threads, in seconds, to the nanosecond the scheduler keeps.
-double CpuSeconds(qint64 nPid)
+// Time on a CPU of each of the process's threads, in nanoseconds, as the scheduler keeps it.
+std::map<long long, unsigned long long> RunNs(qint64 nPid)
 {
+    std::map<long long, unsigned long long> runNs;
     const QDir tasks(QString("/proc/%1/task").arg(nPid));
-    double fSeconds = 0;
     for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         std::ifstream schedstat(tasks.filePath(task + "/schedstat").toStdString());
-        unsigned long long nRunNs = 0;
-        schedstat >> nRunNs;
-        fSeconds += double(nRunNs) / 1e9;
+        schedstat >> runNs[task.toLongLong()];
     }
-    return fSeconds;
+    return runNs;
 }
 
-// The CPU share over the next `fSeconds`, in per cent of one core.
+// The CPU share over the next `fSeconds`, in per cent of one core: what each thread alive at
+// the end ran meanwhile (a thread that ended in between takes its time with it).
 double CpuShare(qint64 nPid, double fSeconds)
 {
-    const double fCpuStart = CpuSeconds(nPid);
+    const auto before = RunNs(nPid);
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(fSeconds));
     const double fWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return 100 * (CpuSeconds(nPid) - fCpuStart) / fWall;
+    unsigned long long nRanNs = 0;
+    for (const auto& [nTid, nNs] : RunNs(nPid)) {
+        const auto it = before.find(nTid);
+        nRanNs += nNs - (it == before.end() ? 0 : it->second);
+    }
+    return 100 * double(nRanNs) / 1e9 / fWall;
+}
+
+struct ThreadWakes {
+    std::string name;
+    long long voluntary = 0;
+};
+
+// Each thread's name and voluntary context switches so far, by thread id.
+std::map<long long, ThreadWakes> Wakes(qint64 nPid)
+{
+    std::map<long long, ThreadWakes> wakes;
+    const QDir tasks(QString("/proc/%1/task").arg(nPid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        ThreadWakes& thread = wakes[task.toLongLong()];
+        std::ifstream comm(tasks.filePath(task + "/comm").toStdString());
+        std::getline(comm, thread.name);
+        std::ifstream status(tasks.filePath(task + "/status").toStdString());
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                thread.voluntary = std::stoll(line.substr(24));
+        }
+    }
+    return wakes;
+}
+
+// One row per thread that lived through the window; the window's thread (the process's own id)
+// is judged.
+void ReportWakes(qint64 nPid, const std::map<long long, ThreadWakes>& before,
+                 const std::map<long long, ThreadWakes>& after, double fSeconds)
+{
+    for (const auto& [nTid, thread] : after) {
+        const auto it = before.find(nTid);
+        if (it == before.end())
+            continue;
+        const long long nWakes = thread.voluntary - it->second.voluntary;
+        const double fPerSecond = double(nWakes) / fSeconds;
+        const std::string measure = "wake-ups over " + bench::Fixed(fSeconds, 0) + " s (caret at rest), thread \"" +
+                                    thread.name + "\"" + (nTid == nPid ? " (the window's)" : "");
+        const std::string figure = std::to_string(nWakes) + " (" + bench::Fixed(fPerSecond, 2) + " /s)";
+        if (nTid == nPid)
+            bench::Report("idle", measure, figure, "<= 1 /s", bench::Judge(fPerSecond <= kGoalWakesPerSecond));
+        else
+            bench::Report("idle", measure, figure);
+    }
 }
 
 std::string PeakResident(qint64 nPid)
@@ -138,12 +190,15 @@ bool Measure(const QString& program, const QString& display, const CAppFixture& 
         const double fBlinking = CpuShare(nPid, 7);
         std::this_thread::sleep_for(std::chrono::seconds(3));
         const double fSeconds = bench::Quick() ? 5 : bench::Full() ? 30 : 10;
+        const auto wakesBefore = Wakes(nPid);
         const double fPercent = CpuShare(nPid, fSeconds);
+        const auto wakesAfter = Wakes(nPid);
         bench::Report("idle", "parvolin under Xvfb, port open, nothing arriving, CPU from 2 to 9 s (caret blinking)",
                       bench::Fixed(fBlinking, 3) + " % of one core");
         bench::Report("idle", "parvolin under Xvfb, port open, nothing arriving, CPU over " +
                                   bench::Fixed(fSeconds, 0) + " s from 12 s on (caret at rest)",
-                      bench::Fixed(fPercent, 3) + " % of one core", "< 0.5 %", bench::Judge(fPercent < kGoalPercent));
+                      bench::Fixed(fPercent, 4) + " % of one core", "< 0.01 %", bench::Judge(fPercent < kGoalPercent));
+        ReportWakes(nPid, wakesBefore, wakesAfter, fSeconds);
         bench::Report("idle", "parvolin, peak resident set", PeakResident(nPid));
     } else {
         std::fprintf(stderr, "bench: the sheet was not confirmed or COM1 did not open\n%s\n",

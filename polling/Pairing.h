@@ -69,6 +69,8 @@ public:
     // frame after the last.
     std::uint64_t OpenFrom() const { return m_open ? m_open->request : m_nFirst + m_pairs.size(); }
     std::size_t Count() const { return m_pairs.size(); }
+    // A request waits for its reply.
+    bool IsWaiting() const { return m_open.has_value(); }
 
 private:
     struct Open {

@@ -40,6 +40,8 @@ public:
 
     void Add(const linelog::Frame& frame);
     void Tick(std::int64_t nowMonoNs);
+    // A request waits for its reply, and times out at a Tick.
+    bool IsWaiting() const { return m_pairing.IsWaiting(); }
     void Trim(std::uint64_t firstIndex);
     void Clear();
 

@@ -20,6 +20,8 @@ public:
     // Closes the open received frame once the line has been silent longer than the gap, and
     // times out a request whose reply has not come.
     void Flush(std::int64_t nowMonoNs);
+    // Nothing waits for time to pass: no received frame is open, no request waits for its reply.
+    bool IsSettled() const { return !m_log.Open() && !m_poll.IsWaiting(); }
     // Empties the log and its pairing.
     void Clear();
 

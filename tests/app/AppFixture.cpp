@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include <QAbstractButton>
+#include <QEventLoop>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -115,4 +116,27 @@ void AnswerSheet(bool bConfirm, std::function<void(QDialog*)> look)
 void RunReceiveTick(CTestTerminalDlg& dlg)
 {
     dlg.OnTimer(CTerminalDlg::kRecvTimer);
+}
+
+CNextTick NextReceiveTick(CTestTerminalDlg& dlg)
+{
+    CNextTick tick;
+    QTimer* pTimer = FindWindowTimer(dlg, Qt::CoarseTimer);
+    if (!pTimer || !CAppFixture::WaitFor([&] { return pTimer->isActive(); }))
+        return tick;
+    tick.m_nDueInMs = pTimer->remainingTime();
+    QEventLoop loop;
+    // Connected after the window's own handler, so it sees what that tick showed.
+    QObject::connect(pTimer, &QTimer::timeout, &loop, [&] {
+        tick.m_shown = ShownBytes(*dlg.m_listRecv);
+        loop.quit();
+    });
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return tick;
+}
+
+bool WaitForReceiveRest(CTestTerminalDlg& dlg)
+{
+    return CAppFixture::WaitFor([&] { return !dlg.IsTimerRunning(CTerminalDlg::kRecvTimer); });
 }

@@ -86,3 +86,16 @@ void Click(const CDialog& dlg, int id);
 
 // Runs one receive tick now, as the receive timer would.
 void RunReceiveTick(CTestTerminalDlg& dlg);
+
+// The receive timer's next tick once it runs: how far off it was when it was first seen
+// running (-1 when it did not run within 3 s), and what the view showed right after it.
+// One period of the receive timer, and the 5 % a coarse timer may be moved by.
+constexpr int kWithinPeriodMs = int(CTerminalDlg::kRecvPeriodMs) * 105 / 100;
+struct CNextTick {
+    int m_nDueInMs = -1;
+    Bytes m_shown;
+};
+CNextTick NextReceiveTick(CTestTerminalDlg& dlg);
+
+// Lets the event loop run until the receive timer rests (stops while nothing is due).
+bool WaitForReceiveRest(CTestTerminalDlg& dlg);

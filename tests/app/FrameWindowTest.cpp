@@ -24,6 +24,7 @@
 #include "app/frames/FrameCells.h"
 #include "app/frames/FrameModel.h"
 #include "app/frames/FrameWnd.h"
+#include "framework/Controls.h"
 #include "framework/FileError.h"
 #include "framework/ReportList.h"
 #include "res/ResourceIds.h"
@@ -215,6 +216,30 @@ private slots:
         QVERIFY(run.SendAndWait(2));
         QVERIFY(run.TableShows(2));
         QCOMPARE(run.Cell(0, frames::Column::Number), QStringLiteral("1"));
+    }
+
+    // With the frame window closed only the line tick feeds the log. It rests on the silent
+    // line, the bytes and a send wake it, and it ticks on while a frame is open or a request
+    // waits: the frame closes after its gap, the unanswered request times out.
+    void theLineTickWakesForTheLineAndStaysWhileTimeIsDue()
+    {
+        CAppFixture fixture;
+        auto pDlg = fixture.StartWindow();
+        pDlg->m_btnFrames->click();
+        pDlg->m_pFrameWnd->close();
+        QTest::qWait(3 * 200);
+        // The reader takes what comes at once: nothing waits at the device to be counted.
+        QCOMPARE(::write(fixture.m_pty.Master(), "hi", 2), ssize_t(2));
+        QVERIFY(CAppFixture::WaitFor([&] { return pDlg->m_frameFeed.Log().Added() == 1; }));
+        QCOMPARE(pDlg->m_frameFeed.Log().Frames().back().bytes, (std::vector<std::uint8_t>{'h', 'i'}));
+
+        QTest::qWait(3 * 200);
+        controls::SetWindowText(pDlg->m_editSend, "AB");
+        pDlg->OnSend();
+        QVERIFY(CAppFixture::WaitFor([&] { return pDlg->m_frameFeed.Log().Added() == 2; }));
+        const std::uint64_t request = pDlg->m_frameFeed.Log().Frames().back().index;
+        QVERIFY(CAppFixture::WaitFor(
+            [&] { return pDlg->m_frameFeed.Poll().PairOf(request).mark == polling::PairMark::TimedOut; }));
     }
 
     // With CR ending frames, one burst of CRs makes more frames between two intakes than the

@@ -8,12 +8,16 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <thread>
+
 #include "AppFixture.h"
 #include "framework/Controls.h"
 #include "framework/ReportList.h"
 #include "res/ResourceIds.h"
 
 namespace {
+
+enum class Cause { Bytes, EchoedSend, EchoedFailedSend, Send, Backlog };
 
 Bytes Prefix(const Bytes& bytes, std::size_t nCount)
 {
@@ -109,10 +113,89 @@ private slots:
         QVERIFY2(shown[1].m_nAtMs - shown[0].m_nAtMs < 50,
                  qPrintable(QString::number(shown[1].m_nAtMs - shown[0].m_nAtMs)));
         QCOMPARE(ShownBytes(*pDlg->m_listRecv), sent);
-        // Once the port is empty, the tick keeps its period again.
-        QTimer* pTick = FindWindowTimer(*pDlg, Qt::CoarseTimer);
-        QVERIFY(pTick && pTick->isActive());
-        QCOMPARE(pTick->interval(), int(CTerminalDlg::kRecvPeriodMs));
+        // Once the port is empty the tick rests; what comes then shows within one period, the
+        // timer keeping its period.
+        QVERIFY(WaitForReceiveRest(*pDlg));
+        QVERIFY(fixture.m_pty.PeerSend({'z'}));
+        const CNextTick tick = NextReceiveTick(*pDlg);
+        QCOMPARE(FindWindowTimer(*pDlg, Qt::CoarseTimer)->interval(), int(CTerminalDlg::kRecvPeriodMs));
+        QVERIFY2(tick.m_nDueInMs >= 0 && tick.m_nDueInMs <= kWithinPeriodMs,
+                 qPrintable(QString::number(tick.m_nDueInMs)));
+        Bytes expected = sent;
+        expected.push_back('z');
+        QCOMPARE(tick.m_shown, expected);
+    }
+
+    // Each cause that gives the tick work starts the resting timer; what it brings shows at
+    // the first tick, within one period.
+    void restingTickStartsWhenWorkIsDue_data()
+    {
+        QTest::addColumn<int>("cause");
+        QTest::addColumn<Bytes>("shown");
+        QTest::newRow("bytes arrive") << int(Cause::Bytes) << Bytes{'x', 'y'};
+        QTest::newRow("a send, echoed") << int(Cause::EchoedSend) << Bytes{'A', 'B'};
+        QTest::newRow("a send whose write failed, echoed") << int(Cause::EchoedFailedSend) << Bytes{'A', 'B'};
+        QTest::newRow("a send, its reply to come") << int(Cause::Send) << Bytes{};
+        QTest::newRow("a tick that finds a backlog") << int(Cause::Backlog) << BytePattern(900);
+    }
+
+    void restingTickStartsWhenWorkIsDue()
+    {
+        QFETCH(int, cause);
+        QFETCH(Bytes, shown);
+        CAppFixture fixture;
+        auto pDlg = fixture.StartWindow();
+        QVERIFY(WaitForReceiveRest(*pDlg));
+        // Nothing due: it stays at rest.
+        QTest::qWait(250);
+        QVERIFY(!pDlg->IsTimerRunning(CTerminalDlg::kRecvTimer));
+        controls::SetWindowText(pDlg->m_editSend, "AB");
+        qobject_cast<QCheckBox*>(pDlg->GetDlgItem(res::IDC_SHOW_SEND))
+            ->setChecked(cause == int(Cause::EchoedSend) || cause == int(Cause::EchoedFailedSend));
+        switch (Cause(cause)) {
+        case Cause::Bytes:
+            QVERIFY(fixture.m_pty.PeerSend(shown));
+            break;
+        case Cause::EchoedFailedSend:
+            pDlg->m_port.Close();
+            [[fallthrough]];
+        case Cause::EchoedSend:
+        case Cause::Send:
+            pDlg->OnSend();
+            QVERIFY(pDlg->IsTimerRunning(CTerminalDlg::kRecvTimer));
+            break;
+        case Cause::Backlog:
+            // Found by a tick before the window's thread heard of the bytes: its catch-up tick
+            // starts the timer by itself.
+            QVERIFY(fixture.m_pty.PeerSend(shown));
+            for (int nTry = 0; nTry < 300 && pDlg->m_port.WaitingForRead() < shown.size(); ++nTry)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            RunReceiveTick(*pDlg);
+            QVERIFY(pDlg->IsTimerRunning(CTerminalDlg::kRecvTimer));
+            QVERIFY(CAppFixture::WaitFor([&] { return ShownBytes(*pDlg->m_listRecv) == shown; }));
+            return;
+        }
+        const CNextTick tick = NextReceiveTick(*pDlg);
+        QVERIFY2(tick.m_nDueInMs >= 0 && tick.m_nDueInMs <= kWithinPeriodMs,
+                 qPrintable(QString::number(tick.m_nDueInMs)));
+        QCOMPARE(tick.m_shown, shown);
+        QVERIFY(WaitForReceiveRest(*pDlg));
+    }
+
+    // While paused nothing wakes the receive timer; Continue does, and shows what waited.
+    void pausedTickStaysStoppedWhateverComes()
+    {
+        CAppFixture fixture;
+        auto pDlg = fixture.StartWindow();
+        QVERIFY(WaitForReceiveRest(*pDlg));
+        pDlg->m_btnPause->click();
+        QVERIFY(fixture.m_pty.PeerSend({'p'}));
+        controls::SetWindowText(pDlg->m_editSend, "s");
+        pDlg->OnSend();
+        QTest::qWait(250);
+        QVERIFY(!pDlg->IsTimerRunning(CTerminalDlg::kRecvTimer));
+        pDlg->m_btnContinue->click();
+        QCOMPARE(NextReceiveTick(*pDlg).m_shown, Bytes{'p'});
     }
 
     void pauseDropsAPendingEarlyTick()

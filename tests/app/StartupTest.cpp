@@ -1,4 +1,5 @@
 // The main window as it comes up: its controls, and the caption that the start sheet leaves.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -62,16 +63,24 @@ void CStartupTest::controlsAtStart()
         static_cast<QDialog*>(pSheet)->accept();
     });
     QWidget* pFocus = nullptr;
-    bool bTicking = false;
+    bool bRested = false;
+    CNextTick tick;
+    int nRowsAtStart = -1;
     WhenModal<CTerminalDlg>([&](CTerminalDlg* pDlg) {
         pFocus = pDlg->focusWidget();
-        bTicking = pDlg->IsTimerRunning(CTerminalDlg::kRecvTimer);
+        nRowsAtStart = dlg.m_listRecv->GetItemCount();
+        // The tick rests on the silent line, and the peer's bytes wake it.
+        bRested = WaitForReceiveRest(dlg);
+        if (bRested && fixture.m_pty.PeerSend({'o', 'k'}))
+            tick = NextReceiveTick(dlg);
         pDlg->EndDialog(IDCANCEL);
     });
     QCOMPARE(dlg.DoModal(), IDCANCEL);
     QCOMPARE(pFocus, static_cast<QWidget*>(dlg.m_editSend));
     QVERIFY(!bTickingDuringSheet);
-    QVERIFY(bTicking);
+    QVERIFY(bRested);
+    QVERIFY2(tick.m_nDueInMs >= 0 && tick.m_nDueInMs <= kWithinPeriodMs, qPrintable(QString::number(tick.m_nDueInMs)));
+    QCOMPARE(tick.m_shown, (Bytes{'o', 'k'}));
     QVERIFY(!dlg.m_btnContinue->isEnabled());
     QVERIFY(dlg.m_btnPause->isEnabled());
     QCOMPARE(dlg.m_cboCheck->currentIndex(), -1);
@@ -87,7 +96,7 @@ void CStartupTest::controlsAtStart()
     QCOMPARE(controls::GetWindowText(dlg.m_editSend), std::string());
     QCOMPARE(controls::GetWindowText(dlg.GetDlgItem(IDC_VALUE)), std::string());
     QCOMPARE(Headings(dlg.m_listRecv), QString::fromUtf8("地址|数据|字符").split('|'));
-    QCOMPARE(dlg.m_listRecv->GetItemCount(), 0);
+    QCOMPARE(nRowsAtStart, 0);
     // Addresses, hex and characters all in the fixed-pitch font, so the rows' columns align.
     for (const int nCol : {codec::kColAddress, codec::kColHex, codec::kColChars})
         QVERIFY(RowsLineUp(dlg.m_listRecv->GetColumnFont(nCol)));
@@ -110,7 +119,7 @@ void CStartupTest::captionAfterTheStartSheet_data()
     QTest::newRow("cancelled") << false << 1 << "7" << QStringLiteral("Parvolin") << false;
 }
 
-// Whatever the sheet's outcome, the receive tick runs from the end of the start-up on.
+// Whatever the sheet's outcome, the receive tick does its work from the end of the start-up on.
 void CStartupTest::captionAfterTheStartSheet()
 {
     QFETCH(bool, bConfirm);
@@ -127,7 +136,14 @@ void CStartupTest::captionAfterTheStartSheet()
     });
     QCOMPARE(FromCodePage(pDlg->GetWindowText()), caption);
     QCOMPARE(pDlg->m_port.IsOpen(), bOpen);
-    QVERIFY(pDlg->IsTimerRunning(CTerminalDlg::kRecvTimer));
+    // An echoed send shows at the next tick, within one period, whether the port took it or not.
+    QVERIFY(WaitForReceiveRest(*pDlg));
+    qobject_cast<QCheckBox*>(pDlg->GetDlgItem(IDC_SHOW_SEND))->setChecked(true);
+    controls::SetWindowText(pDlg->m_editSend, "ok");
+    pDlg->OnSend();
+    const CNextTick tick = NextReceiveTick(*pDlg);
+    QVERIFY2(tick.m_nDueInMs >= 0 && tick.m_nDueInMs <= kWithinPeriodMs, qPrintable(QString::number(tick.m_nDueInMs)));
+    QCOMPARE(tick.m_shown, (Bytes{'o', 'k'}));
     QCOMPARE(pDlg->m_port.m_nPort, bConfirm ? nPort : 0);
 }
 

@@ -57,6 +57,7 @@ class CReplugTest : public QObject {
     Q_OBJECT
 private slots:
     void replugDuringContinuousSendingResumes();
+    void linkGoneWithoutAHangUpGivesThePortUp();
     void portConfirmedBeforeItsDeviceOpensWhenItComes();
     void portHeldWhenConfirmedOpensOnceReleased();
 };
@@ -100,6 +101,25 @@ void CReplugTest::replugDuringContinuousSendingResumes()
     expected.insert(expected.end(), {0x00, 0xFF, 0x55});
     QVERIFY(CAppFixture::WaitFor([&] { return ShownBytes(*pDlg->m_listRecv) == expected; }));
     pDlg->KillTimer(CTerminalDlg::kSendTimer);
+}
+
+// The stable name goes while the line stays up (udev removed the link first): the change at
+// the path gives the port up, and the link's return opens it again.
+void CReplugTest::linkGoneWithoutAHangUpGivesThePortUp()
+{
+    CAppFixture fixture;
+    const std::string link = fixture.ConfigDir().toStdString() + "/usb-Maker_Adapter_T3-if00-port0";
+    QCOMPARE(symlink(fixture.m_pty.SlaveName().c_str(), link.c_str()), 0);
+    QVERIFY(CProfile(ProfilePath()).WriteProfileString("PORTS", "COM1", link));
+    auto pDlg = fixture.StartWindow(true, [](QDialog* pSheet) { SetComPage(pSheet, Confirmed()); });
+    QCOMPARE(FromCodePage(pDlg->GetWindowText()), kOpenTitle);
+    QCOMPARE(unlink(link.c_str()), 0);
+    QVERIFY(CAppFixture::WaitFor([&] { return FromCodePage(pDlg->GetWindowText()) == kFailedTitle; }));
+    QVERIFY(!pDlg->m_port.IsOpen());
+    QCOMPARE(symlink(fixture.m_pty.SlaveName().c_str(), link.c_str()), 0);
+    QVERIFY(CAppFixture::WaitFor([&] { return FromCodePage(pDlg->GetWindowText()) == kOpenTitle; }));
+    QVERIFY(fixture.m_pty.PeerSend({'o', 'k'}));
+    QVERIFY(CAppFixture::WaitFor([&] { return ShownBytes(*pDlg->m_listRecv) == Bytes{'o', 'k'}; }));
 }
 
 // Confirmed while nothing is at the path: the port opens once the device appears there.
