@@ -23,7 +23,12 @@ std::string MappedDevicePath(const CProfile& profile, int nPort)
 }
 
 CPortMap::CPortMap(CProfile profile, std::string linkRoot)
-    : m_profile(std::move(profile)), m_strLinkRoot(std::move(linkRoot))
+    : CPortMap(std::move(profile), [root = std::move(linkRoot)] { return devices::ScanSerialDevices(root); })
+{
+}
+
+CPortMap::CPortMap(CProfile profile, std::function<std::vector<devices::CSerialDevice>()> scan)
+    : m_profile(std::move(profile)), m_fnScan(std::move(scan))
 {
 }
 
@@ -42,7 +47,7 @@ devices::CPortsSection CPortMap::ReadSection() const
 
 bool CPortMap::Refresh()
 {
-    std::vector<devices::CSerialDevice> present = devices::PresentDevices(devices::ScanSerialDevices(m_strLinkRoot));
+    std::vector<devices::CSerialDevice> present = devices::PresentDevices(m_fnScan());
     devices::CPortsSection ports = ReadSection();
     for (const devices::CAssignment& assigned : devices::NewAssignments(ports, present)) {
         if (m_profile.WriteProfileString(kSection, PortKey(assigned.m_nIndex), assigned.m_strPath))

@@ -3,6 +3,7 @@
 // a port without a key is the serial port's default device (/dev/ttyS0 for COM1 and so on).
 // The port map also knows the devices present and gives each new one a lasting COM number.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ class CPortMap {
 public:
     // `linkRoot` holds the by-id and by-path folders of device links.
     explicit CPortMap(CProfile profile, std::string linkRoot = "/dev/serial");
+    // `scan` gives the devices the system has, present or not, in place of libudev.
+    CPortMap(CProfile profile, std::function<std::vector<devices::CSerialDevice>()> scan);
 
     // Looks at the devices again and writes a number for each new one into PORTS. True when
     // the devices or the numbers differ from the last look.
@@ -32,11 +35,15 @@ public:
     // could not be written.
     bool SetPath(int nPort, const std::string& path);
 
+    // The profile PORTS is kept in, where the device settings are kept too.
+    CProfile& Profile() { return m_profile; }
+    const CProfile& Profile() const { return m_profile; }
+
 private:
     devices::CPortsSection ReadSection() const;
 
     CProfile m_profile;
-    std::string m_strLinkRoot;
+    std::function<std::vector<devices::CSerialDevice>()> m_fnScan;
     std::vector<devices::CSerialDevice> m_devices;
     std::array<devices::CComSlot, devices::kComCount> m_slots;
 };

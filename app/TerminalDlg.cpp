@@ -62,6 +62,7 @@ CTerminalDlg::CTerminalDlg(std::function<std::string(int)> devicePath, QWidget* 
     m_paceClock.start();
     connect(m_pEarlyTick.get(), &QTimer::timeout, this, [this] { ReceiveTick(); });
     MakeFramesButton();
+    MakeDevicesButton();
     m_port.SetHeldElsewhere(devices::IsHeldElsewhere);
     m_pPortWatch = new CPortWatch(
         m_port,
@@ -174,9 +175,11 @@ void CTerminalDlg::OnSize(int nType, int cx, int cy)
         pButton->raise();
         nButtonWidth = r.width();
     }
-    // The frame window's button goes with the template's buttons above it.
-    m_btnFrames->move(cx - 1 - m_btnFrames->width(), m_btnFrames->y());
-    m_btnFrames->raise();
+    // The buttons of the frame and device windows go with the template's buttons above them.
+    for (QPushButton* pButton : {m_btnFrames, m_btnDevices}) {
+        pButton->move(cx - 1 - pButton->width(), pButton->y());
+        pButton->raise();
+    }
     for (int id : {IDC_EDIT_SEND, IDC_LIST_RECV, IDC_HISTORY}) {
         QWidget* pControl = GetDlgItem(id);
         const QRect r = pControl->geometry();

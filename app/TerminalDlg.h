@@ -26,6 +26,9 @@ class QTimer;
 class CListCtrl;
 class CRecvView;
 class CFrameWnd;
+class CDeviceWnd;
+class CDevicePage;
+class CComPage;
 class CPortWatch;
 
 class CTerminalDlg : public CDialog {
@@ -72,6 +75,8 @@ public:
     // The line log, fed from the port whether the frame window shows or not.
     frames::CFrameFeed m_frameFeed;
     CFrameWnd* m_pFrameWnd = nullptr;  // made when first asked for
+    QPushButton* m_btnDevices = nullptr;  // "设备…", below "帧(&F)"
+    CDeviceWnd* m_pDeviceWnd = nullptr;   // made when first asked for
 
     std::string m_strSend;
     int m_nSendCount = 0;
@@ -90,6 +95,7 @@ public:
     void OnClear();
     void OnSelectHistory();
     void OnFrames();
+    void OnDevices();
 
     // Always true: a read that fails counts as nothing received, so there is nothing to report.
     bool DrainPort();
@@ -120,6 +126,11 @@ private:
     void OnPortReopened();
     static void FitDropDownList(QComboBox* pCombo, int nHeight);
     void MakeFramesButton();
+    void MakeDevicesButton();
+    // A device window over `pParent`, its settings changes followed by the frame rules.
+    CDeviceWnd* MakeDeviceWnd(QWidget* pParent);
+    // The sheet's device page opens a device window of its own, modal over the sheet.
+    void ConnectDevicePage(CDevicePage& devicePage, CComPage& comPage);
     void OnLineTick();
     // The ticks rest while the line is silent and nothing is due; the port wakes them.
     void OnLineWake();

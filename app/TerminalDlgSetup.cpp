@@ -3,6 +3,7 @@
 #include "app/PortWatch.h"
 #include "app/StatusTitle.h"
 #include "app/TerminalDlg.h"
+#include "app/devices/DeviceWnd.h"
 #include "app/pages/ComPage.h"
 #include "app/pages/DevicePage.h"
 #include "app/pages/SocketPage.h"
@@ -26,6 +27,7 @@ void CTerminalDlg::OnComSetup()
     CDevicePage devicePage(m_portMap);
     devicePage.ShowFailure(m_strOpenFailure);
     sheet.AddPage(&devicePage);
+    ConnectDevicePage(devicePage, comPage);
     // Devices come and go while the sheet is open; its lists follow.
     QTimer deviceWatch;
     QObject::connect(&deviceWatch, &QTimer::timeout, [&] {
@@ -50,6 +52,8 @@ void CTerminalDlg::OnComSetup()
     m_pPortWatch->Follow();
     // A new port: a tick is due to look at it.
     WakeTicks();
+    if (m_pDeviceWnd)
+        m_pDeviceWnd->ShowDevices();
 }
 
 // The caption, and where the COM button's tooltip, the port's item and the device page find

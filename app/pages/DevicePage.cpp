@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableWidget>
 
@@ -23,7 +24,8 @@ constexpr Control kControls[] = {
 };
 constexpr res::Rect kDeviceListRect = {7, 12, 191, 22};
 constexpr res::Rect kTableRect = {7, 45, 191, 36};
-constexpr res::Rect kFailureRect = {7, 82, 191, 24};
+constexpr res::Rect kFailureRect = {7, 82, 143, 24};
+constexpr res::Rect kDevicesButtonRect = {152, 88, 46, 14};
 
 constexpr res::DialogTemplate kDevicePage{
     0, "设备", {0, 0, 205, 106}, "System", 10, false, kControls, {},
@@ -38,8 +40,14 @@ QString ComName(int nPort)
 
 CDevicePage::CDevicePage(CPortMap& map)
     : CPropertyPage(&kDevicePage), m_map(map), m_pDevices(new QListWidget(this)),
-      m_pTable(new QTableWidget(devices::kComCount, 2, this)), m_pFailure(new QLabel(this))
+      m_pTable(new QTableWidget(devices::kComCount, 2, this)), m_pFailure(new QLabel(this)),
+      m_btnDevices(new QPushButton(QString::fromUtf8("设备…"), this))
 {
+    m_btnDevices->setGeometry(DialogUnitsToPixels(kDevicesButtonRect));
+    connect(m_btnDevices, &QPushButton::clicked, this, [this] {
+        if (m_onDevices)
+            m_onDevices(this);
+    });
     m_pDevices->setGeometry(DialogUnitsToPixels(kDeviceListRect));
     m_pTable->setGeometry(DialogUnitsToPixels(kTableRect));
     m_pFailure->setGeometry(DialogUnitsToPixels(kFailureRect));

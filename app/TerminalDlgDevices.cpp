@@ -1,0 +1,61 @@
+// The main window's side of the device window: the button "设备…" below "帧(&F)", the window
+// it opens (also from the sheet's device page), and the device settings the port applies at
+// each open, as the profile keeps them under the device's stable name.
+#include <memory>
+
+#include <QPushButton>
+
+#include "app/DeviceChoices.h"
+#include "app/TerminalDlg.h"
+#include "app/devices/DeviceWnd.h"
+#include "app/devices/TuningPane.h"
+#include "app/pages/ComPage.h"
+#include "app/pages/DevicePage.h"
+#include "framework/ControlFactory.h"
+
+namespace {
+
+// Not part of the template: the same kind and width as the buttons above it, one gap below
+// "帧(&F)".
+const res::Control kDevicesButton = {-1, res::Kind::Button, res::kTabStop, "设备…", {281, 153, 39, 14}};
+
+}  // namespace
+
+void CTerminalDlg::MakeDevicesButton()
+{
+    m_btnDevices = static_cast<QPushButton*>(
+        CreateControl(kDevicesButton, DialogUnitsToPixels(kDevicesButton.rect), this));
+    connect(m_btnDevices, &QPushButton::clicked, this, &CTerminalDlg::OnDevices);
+    m_port.Tuner().SetChoices([this](const std::string& path) {
+        return ReadDeviceTuning(m_portMap.Profile(), SettingsName(m_portMap, path));
+    });
+}
+
+CDeviceWnd* CTerminalDlg::MakeDeviceWnd(QWidget* pParent)
+{
+    auto* pWnd = new CDeviceWnd(m_portMap, m_port.Tuner(), pParent);
+    pWnd->Tuning()->m_onTuned = [this] { SetFrameRules(); };
+    return pWnd;
+}
+
+void CTerminalDlg::OnDevices()
+{
+    if (!m_pDeviceWnd)
+        m_pDeviceWnd = MakeDeviceWnd(this);
+    else
+        m_pDeviceWnd->ShowDevices();
+    m_pDeviceWnd->show();
+    m_pDeviceWnd->raise();
+    m_pDeviceWnd->activateWindow();
+}
+
+void CTerminalDlg::ConnectDevicePage(CDevicePage& devicePage, CComPage& comPage)
+{
+    devicePage.m_onDevices = [this, &devicePage, &comPage](QWidget* pParent) {
+        const std::unique_ptr<CDeviceWnd> pWnd(MakeDeviceWnd(pParent));
+        pWnd->exec();
+        m_portMap.Refresh();
+        comPage.ShowDevices();
+        devicePage.ShowDevices();
+    };
+}
