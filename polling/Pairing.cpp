@@ -4,11 +4,15 @@
 #include <array>
 #include <utility>
 
+#include "polling/PollStats.h"
+
 namespace polling {
 namespace {
 
 using linelog::Direction;
 using linelog::Frame;
+
+constexpr std::size_t kLeadsKept = 1000;
 
 // MODBUS functions whose normal reply is the request itself: write single coil, write single
 // register, diagnostics.
@@ -48,65 +52,159 @@ void CPairing::Add(const Frame& frame)
     if (m_pairs.empty())
         m_nFirst = frame.index;
     m_pairs.emplace_back();
-    if (frame.direction == Direction::Received) {
+    if (frame.direction == Direction::Received)
         AddReceived(frame);
-        return;
+    else
+        AddSent(frame);
+}
+
+void CPairing::AddSent(const Frame& frame)
+{
+    Expire(frame.first.monoNs);
+    // A reply that repeats its request stands once the next request goes out.
+    if (!m_waiting.empty() && m_waiting.back().candidate != 0) {
+        Settle(m_waiting.size() - 1);
+        m_waiting.pop_back();
     }
-    Close();
+    if (m_waiting.empty())
+        m_lead = Lead{frame.index, frame.last.monoNs};
     Mark(frame.index).mark = PairMark::Waiting;
-    m_open = Open{frame.index, frame.last.monoNs, frame.bytes, ReplyMayRepeat(frame)};
+    m_waiting.push_back({frame.index, frame.last.monoNs, frame.bytes, KeyOf(frame), ReplyMayRepeat(frame)});
 }
 
 void CPairing::AddReceived(const Frame& frame)
 {
-    Pair& pair = Mark(frame.index);
-    if (m_open && frame.first.monoNs - m_open->drainedNs > m_rules.timeoutNs)
-        Close();
-    if (!m_open) {
-        pair.mark = PairMark::Unexpected;
+    Expire(frame.first.monoNs);
+    if (m_waiting.empty()) {
+        Mark(frame.index).mark = PairMark::Unexpected;
         return;
     }
-    if (m_open->candidate != 0) {
-        Mark(m_open->candidate) = {PairMark::Echo, m_open->request, -1};
-        Answer(frame.index, frame.first.monoNs);
-        m_open.reset();
+    const std::vector<std::size_t> fitting = Fitting(frame);
+    const std::size_t newestAt = m_waiting.size() - 1;
+    Waiting& newest = m_waiting.back();
+    const bool bNewestOnly = fitting.size() == 1 && fitting[0] == newestAt;
+    if (newest.candidate != 0 && bNewestOnly) {  // the candidate was the echo, this the reply
+        Mark(newest.candidate) = {PairMark::Echo, newest.request, -1};
+        TakeLead(frame.index, frame.first.monoNs);
+        Answer(newestAt, frame.index, frame.first.monoNs);
+        m_waiting.pop_back();
         return;
     }
-    if (!m_open->bEchoSeen && frame.bytes == m_open->bytes) {
-        if (m_open->bReplyMayRepeat) {
-            Answer(frame.index, frame.first.monoNs);
-            m_open->candidate = frame.index;
-        } else {
-            pair = {PairMark::Echo, m_open->request, -1};
-            m_open->bEchoSeen = true;
+    if (newest.candidate != 0 && std::ranges::find(fitting, newestAt) != fitting.end()) {
+        MarkOverlap(fitting, std::exchange(newest.candidate, 0));
+    } else if (newest.candidate == 0 && !newest.bEchoSeen && frame.bytes == newest.bytes) {
+        if (!newest.bReplyMayRepeat) {
+            Mark(frame.index) = {PairMark::Echo, newest.request, -1};
+            newest.bEchoSeen = true;
+            return;
         }
+        if (bNewestOnly && !newest.bOverlap) {
+            if (m_lead && m_lead->request != newest.request)
+                TakeLead(frame.index, frame.first.monoNs);
+            Answer(newestAt, frame.index, frame.first.monoNs);
+            newest.candidate = frame.index;
+            newest.candidateFirstNs = frame.first.monoNs;
+            return;
+        }
+    }
+    TakeLead(frame.index, frame.first.monoNs);
+    if (fitting.size() == 1 && !m_waiting[fitting[0]].bOverlap) {
+        Answer(fitting[0], frame.index, frame.first.monoNs);
+        m_waiting.erase(m_waiting.begin() + static_cast<std::ptrdiff_t>(fitting[0]));
         return;
     }
-    Answer(frame.index, frame.first.monoNs);
-    m_open.reset();
+    MarkOverlap(fitting, frame.index);
 }
 
-void CPairing::Answer(std::uint64_t reply, std::int64_t replyFirstNs)
+std::vector<std::size_t> CPairing::Fitting(const Frame& frame) const
 {
-    const std::int64_t ns = std::max<std::int64_t>(0, replyFirstNs - m_open->drainedNs);
-    Mark(m_open->request) = {PairMark::Answered, reply, ns};
-    Mark(reply) = {PairMark::Reply, m_open->request, ns};
+    std::vector<std::size_t> fitting;
+    for (std::size_t at = 0; at < m_waiting.size(); ++at)
+        if (MayAnswer(m_waiting[at].key, frame))
+            fitting.push_back(at);
+    if (fitting.empty())
+        for (std::size_t at = 0; at < m_waiting.size(); ++at)
+            fitting.push_back(at);
+    return fitting;
 }
 
-// Ends the open exchange as it stands: a candidate stays the reply, no reply is a time-out.
-void CPairing::Close()
+void CPairing::Answer(std::size_t waiting, std::uint64_t reply, std::int64_t replyFirstNs)
 {
-    if (m_open && m_open->candidate == 0)
-        Mark(m_open->request).mark = PairMark::TimedOut;
-    m_open.reset();
+    const Waiting& request = m_waiting[waiting];
+    const std::int64_t ns = std::max<std::int64_t>(0, replyFirstNs - request.drainedNs);
+    Mark(request.request) = {PairMark::Answered, reply, ns};
+    Mark(reply) = {PairMark::Reply, request.request, ns};
+}
+
+void CPairing::MarkOverlap(const std::vector<std::size_t>& waiting, std::uint64_t reply)
+{
+    for (const std::size_t at : waiting) {
+        m_waiting[at].bOverlap = true;
+        Mark(m_waiting[at].request) = {PairMark::Overlap, 0, -1};
+    }
+    // Read with a request only where all it may answer are the same: their addresses may differ.
+    const Waiting& newest = m_waiting[waiting.back()];
+    const bool bAlike = std::ranges::all_of(waiting, [&](std::size_t at) { return m_waiting[at].bytes == newest.bytes; });
+    Mark(reply) = {PairMark::Overlap, bAlike ? newest.request : 0, -1};
+    m_nLastOverlap = std::max(m_nLastOverlap, reply);
+}
+
+void CPairing::Settle(std::size_t at)
+{
+    const Waiting& request = m_waiting[at];
+    const bool bLead = m_lead && m_lead->request == request.request;
+    if (request.candidate != 0) {
+        if (bLead)
+            TakeLead(request.candidate, request.candidateFirstNs);
+    } else {
+        if (!request.bOverlap)
+            Mark(request.request).mark = PairMark::TimedOut;
+        if (bLead)
+            m_lead.reset();
+    }
+}
+
+bool CPairing::Expire(std::int64_t nowMonoNs)
+{
+    bool bExpired = false;
+    for (std::size_t at = 0; at < m_waiting.size();) {
+        if (nowMonoNs - m_waiting[at].drainedNs <= m_rules.timeoutNs) {
+            ++at;
+            continue;
+        }
+        Settle(at);
+        m_waiting.erase(m_waiting.begin() + static_cast<std::ptrdiff_t>(at));
+        bExpired = true;
+    }
+    return bExpired;
+}
+
+void CPairing::TakeLead(std::uint64_t reply, std::int64_t replyFirstNs)
+{
+    if (!m_lead || reply <= m_lead->request)
+        return;
+    m_leadNs.push_back(std::max<std::int64_t>(0, replyFirstNs - m_lead->drainedNs));
+    if (m_leadNs.size() > kLeadsKept)
+        m_leadNs.pop_front();
+    m_lead.reset();
+}
+
+std::int64_t CPairing::MedianLeadNs() const
+{
+    if (m_leadNs.empty())
+        return -1;
+    std::vector<std::int64_t> times(m_leadNs.begin(), m_leadNs.end());
+    return SummariseTimes(times).medianNs;
 }
 
 bool CPairing::Tick(std::int64_t nowMonoNs)
 {
-    if (!m_open || nowMonoNs - m_open->drainedNs <= m_rules.timeoutNs)
-        return false;
-    Close();
-    return true;
+    return Expire(nowMonoNs);
+}
+
+std::uint64_t CPairing::OpenFrom() const
+{
+    return m_waiting.empty() ? m_nFirst + m_pairs.size() : m_waiting.front().request;
 }
 
 void CPairing::Trim(std::uint64_t firstIndex)
@@ -115,8 +213,9 @@ void CPairing::Trim(std::uint64_t firstIndex)
         m_pairs.pop_front();
         ++m_nFirst;
     }
-    if (m_open && m_open->request < m_nFirst)
-        m_open.reset();
+    std::erase_if(m_waiting, [this](const Waiting& waiting) { return waiting.request < m_nFirst; });
+    if (m_lead && m_lead->request < m_nFirst)
+        m_lead.reset();
 }
 
 void CPairing::Clear()
@@ -124,7 +223,10 @@ void CPairing::Clear()
     m_nChangedFrom = 0;
     m_pairs.clear();
     m_nFirst = 0;
-    m_open.reset();
+    m_waiting.clear();
+    m_lead.reset();
+    m_leadNs.clear();
+    m_nLastOverlap = 0;
 }
 
 const char* PairMarkText(PairMark mark)
@@ -136,6 +238,7 @@ const char* PairMarkText(PairMark mark)
     case PairMark::Reply: return "应答";
     case PairMark::Echo: return "回显";
     case PairMark::Unexpected: return "意外";
+    case PairMark::Overlap: return "重叠";
     case PairMark::None: break;
     }
     return "";

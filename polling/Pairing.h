@@ -1,28 +1,44 @@
 #pragma once
-// Pairs each request (a sent frame) with its reply (the received frame that follows it), as
-// the frames close, in their order.
+// Pairs each request (a sent frame) with its reply (a received frame that follows it), as the
+// frames close, in their order. A request waits for its reply until its time-out, also while
+// later requests go out; a reply answers one of the requests waiting when it comes.
 //
 //   sent A, received B within the time-out          --> A answered by B, B the reply of A
 //   sent A, nothing within the time-out             --> A timed out ("超时")
-//   sent A, sent C before any reply                 --> A timed out, C waits
+//   sent A, sent C, received B that fits A only     --> A answered by B, C waits
+//   sent A, sent A again, received B that fits both --> all three overlap ("重叠"), no time
 //   sent A, received A's bytes, received B          --> the first is the line's echo, B the reply
 //   received B with no request waiting              --> B unexpected
 //
-// A frame equal to its request is the echo of a two-wire line, unless the request is one whose
-// reply repeats it (MODBUS 05, 06 and 08): then it stands as the reply until another frame
-// comes within the time-out, which makes it the echo. No time window decides it: a controller
-// gives the echo back only once it has seen the whole request, which is a frame gap or more.
+// Which requests a reply fits, the protocol tells (see ReplyFit.h): identical requests, or
+// requests of no protocol, it cannot tell apart. A reply that fits more than one waiting request
+// could be the reply of any: it gets no response time, and it and they are marked as
+// overlapping. An overlapping request keeps waiting till its time-out, as it may be unanswered
+// still, but a reply it fits then overlaps as well: whether it was answered is not known. A
+// reply that fits none of several waiting requests overlaps with them all; one that fits no
+// single waiting request is its reply all the same, with another slave or function than asked.
+//
+// A frame equal to the newest request is the echo of a two-wire line, unless the request is one
+// whose reply repeats it (MODBUS 05, 06 and 08): then it stands as the reply until another frame
+// comes within the time-out, which makes it the echo, or until the next request. No time window
+// decides it: a controller gives the echo back only once it has seen the whole request, which
+// is a frame gap or more.
 //
 // The response time runs from the moment the request's last byte left the port (its drain
 // stamp) to the reply's first byte. A reply cannot begin before its request has left, so a
 // reply read before the drain stamp (taken by the writing thread once it ran again, later
 // than the reader's stamp of a fast reply) has a response time of 0, never a negative one.
+//
+// Beside the pairing, the time from a request sent while none waited to the next received frame
+// other than its echo: what the line takes to answer, which tells a user whose requests overlap
+// how long an interval to choose.
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <vector>
 
 #include "linelog/Frame.h"
+#include "polling/ReplyFit.h"
 
 namespace polling {
 
@@ -34,11 +50,15 @@ enum class PairMark {
     Reply,       // received: the reply of the request before it
     Echo,        // received: the request's own bytes, given back by a two-wire line
     Unexpected,  // received: no request was waiting for it
+    Overlap,     // sent: a reply came that may be its own or another's; received: such a reply
 };
 
 struct Pair {
     PairMark mark = PairMark::None;
-    std::uint64_t partner = 0;     // the index of the other frame of the exchange, 0 for none
+    // The index of the other frame of the exchange, 0 for none. An overlapping reply names the
+    // newest request it may answer where all of them are alike, for its decoding to be read
+    // with; an overlapping request names none.
+    std::uint64_t partner = 0;
     std::int64_t responseNs = -1;  // request and reply both carry it; -1 without a reply
 };
 
@@ -53,8 +73,7 @@ public:
 
     // The next closed frame; its index follows the one before (while none is held, any index).
     void Add(const linelog::Frame& frame);
-    // Times out the waiting request once the line has been quiet past the time-out; true when
-    // it did.
+    // Times out the requests that waited past the time-out by `nowMonoNs`; true when one did.
     bool Tick(std::int64_t nowMonoNs);
     // Forgets the marks of frames before `firstIndex`, as the log drops its oldest.
     void Trim(std::uint64_t firstIndex);
@@ -65,32 +84,55 @@ public:
     // The oldest frame whose mark was set or changed since the last call, 0 for none.
     std::uint64_t TakeChangedFrom();
     std::uint64_t FirstIndex() const { return m_nFirst; }
-    // The first frame whose pairing may still change: the open exchange's request, else the
+    // The first frame whose pairing may still change: the oldest waiting request, else the
     // frame after the last.
-    std::uint64_t OpenFrom() const { return m_open ? m_open->request : m_nFirst + m_pairs.size(); }
+    std::uint64_t OpenFrom() const;
     std::size_t Count() const { return m_pairs.size(); }
     // A request waits for its reply.
     bool IsWaiting() const { return m_open.has_value(); }
 
+    // A frame marked as overlapping is among the frames held.
+    bool OverlapHeld() const { return m_nLastOverlap != 0 && m_nLastOverlap >= m_nFirst; }
+    // The median time from a request sent while none waited to the next received frame, over
+    // the last such times since the pairing was cleared; -1 for none.
+    std::int64_t MedianLeadNs() const;
+
 private:
-    struct Open {
+    struct Waiting {
         std::uint64_t request = 0;
         std::int64_t drainedNs = 0;
         std::vector<std::uint8_t> bytes;
+        ReplyKey key;
         bool bReplyMayRepeat = false;  // its reply can carry the request's own bytes
         bool bEchoSeen = false;
+        bool bOverlap = false;        // a reply it fits may have been its own
         std::uint64_t candidate = 0;  // an equal frame standing as the reply for now
+        std::int64_t candidateFirstNs = 0;
+    };
+    struct Lead {
+        std::uint64_t request = 0;
+        std::int64_t drainedNs = 0;
     };
 
     Pair& Mark(std::uint64_t index);
+    void AddSent(const linelog::Frame& frame);
     void AddReceived(const linelog::Frame& frame);
-    void Answer(std::uint64_t reply, std::int64_t replyFirstNs);
-    void Close();
+    // The waiting requests `frame` may answer: those it fits, or all of them when it fits none.
+    std::vector<std::size_t> Fitting(const linelog::Frame& frame) const;
+    void Answer(std::size_t waiting, std::uint64_t reply, std::int64_t replyFirstNs);
+    void MarkOverlap(const std::vector<std::size_t>& waiting, std::uint64_t reply);
+    // Ends waiting request `at` as it stands: a candidate stays the reply, no reply is a time-out.
+    void Settle(std::size_t at);
+    bool Expire(std::int64_t nowMonoNs);
+    void TakeLead(std::uint64_t reply, std::int64_t replyFirstNs);
 
     PairRules m_rules;
     std::deque<Pair> m_pairs;
     std::uint64_t m_nFirst = 0;
-    std::optional<Open> m_open;
+    std::deque<Waiting> m_waiting;  // in the order sent
+    std::optional<Lead> m_lead;     // a request sent while none waited, till a frame comes
+    std::deque<std::int64_t> m_leadNs;
+    std::uint64_t m_nLastOverlap = 0;
     std::uint64_t m_nChangedFrom = 0;
 };
 

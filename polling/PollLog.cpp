@@ -72,6 +72,12 @@ void NoteAs(FrameNote& note, const Frame& frame, bool bReply, const Pdu* request
     Note(note, DecodeReply(frame.bytes, asked), &asked);
 }
 
+// A reply, paired or overlapping: its values are the slave's whichever request it answered.
+bool IsReply(const Pair& pair, Direction direction)
+{
+    return pair.mark == PairMark::Reply || (pair.mark == PairMark::Overlap && direction == Direction::Received);
+}
+
 }  // namespace
 
 FrameNote CPollLog::Decode(const Frame& frame, const Pair& pair)
@@ -82,16 +88,18 @@ FrameNote CPollLog::Decode(const Frame& frame, const Pair& pair)
     note.first = frame.first;
     // The request of this frame's exchange: itself when sent, its partner when received.
     const std::uint64_t exchange = frame.direction == Direction::Sent ? frame.index : pair.partner;
-    const bool bWithRequest = exchange != 0 && exchange == m_nRequest;
+    const auto found = exchange != 0 ? m_requests.find(exchange) : m_requests.end();
+    static const Request kNobody;
+    const Request& request = found != m_requests.end() ? found->second : kNobody;
     const bool bReply = frame.direction == Direction::Received && pair.mark != PairMark::Echo;
     Check check = frame.check;
-    if (check == Check::None && bWithRequest)  // a reply whose check failed to fit: its request's
-        check = std::holds_alternative<ModbusPdu>(m_request) ? Check::ModbusRtu
-              : std::holds_alternative<HostLinkPdu>(m_request) ? Check::HostLink : Check::None;
+    if (check == Check::None)  // a reply whose check failed to fit: its request's
+        check = std::holds_alternative<ModbusPdu>(request) ? Check::ModbusRtu
+              : std::holds_alternative<HostLinkPdu>(request) ? Check::HostLink : Check::None;
     if (check == Check::ModbusRtu)
-        NoteAs(note, frame, bReply, bWithRequest ? std::get_if<ModbusPdu>(&m_request) : nullptr);
+        NoteAs(note, frame, bReply, std::get_if<ModbusPdu>(&request));
     else if (check == Check::HostLink)
-        NoteAs(note, frame, bReply, bWithRequest ? std::get_if<HostLinkPdu>(&m_request) : nullptr);
+        NoteAs(note, frame, bReply, std::get_if<HostLinkPdu>(&request));
     return note;
 }
 
@@ -103,16 +111,16 @@ void CPollLog::Add(const Frame& frame)
     m_pairing.Add(frame);
     const Pair pair = m_pairing.At(frame.index);
     if (frame.direction == Direction::Sent) {
-        m_nRequest = frame.index;
+        Request& request = m_requests[frame.index];
         if (frame.check == Check::ModbusRtu)
-            m_request = DecodeModbusRequest(frame.bytes);
+            request = DecodeModbusRequest(frame.bytes);
         else if (frame.check == Check::HostLink)
-            m_request = DecodeHostLinkRequest(frame.bytes);
-        else
-            m_request = std::monostate{};
+            request = DecodeHostLinkRequest(frame.bytes);
     }
     m_notes.push_back(Decode(frame, pair));
-    if (pair.mark == PairMark::Reply)
+    // Only a waiting request's decoding may read a frame still to come.
+    m_requests.erase(m_requests.begin(), m_requests.lower_bound(m_pairing.OpenFrom()));
+    if (IsReply(pair, frame.direction))
         AddPoint(m_notes.back());
     Settle();
 }
@@ -151,7 +159,7 @@ void CPollLog::Follow(const SeriesChoice& choice)
     m_choice = choice;
     m_series.clear();
     for (std::size_t i = 0; i < m_notes.size(); ++i)
-        if (m_pairing.At(m_pairing.FirstIndex() + i).mark == PairMark::Reply)
+        if (IsReply(m_pairing.At(m_pairing.FirstIndex() + i), m_notes[i].direction))
             AddPoint(m_notes[i]);
 }
 
@@ -179,8 +187,7 @@ void CPollLog::Clear()
     m_pairing.Clear();
     m_notes.clear();
     m_series.clear();
-    m_request = std::monostate{};
-    m_nRequest = 0;
+    m_requests.clear();
     m_count.Clear();
     m_nCountedTo = 0;
 }

@@ -5,6 +5,7 @@
 // trimmed as the log drops its oldest.
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -49,6 +50,10 @@ public:
     // The oldest frame whose pairing was set or changed since the last call, 0 for none.
     std::uint64_t TakeChangedFrom() { return m_pairing.TakeChangedFrom(); }
     const FrameNote* Note(std::uint64_t index) const;
+    // Whether a frame of the log overlaps, and the median time from a lone request to the next
+    // received frame (-1 for none): see Pairing.h.
+    bool OverlapHeld() const { return m_pairing.OverlapHeld(); }
+    std::int64_t MedianLeadNs() const { return m_pairing.MedianLeadNs(); }
     PollStats Stats() const;
     // Changes with every change of the notes, marks or series, so that a view of them can skip
     // a refresh that would show the same.
@@ -68,8 +73,7 @@ private:
 
     CPairing m_pairing;
     std::deque<FrameNote> m_notes;  // aligned with the pairing's frames
-    Request m_request;              // the last request's decoding
-    std::uint64_t m_nRequest = 0;   // and its index
+    std::map<std::uint64_t, Request> m_requests;  // the waiting requests' decodings, by index
     SeriesChoice m_choice;
     std::deque<SeriesPoint> m_series;
     std::uint64_t m_nRevision = 0;

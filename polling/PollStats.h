@@ -6,6 +6,7 @@
 
 namespace polling {
 
+// Response times, of exact pairs only.
 struct ResponseTimes {
     std::size_t count = 0;
     std::int64_t minNs = 0;
@@ -19,13 +20,15 @@ struct ResponseTimes {
 struct SlaveStats {
     int slave = -1;
     std::uint64_t requests = 0;
-    std::uint64_t replies = 0;       // every reply, whatever its check says
+    std::uint64_t replies = 0;       // every reply, whatever its check says, overlapping or not
     std::uint64_t validReplies = 0;  // replies whose check held
     std::uint64_t badChecks = 0;     // received frames whose check failed
     std::uint64_t timeouts = 0;
     std::uint64_t exceptions = 0;    // MODBUS exception replies, Host Link end codes other than 00
     std::uint64_t unexpected = 0;
     std::uint64_t echoes = 0;
+    std::uint64_t overlapRequests = 0;  // requests a reply may have answered, or another of them
+    std::uint64_t overlapReplies = 0;   // replies that may answer more than one request
     ResponseTimes response;
     bool operator==(const SlaveStats&) const = default;
 };

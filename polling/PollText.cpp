@@ -21,9 +21,16 @@ const char* CsvToken(PairMark mark)
     case PairMark::Reply: return "reply";
     case PairMark::Echo: return "echo";
     case PairMark::Unexpected: return "unexpected";
+    case PairMark::Overlap: return "overlap";
     case PairMark::None: break;
     }
     return "";
+}
+
+// The partner an overlapping reply names is only what it is read with, not its request.
+bool ShowsPartner(const Pair& pair)
+{
+    return pair.partner != 0 && pair.mark != PairMark::Overlap;
 }
 
 }  // namespace
@@ -31,7 +38,7 @@ const char* CsvToken(PairMark mark)
 std::string PairCell(const Pair& pair)
 {
     std::string text = PairMarkText(pair.mark);
-    if (pair.partner != 0)
+    if (ShowsPartner(pair))
         text.append(" #").append(std::to_string(pair.partner));
     return text;
 }
@@ -45,7 +52,7 @@ std::vector<std::string> CsvCells(const CPollLog& log, std::uint64_t index)
 {
     const Pair pair = log.PairOf(index);
     std::string token = CsvToken(pair.mark);
-    if (pair.partner != 0)
+    if (ShowsPartner(pair))
         token.append(":").append(std::to_string(pair.partner));
     const FrameNote* note = log.Note(index);
     return {token, pair.responseNs < 0 ? std::string() : Milliseconds(pair.responseNs, "%.3f"),

@@ -17,7 +17,8 @@ void Bump(std::uint64_t& counter, bool when, int delta)
 void Tally(SlaveStats& counts, const FrameNote& note, const Pair& pair, int delta)
 {
     const bool bReceived = note.direction == linelog::Direction::Received;
-    const bool bReply = pair.mark == PairMark::Reply;
+    const bool bOverlap = pair.mark == PairMark::Overlap;
+    const bool bReply = pair.mark == PairMark::Reply || (bReceived && bOverlap);
     Bump(counts.requests, !bReceived, delta);
     Bump(counts.timeouts, pair.mark == PairMark::TimedOut, delta);
     Bump(counts.badChecks, bReceived && note.verdict == linelog::Verdict::Bad, delta);
@@ -26,6 +27,8 @@ void Tally(SlaveStats& counts, const FrameNote& note, const Pair& pair, int delt
     Bump(counts.replies, bReply, delta);
     Bump(counts.validReplies, bReply && note.verdict == linelog::Verdict::Ok, delta);
     Bump(counts.exceptions, bReply && note.bException, delta);
+    Bump(counts.overlapRequests, !bReceived && bOverlap, delta);
+    Bump(counts.overlapReplies, bReceived && bOverlap, delta);
 }
 
 }  // namespace

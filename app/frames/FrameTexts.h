@@ -3,6 +3,7 @@
 #include "linelog/Frame.h"
 #include "linelog/FrameGap.h"
 
+#include <cstdint>
 #include <string>
 
 namespace frames {
@@ -41,5 +42,10 @@ const char* GapSourceText(linelog::GapSource source);
 // What bounds the exactness of the response times: with a gap from an adapter's latency timer,
 // "USB 适配器的延迟定时器（16 ms）"; empty where the stamps are as exact as the port's reads.
 std::string TimeLimitText(const linelog::Gap& gap);
+
+// Why replies overlap and what interval would part them, from the median time a lone request
+// took to the next received frame (-1 for none yet):
+// "发送间隔短于应答时间（请求到下一接收帧的中位时间 150.12 ms）".
+std::string OverlapText(std::int64_t leadNs);
 
 }  // namespace frames

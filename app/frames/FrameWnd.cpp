@@ -207,16 +207,22 @@ void CFrameWnd::ShowStatus()
     StatusFacts facts{log.Rules().gap, m_cboProtocol->currentIndex(), {}, log.Added(), log.Dropped()};
     if (item.protocol == linelog::Protocol::Automatic)
         facts.held = HeldProtocol(log);
+    facts.bOverlap = m_feed.Poll().OverlapHeld();
+    if (facts.bOverlap)
+        facts.leadNs = m_feed.Poll().MedianLeadNs();
     if (facts == m_shownStatus)
         return;
     QString protocol = Text(item.text);
     if (!facts.held.isEmpty())
         protocol += QStringLiteral("（%1）").arg(facts.held);
-    m_pStatus->setText(QStringLiteral("帧间隔 %1 ms（%2）    协议 %3    已记录 %4 帧，已丢弃 %5 帧")
-                           .arg(double(facts.gap.ns) / 1e6, 0, 'f', 2)
-                           .arg(Text(frames::GapSourceText(facts.gap.source)), protocol)
-                           .arg(facts.added)
-                           .arg(facts.dropped));
+    QString text = QStringLiteral("帧间隔 %1 ms（%2）    协议 %3    已记录 %4 帧，已丢弃 %5 帧")
+                       .arg(double(facts.gap.ns) / 1e6, 0, 'f', 2)
+                       .arg(Text(frames::GapSourceText(facts.gap.source)), protocol)
+                       .arg(facts.added)
+                       .arg(facts.dropped);
+    if (facts.bOverlap)
+        text += QStringLiteral("    ") + QString::fromStdString(frames::OverlapText(facts.leadNs));
+    m_pStatus->setText(text);
     // The controls may report a change while the window is being made, before the pane is.
     if (!m_pPollPane)
         return;

@@ -9,12 +9,12 @@
 
 namespace {
 
-enum Row { kRequests, kReplies, kValid, kBad, kTimeouts, kExceptions, kUnexpected, kEchoes, kMin,
-           kMedian, kP95, kP99, kMax, kRows };
+enum Row { kRequests, kReplies, kValid, kBad, kTimeouts, kExceptions, kUnexpected, kEchoes,
+           kOverlapRequests, kOverlapReplies, kMin, kMedian, kP95, kP99, kMax, kRows };
 
 const char* const kHeadings[kRows] = {"请求", "应答", "校验正确", "校验错误", "超时", "异常",
-                                      "意外", "回显", "最短ms", "中位ms", "95%ms", "99%ms",
-                                      "最长ms"};
+                                      "意外", "回显", "重叠请求", "重叠应答", "最短ms", "中位ms",
+                                      "95%ms", "99%ms", "最长ms"};
 
 const char* const kAll = "全部";
 
@@ -83,6 +83,7 @@ void CPollStatsView::ShowColumn(int column, const QString& name, const polling::
         QString::number(stats.validReplies), QString::number(stats.badChecks),
         QString::number(stats.timeouts), QString::number(stats.exceptions),
         QString::number(stats.unexpected), QString::number(stats.echoes),
+        QString::number(stats.overlapRequests), QString::number(stats.overlapReplies),
         Ms(stats.response.minNs, n), Ms(stats.response.medianNs, n), Ms(stats.response.p95Ns, n),
         Ms(stats.response.p99Ns, n), Ms(stats.response.maxNs, n)};
     for (int row = 0; row < kRows; ++row) {

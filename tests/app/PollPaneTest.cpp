@@ -187,8 +187,8 @@ private slots:
         QCOMPARE(pStats->horizontalHeaderItem(1)->text(), QStringLiteral("从站1"));
         QCOMPARE(pStats->verticalHeaderItem(0)->text(), QStringLiteral("请求"));
         QCOMPARE(Cell(pStats, 0, 0), QStringLiteral("3"));            // requests, all slaves
-        QCOMPARE(pStats->verticalHeaderItem(9)->text(), QStringLiteral("中位ms"));
-        QCOMPARE(Cell(pStats, 9, 1), QStringLiteral("5.00"));         // median response, slave 1
+        QCOMPARE(pStats->verticalHeaderItem(11)->text(), QStringLiteral("中位ms"));
+        QCOMPARE(Cell(pStats, 11, 1), QStringLiteral("5.00"));         // median response, slave 1
         auto* pSeries = pane.findChild<QChartView*>()->chart()->series().value(0);
         QCOMPARE(static_cast<QLineSeries*>(pSeries)->count(), 3);
         QCOMPARE(static_cast<QLineSeries*>(pSeries)->at(2).y(), 9.0);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "LogFrames.h"
 
 namespace polling {
@@ -15,6 +18,14 @@ const Bytes kRead = logtest::WithCrc({0x01, 0x03, 0x00, 0x00, 0x00, 0x02});
 const Bytes kReadReply = logtest::WithCrc({0x01, 0x03, 0x04, 0x00, 0x15, 0x03, 0x29});
 const Bytes kWrite = logtest::WithCrc({0x01, 0x06, 0x00, 0x05, 0x00, 0x15});
 const Bytes kHostLink = logtest::Text("@00RD0000000157*\r");
+const Bytes kHostLinkUnit1 = logtest::Text("@01RD0000000156*\r");
+const Bytes kHostLinkReply1 = logtest::Text("@01RD00001542*\r");
+const Bytes kReadSlave2 = logtest::WithCrc({0x02, 0x03, 0x00, 0x00, 0x00, 0x02});
+const Bytes kReplySlave2 = logtest::WithCrc({0x02, 0x03, 0x04, 0x00, 0x15, 0x03, 0x29});
+const Bytes kReadThree = logtest::WithCrc({0x01, 0x03, 0x00, 0x10, 0x00, 0x03});
+const Bytes kReadThreeReply = logtest::WithCrc({0x01, 0x03, 0x06, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03});
+const Bytes kException = logtest::WithCrc({0x02, 0x83, 0x02});
+const Bytes kOtherSlaveReply = logtest::WithCrc({0x07, 0x03, 0x02, 0x00, 0x01});
 
 struct Step {
     Direction direction;
@@ -22,6 +33,7 @@ struct Step {
     double firstMs;
     double lastMs;
     linelog::Check check = linelog::Check::ModbusRtu;
+    linelog::Verdict verdict = linelog::Verdict::Ok;
 };
 
 struct Expected {
@@ -45,8 +57,11 @@ const Case kCases[] = {
      {{PairMark::Answered, 2, 5}, {PairMark::Reply, 1, 5}}},
     {"still waiting", {{S, kRead, 0, 1}}, 1001, {{PairMark::Waiting, 0, -1}}},
     {"no reply", {{S, kRead, 0, 1}}, 1001.1, {{PairMark::TimedOut, 0, -1}}},
+    // A request waits for its reply also while the next goes out.
     {"next request first", {{S, kRead, 0, 1}, {S, kRead, 10, 11}}, 12,
-     {{PairMark::TimedOut, 0, -1}, {PairMark::Waiting, 0, -1}}},
+     {{PairMark::Waiting, 0, -1}, {PairMark::Waiting, 0, -1}}},
+    {"next request, then no reply", {{S, kRead, 0, 1}, {S, kRead, 10, 11}}, 1011.1,
+     {{PairMark::TimedOut, 0, -1}, {PairMark::TimedOut, 0, -1}}},
     {"reply too late", {{S, kRead, 0, 1}, {R, kReadReply, 1002, 1003}}, 1004,
      {{PairMark::TimedOut, 0, -1}, {PairMark::Unexpected, 0, -1}}},
     {"nobody asked", {{R, kReadReply, 0, 1}}, 2, {{PairMark::Unexpected, 0, -1}}},
@@ -68,6 +83,53 @@ const Case kCases[] = {
     {"host link echo",
      {{S, kHostLink, 0, 1, linelog::Check::HostLink}, {R, kHostLink, 21, 22, linelog::Check::HostLink}},
      30, {{PairMark::Waiting, 0, -1}, {PairMark::Echo, 1, -1}}},
+
+    // Requests the reply cannot tell apart: it may answer either.
+    {"identical requests, one reply", {{S, kRead, 0, 1}, {S, kRead, 100, 101}, {R, kReadReply, 151, 152}},
+     160, {{PairMark::Overlap, 0, -1}, {PairMark::Overlap, 0, -1}, {PairMark::Overlap, 2, -1}}},
+    // Which one the first answered is not known, so neither is whether the second is answered.
+    {"identical requests, two replies",
+     {{S, kRead, 0, 1}, {S, kRead, 100, 101}, {R, kReadReply, 151, 152}, {R, kReadReply, 251, 252}},
+     260, {{PairMark::Overlap, 0, -1}, {PairMark::Overlap, 0, -1}, {PairMark::Overlap, 2, -1},
+           {PairMark::Overlap, 2, -1}}},
+    {"overlapping requests never time out", {{S, kRead, 0, 1}, {S, kRead, 100, 101}, {R, kReadReply, 151, 152}},
+     1200, {{PairMark::Overlap, 0, -1}, {PairMark::Overlap, 0, -1}, {PairMark::Overlap, 2, -1}}},
+    {"after the overlap timed out, exact again",
+     {{S, kRead, 0, 1}, {S, kRead, 100, 101}, {R, kReadReply, 151, 152}, {S, kRead, 1200, 1201},
+      {R, kReadReply, 1206, 1207}},
+     1210, {{PairMark::Overlap, 0, -1}, {PairMark::Overlap, 0, -1}, {PairMark::Overlap, 2, -1},
+            {PairMark::Answered, 5, 5}, {PairMark::Reply, 4, 5}}},
+    {"identical writes, a reply that repeats them",
+     {{S, kWrite, 0, 1}, {S, kWrite, 100, 101}, {R, kWrite, 151, 152}}, 160,
+     {{PairMark::Overlap, 0, -1}, {PairMark::Overlap, 0, -1}, {PairMark::Overlap, 2, -1}}},
+    {"different requests of no protocol",
+     {{S, logtest::Text("A?"), 0, 1, linelog::Check::None}, {S, logtest::Text("B?"), 100, 101, linelog::Check::None},
+      {R, logtest::Text("ok"), 151, 152, linelog::Check::None}},
+     160, {{PairMark::Overlap, 0, -1}, {PairMark::Overlap, 0, -1}, {PairMark::Overlap, 0, -1}}},
+    {"a reply that fits none of two waiting",
+     {{S, kRead, 0, 1}, {S, kReadSlave2, 100, 101}, {R, kOtherSlaveReply, 151, 152}}, 160,
+     {{PairMark::Overlap, 0, -1}, {PairMark::Overlap, 0, -1}, {PairMark::Overlap, 0, -1}}},
+    // A failed check may have changed the very byte that tells them apart.
+    {"a reply whose check failed",
+     {{S, kRead, 0, 1}, {S, kReadSlave2, 100, 101},
+      {R, kReplySlave2, 151, 152, linelog::Check::ModbusRtu, linelog::Verdict::Bad}},
+     160, {{PairMark::Overlap, 0, -1}, {PairMark::Overlap, 0, -1}, {PairMark::Overlap, 0, -1}}},
+
+    // Requests the protocol tells apart: each reply answers its own.
+    {"by slave", {{S, kRead, 0, 1}, {S, kReadSlave2, 100, 101}, {R, kReplySlave2, 151, 152},
+                  {R, kReadReply, 160, 161}},
+     170, {{PairMark::Answered, 4, 159}, {PairMark::Answered, 3, 50}, {PairMark::Reply, 2, 50},
+           {PairMark::Reply, 1, 159}}},
+    {"by byte count", {{S, kRead, 0, 1}, {S, kReadThree, 100, 101}, {R, kReadThreeReply, 251, 252}},
+     260, {{PairMark::Waiting, 0, -1}, {PairMark::Answered, 3, 150}, {PairMark::Reply, 2, 150}}},
+    {"an exception, by slave and function", {{S, kRead, 0, 1}, {S, kReadSlave2, 100, 101}, {R, kException, 151, 152}},
+     160, {{PairMark::Waiting, 0, -1}, {PairMark::Answered, 3, 50}, {PairMark::Reply, 2, 50}}},
+    {"host link, by unit",
+     {{S, kHostLink, 0, 1, linelog::Check::HostLink}, {S, kHostLinkUnit1, 100, 101, linelog::Check::HostLink},
+      {R, kHostLinkReply1, 151, 152, linelog::Check::HostLink}},
+     160, {{PairMark::Waiting, 0, -1}, {PairMark::Answered, 3, 50}, {PairMark::Reply, 2, 50}}},
+    {"a reply from another slave to the only request", {{S, kRead, 0, 1}, {R, kOtherSlaveReply, 6, 7}}, 10,
+     {{PairMark::Answered, 2, 5}, {PairMark::Reply, 1, 5}}},
 };
 
 TEST(Pairing, MarksEachFrameOfASequence)
@@ -77,8 +139,12 @@ TEST(Pairing, MarksEachFrameOfASequence)
         CPairing pairing;
         std::uint64_t index = 0;
         for (const Step& step : c.steps)
-            pairing.Add(logtest::MakeFrame(++index, step.direction, step.bytes, step.firstMs,
-                                        step.lastMs, step.check));
+        {
+            linelog::Frame frame = logtest::MakeFrame(++index, step.direction, step.bytes, step.firstMs,
+                                                      step.lastMs, step.check);
+            frame.verdict = step.check == linelog::Check::None ? linelog::Verdict::None : step.verdict;
+            pairing.Add(frame);
+        }
         pairing.Tick(static_cast<std::int64_t>(c.nowMs * kMs));
         ASSERT_EQ(pairing.Count(), c.expected.size());
         for (std::size_t i = 0; i < c.expected.size(); ++i) {
@@ -92,6 +158,102 @@ TEST(Pairing, MarksEachFrameOfASequence)
             EXPECT_EQ(pair.responseNs, ns);
         }
     }
+}
+
+// Requests every 100 ms to a device that answers each after 150 ms: no reply is credited to a
+// request it does not answer, and none gets a time but its true one.
+TEST(Pairing, SendingFasterThanTheDeviceAnswers)
+{
+    struct Run {
+        const char* name;
+        bool bEcho;
+        bool bTwoSlaves;  // alternating slaves 1 and 2, which their replies tell apart
+        bool bAllExact;
+    };
+    const Run runs[] = {
+        {"identical requests", false, false, false},
+        {"identical requests, two-wire echo", true, false, false},
+        {"two slaves in turn", false, true, true},
+        {"two slaves in turn, two-wire echo", true, true, true},
+    };
+    constexpr int kRequests = 60;
+    constexpr double kDelayMs = 150;
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        struct Event {
+            double firstMs;
+            Direction direction;
+            int request;  // the request it is, echoes or answers
+            bool bEcho;
+        };
+        std::vector<Event> events;
+        for (int i = 0; i < kRequests; ++i) {
+            events.push_back({i * 100.0, S, i, false});
+            if (run.bEcho)
+                events.push_back({i * 100.0 + 1.5, R, i, true});
+            events.push_back({i * 100.0 + 1 + kDelayMs, R, i, false});
+        }
+        std::ranges::stable_sort(events, {}, &Event::firstMs);
+        CPairing pairing;
+        std::vector<std::uint64_t> requestIndex(kRequests);
+        std::vector<std::pair<std::uint64_t, int>> replies;  // frame index, request answered
+        std::uint64_t index = 0;
+        for (const Event& event : events) {
+            const bool bSlave2 = run.bTwoSlaves && event.request % 2 == 1;
+            const Bytes& bytes = event.direction == S || event.bEcho ? (bSlave2 ? kReadSlave2 : kRead)
+                                                                     : (bSlave2 ? kReplySlave2 : kReadReply);
+            pairing.Add(logtest::MakeFrame(++index, event.direction, bytes, event.firstMs, event.firstMs + 1));
+            if (event.direction == S)
+                requestIndex[event.request] = index;
+            else if (!event.bEcho)
+                replies.emplace_back(index, event.request);
+        }
+        pairing.Tick(static_cast<std::int64_t>((kRequests * 100 + 2000) * kMs));
+        for (const auto& [reply, request] : replies) {
+            SCOPED_TRACE(reply);
+            const Pair pair = pairing.At(reply);
+            if (pair.mark == PairMark::Reply) {
+                EXPECT_EQ(pair.partner, requestIndex[request]);
+                EXPECT_EQ(pair.responseNs, static_cast<std::int64_t>(kDelayMs * kMs));
+            } else {
+                EXPECT_FALSE(run.bAllExact);
+                EXPECT_EQ(pair.mark, PairMark::Overlap);
+                EXPECT_EQ(pair.responseNs, -1);
+            }
+        }
+        for (const std::uint64_t request : requestIndex) {
+            const PairMark mark = pairing.At(request).mark;
+            EXPECT_TRUE(mark == PairMark::Answered || mark == PairMark::Overlap) << request;
+        }
+        if (run.bEcho) {
+            EXPECT_EQ(pairing.At(2).mark, PairMark::Echo);
+        }
+        // The first request went out alone: its reply tells what the device takes.
+        EXPECT_EQ(pairing.MedianLeadNs(), static_cast<std::int64_t>(kDelayMs * kMs));
+        EXPECT_EQ(pairing.OverlapHeld(), !run.bAllExact);
+    }
+}
+
+// The time to the next frame is taken from requests sent while none waited, never from the
+// echo, and the median is over all taken since the pairing was cleared.
+TEST(Pairing, MedianTimeFromALoneRequestToTheNextFrame)
+{
+    CPairing pairing;
+    EXPECT_EQ(pairing.MedianLeadNs(), -1);
+    std::uint64_t index = 0;
+    const auto add = [&](Direction direction, const Bytes& bytes, double firstMs) {
+        pairing.Add(logtest::MakeFrame(++index, direction, bytes, firstMs, firstMs + 1));
+    };
+    add(S, kRead, 0), add(R, kRead, 2), add(R, kReadReply, 31);        // echo, then 30 ms
+    add(S, kRead, 100), add(S, kRead, 200), add(R, kReadReply, 310);   // 209 ms: the second was not alone
+    add(S, kRead, 2000), add(R, kReadReply, 2011);                     // 10 ms
+    add(S, kRead, 3000);                                               // times out: nothing taken
+    add(S, kRead, 4100), add(R, kReadReply, 4141);                     // 40 ms
+    EXPECT_EQ(pairing.MedianLeadNs(), 30 * kMs);
+    pairing.Trim(index);
+    EXPECT_EQ(pairing.MedianLeadNs(), 30 * kMs);
+    pairing.Clear();
+    EXPECT_EQ(pairing.MedianLeadNs(), -1);
 }
 
 TEST(Pairing, SetRulesChangesTheTimeOut)
@@ -138,6 +300,7 @@ TEST(Pairing, MarkTexts)
 {
     EXPECT_STREQ(PairMarkText(PairMark::TimedOut), "超时");
     EXPECT_STREQ(PairMarkText(PairMark::Echo), "回显");
+    EXPECT_STREQ(PairMarkText(PairMark::Overlap), "重叠");
     EXPECT_STREQ(PairMarkText(PairMark::None), "");
 }
 

@@ -97,8 +97,11 @@ PollStats CountAfresh(const CPollLog& log, std::uint64_t lastIndex)
     std::vector<std::int64_t> times;
     const auto count = [](SlaveStats& s, const FrameNote& note, const Pair& pair, std::vector<std::int64_t>& t) {
         const bool bReceived = note.direction == Direction::Received;
-        const bool bReply = pair.mark == PairMark::Reply;
+        const bool bOverlap = pair.mark == PairMark::Overlap;
+        const bool bReply = pair.mark == PairMark::Reply || (bReceived && bOverlap);
         s.requests += !bReceived;
+        s.overlapRequests += !bReceived && bOverlap;
+        s.overlapReplies += bReceived && bOverlap;
         s.timeouts += pair.mark == PairMark::TimedOut;
         s.badChecks += bReceived && note.verdict == linelog::Verdict::Bad;
         s.unexpected += pair.mark == PairMark::Unexpected;
@@ -139,7 +142,8 @@ TEST_F(PollRun, StatisticsKeptAsFramesComeEqualACountOverTheKeptFrames)
         case 3: Request(slave), Receive(WithCrc({std::uint8_t(slave), 0x83, 0x02}), 3); break;
         case 4: Request(slave), Receive(Read(slave), 1), Receive(Reply(slave, 2), 6); break;
         case 5: Receive(Reply(slave, 3), 30); break;
-        case 6: Request(slave); break;  // left waiting: the next request times it out
+        case 6: Request(slave); break;  // left waiting while the next ones come
+        case 7: Request(slave), Request(slave), Receive(Reply(slave, 5), 2); break;  // overlap
         default: Request(slave), Receive(Reply(slave, 4), 1 + i % 11); break;
         }
     };
@@ -170,6 +174,34 @@ TEST_F(PollRun, NotesDecodeRepliesWithTheirRequest)
     EXPECT_TRUE(m_log.Note(4)->bMismatched);
     EXPECT_EQ(m_log.Note(4)->slave, 1);  // counted with the request it answers
     EXPECT_EQ(m_log.Note(5), nullptr);
+}
+
+// A reply is read with the request it answers, which need not be the last one sent; one that
+// may answer several identical requests is read with them, counted apart and has no time.
+TEST_F(PollRun, WaitingRequestsAndOverlaps)
+{
+    m_log.Follow({1, 0, false});
+    Request(1), Request(2), Receive(Reply(1, 0x15), 5);
+    EXPECT_EQ(m_log.PairOf(3).partner, 1u);
+    EXPECT_EQ(m_log.Note(3)->text, "从站1 功能03 读保持寄存器 4字节 [0] 0015 21 21 [1] FFFE 65534 -2");
+    Quiet(1001);
+    Request(1), Request(1), Receive(Reply(1, 0x16), 5);
+    EXPECT_EQ(PairCell(m_log.PairOf(6)), "重叠");
+    EXPECT_EQ(PairCell(m_log.PairOf(4)), "重叠");
+    EXPECT_EQ(CsvCells(m_log, 6),
+              (std::vector<std::string>{"overlap", "", "从站1 功能03 读保持寄存器 4字节 [0] 0016 22 22 [1] FFFE 65534 -2"}));
+    EXPECT_TRUE(m_log.OverlapHeld());
+    const SlaveStats total = m_log.Stats().total;
+    EXPECT_EQ(total.requests, 4u);
+    EXPECT_EQ(total.replies, 2u);
+    EXPECT_EQ(total.overlapRequests, 2u);
+    EXPECT_EQ(total.overlapReplies, 1u);
+    EXPECT_EQ(total.timeouts, 1u);
+    EXPECT_EQ(total.response.count, 1u);
+    ASSERT_EQ(m_log.Series().size(), 2u);  // its values are slave 1's, whichever it answered
+    EXPECT_EQ(m_log.Series()[1].value, 0x16);
+    m_log.Trim(7);
+    EXPECT_FALSE(m_log.OverlapHeld());
 }
 
 TEST_F(PollRun, FollowsOneRegister)
