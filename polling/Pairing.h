@@ -88,8 +88,8 @@ public:
     // frame after the last.
     std::uint64_t OpenFrom() const;
     std::size_t Count() const { return m_pairs.size(); }
-    // A request waits for its reply.
-    bool IsWaiting() const { return m_open.has_value(); }
+    // A request waits for its reply, or for its time-out.
+    bool IsWaiting() const { return !m_waiting.empty(); }
 
     // A frame marked as overlapping is among the frames held.
     bool OverlapHeld() const { return m_nLastOverlap != 0 && m_nLastOverlap >= m_nFirst; }
