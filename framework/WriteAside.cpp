@@ -43,6 +43,10 @@ public:
         m_timer.callOnTimeout([this] { Update(); });
         m_timer.start(kProgressAfter);
     }
+    // The window it shows over may have taken it along already.
+    ~CWriteProgress() { delete m_pDialog; }
+    CWriteProgress(const CWriteProgress&) = delete;
+    CWriteProgress& operator=(const CWriteProgress&) = delete;
 
 private:
     void Update()
@@ -56,15 +60,15 @@ private:
 
     void Show()
     {
-        m_pDialog = std::make_unique<QProgressDialog>(QStringLiteral("正在写入 %1").arg(m_strPath),
-                                                      QStringLiteral("取消"), 0, kProgressSteps, m_pWindow);
+        m_pDialog = new QProgressDialog(QStringLiteral("正在写入 %1").arg(m_strPath), QStringLiteral("取消"), 0,
+                                        kProgressSteps, m_pWindow);
         m_pDialog->setWindowTitle(QCoreApplication::applicationName());
         m_pDialog->setWindowModality(Qt::WindowModal);
         m_pDialog->setAutoReset(false);
         m_pDialog->setAutoClose(false);
         m_pDialog->setMinimumDuration(0);
         CFileWriter& writer = m_writer;
-        QObject::connect(m_pDialog.get(), &QProgressDialog::canceled, [&writer] { writer.Cancel(); });
+        QObject::connect(m_pDialog, &QProgressDialog::canceled, [&writer] { writer.Cancel(); });
         m_pDialog->show();
         m_timer.start(kProgressPeriod);
     }
@@ -73,7 +77,7 @@ private:
     QString m_strPath;
     CFileWriter& m_writer;
     QTimer m_timer;
-    std::unique_ptr<QProgressDialog> m_pDialog;
+    QPointer<QProgressDialog> m_pDialog;
 };
 
 bool Owns(const QWidget* pWindow, const QWidget* pStarter)
