@@ -62,7 +62,15 @@ public:
     // Sends the request `count` times, `interval` apart, taking in what comes back.
     bool Poll(const logtest::Bytes& request, int count, std::chrono::milliseconds interval)
     {
+        const std::vector<logtest::Bytes> requests(1, request);
+        return PollInTurn(requests, count, interval);
+    }
+
+    // Sends `requests` in turn, `count` in all.
+    bool PollInTurn(const std::vector<logtest::Bytes>& requests, int count, std::chrono::milliseconds interval)
+    {
         for (int i = 0; i < count; ++i) {
+            const logtest::Bytes& request = requests[std::size_t(i) % requests.size()];
             if (m_port.Write(request.data(), unsigned(request.size())) != 1)
                 return false;
             Pump(interval);
@@ -71,6 +79,9 @@ public:
     }
 
     polling::SlaveStats Stats() const { return m_feed.Poll().Stats().total; }
+    const frames::CFrameFeed& Feed() const { return m_feed; }
+    // Takes in what comes back for `span` without sending.
+    void Wait(std::chrono::milliseconds span) { Pump(span); }
     std::string StopPeer() { return m_peer.Stop(); }
 
 private:
@@ -101,7 +112,7 @@ struct Case {
     const char* name;
     std::vector<std::string> options;
     int requests;
-    const logtest::Bytes& request = kRead;
+    const logtest::Bytes* request = &kRead;
 };
 
 const Case kCases[] = {
@@ -111,8 +122,8 @@ const Case kCases[] = {
     {"exception", {"--exception", "2"}, 3},
     {"echo", {"--echo"}, 4},
     {"all at once", {"--echo", "--bad-check", "2", "--no-reply", "3", "--delay", "10"}, 7},
-    {"host link, wrong FCS every 2nd", {"--bad-check", "2"}, 4, kHostLinkRead},
-    {"host link, echo and end code 15", {"--echo", "--exception", "0x15"}, 3, kHostLinkRead},
+    {"host link, wrong FCS every 2nd", {"--bad-check", "2"}, 4, &kHostLinkRead},
+    {"host link, echo and end code 15", {"--echo", "--exception", "0x15"}, 3, &kHostLinkRead},
 };
 
 }  // namespace
@@ -125,7 +136,7 @@ private slots:
         for (const Case& c : kCases) {
             CPollRun run(c.options, 150ms);
             QVERIFY2(run.IsOpen(), c.name);
-            QVERIFY2(run.Poll(c.request, c.requests, 200ms), c.name);
+            QVERIFY2(run.Poll(*c.request, c.requests, 200ms), c.name);
             const polling::SlaveStats stats = run.Stats();
             auto counts = ParseCounts(run.StopPeer());
             QVERIFY2(!counts.empty(), c.name);
@@ -155,6 +166,60 @@ private slots:
         QCOMPARE(times.count, std::size_t{20});
         QVERIFY2(times.minNs >= 5 * kMs - kMs / 2, qPrintable(QString::number(times.minNs)));
         QVERIFY2(std::abs(times.medianNs - 5 * kMs) <= 2 * kMs, qPrintable(QString::number(times.medianNs)));
+    }
+
+    // Sending every 100 ms to a controller that answers after 150 ms: each reply is paired
+    // with its own request or marked as overlapping, and no time is below the controller's.
+    // Requests of two protocols in turn are told apart by their replies: all paired.
+    void sendingFasterThanTheControllerAnswersCreditsNoWrongReply_data()
+    {
+        QTest::addColumn<bool>("bTwoProtocols");
+        QTest::newRow("the same request") << false;
+        QTest::newRow("MODBUS and Host Link in turn") << true;
+    }
+
+    void sendingFasterThanTheControllerAnswersCreditsNoWrongReply()
+    {
+        QFETCH(bool, bTwoProtocols);
+        constexpr int kRequests = 60;
+        constexpr std::int64_t kDelayNs = 150 * kMs;
+        CPollRun run({"--delay", "150"}, 1000ms);
+        QVERIFY(run.IsOpen());
+        const std::vector<logtest::Bytes> sent =
+            bTwoProtocols ? std::vector<logtest::Bytes>{kRead, kHostLinkRead} : std::vector<logtest::Bytes>{kRead};
+        QVERIFY(run.PollInTurn(sent, kRequests, 100ms));
+        run.Wait(1200ms);
+        const polling::CPollLog& poll = run.Feed().Poll();
+        std::uint64_t requests = 0;
+        std::uint64_t replies = 0;
+        for (const linelog::Frame& frame : run.Feed().Log().Frames()) {
+            const polling::Pair pair = poll.PairOf(frame.index);
+            const QString where = QStringLiteral("frame %1").arg(frame.index);
+            if (frame.direction == linelog::Direction::Sent) {
+                ++requests;
+                QVERIFY2(pair.mark == polling::PairMark::Answered || pair.mark == polling::PairMark::Overlap,
+                         qPrintable(where));
+            } else {
+                ++replies;
+                QVERIFY2(pair.mark == polling::PairMark::Reply || pair.mark == polling::PairMark::Overlap,
+                         qPrintable(where));
+            }
+            if (pair.mark == polling::PairMark::Reply || pair.mark == polling::PairMark::Answered)
+                QVERIFY2(pair.responseNs >= kDelayNs, qPrintable(where + QStringLiteral(": %1 ns").arg(pair.responseNs)));
+            if (bTwoProtocols && frame.direction == linelog::Direction::Received)
+                QVERIFY2(pair.mark == polling::PairMark::Reply
+                             && run.Feed().Log().Frames()[pair.partner - 1].bytes.front() == frame.bytes.front(),
+                         qPrintable(where));
+        }
+        QCOMPARE(requests, std::uint64_t{kRequests});
+        QCOMPARE(replies, std::uint64_t{kRequests});
+        const polling::SlaveStats stats = run.Stats();
+        QCOMPARE(stats.timeouts, 0u);
+        QCOMPARE(stats.unexpected, 0u);
+        QCOMPARE(stats.replies, ParseCounts(run.StopPeer())["replies"]);
+        QCOMPARE(poll.OverlapHeld(), !bTwoProtocols);
+        const std::int64_t lead = poll.MedianLeadNs();
+        QVERIFY2(lead >= kDelayNs && lead < kDelayNs + 20 * kMs, qPrintable(QString::number(lead)));
     }
 };
 
