@@ -5,7 +5,8 @@
 #
 #   docs/port-sheet.png     the port settings sheet as it opens
 #   docs/main-window.png    the main window after a MODBUS request and its reply
-#   docs/frame-window.png   the frame window after 20 s of polling every 100 ms
+#   docs/frame-window.png   the frame window after 20 s of polling every 100 ms, its reply
+#                           time-out at 50 ms
 #
 #   scripts/screenshots.sh [BUILD]     BUILD is the build directory, "build" by default
 #
@@ -90,13 +91,20 @@ xdotool key --delay 50 Tab Tab Tab Tab Tab Tab space
 # The frame window records from its first opening, so it opens before the first send.
 xdotool key alt+f
 frames=$(xdotool search --sync --onlyvisible --name '^帧$' | head -n 1)
+# A reply time-out below the sending interval, so that a request left unanswered has timed out
+# before the next one goes.
+xdotool windowactivate --sync "$frames"
+xdotool key --delay 50 alt+w ctrl+a
+xdotool type --delay 20 50
+xdotool key Tab
 xdotool windowactivate --sync "$main"
 xdotool key alt+s
 shoot docs/main-window.png
 
-# The focus is still on the echo check box: seven steps on, past the frame button, the send
-# text, COM and 发送S, is 连续发送, which asks for the interval.
-xdotool key --delay 50 Tab Tab Tab Tab Tab Tab Tab space
+# The focus is still on the echo check box: nine steps back, past the template's controls, is
+# 连续发送, which asks for the interval.
+xdotool key --delay 50 shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab \
+    shift+Tab shift+Tab space
 sleep 1
 xdotool key --delay 50 ctrl+a
 xdotool type --delay 20 100

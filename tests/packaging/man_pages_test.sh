@@ -34,7 +34,8 @@ check() {
 }
 check parvolin "$2"
 check parvolin-simcontroller "$3"
-labels=$(grep -oh 'Kind::Button, [^"]*"[^"]*"' "$source/res/MainDialog.cpp" "$source/app/TerminalDlgFrames.cpp" \
+# The template's buttons, and those the main window adds in its own files.
+labels=$(grep -oh 'Kind::Button, [^"]*"[^"]*"' "$source/res/MainDialog.cpp" "$source"/app/TerminalDlg*.cpp \
     | sed 's/.*"\(.*\)"$/\1/; s/&//')
 [ -n "$labels" ] || complain "no button labels found in $source"
 for label in $labels; do
