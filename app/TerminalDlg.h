@@ -153,8 +153,8 @@ private:
     std::unique_ptr<QSocketNotifier> m_pLineWake;
     QElapsedTimer m_paceClock;
     bool m_bInSend = false;
-    // Line events are taken this often while the frame window is closed; while it shows, its
-    // refresh takes them as well, just before it draws them.
+    // Line events are taken this often while the line brings them or the log waits for time to
+    // pass; while the frame window shows, its refresh takes them as well, just before it draws them.
     static constexpr int kLinePeriodMs = 200;
     std::unique_ptr<QTimer> m_pLineTimer;
     bool m_bLineRests = false;  // stopped until the line wakes it
