@@ -79,7 +79,8 @@ void CStartupTest::controlsAtStart()
     QCOMPARE(pFocus, static_cast<QWidget*>(dlg.m_editSend));
     QVERIFY(!bTickingDuringSheet);
     QVERIFY(bRested);
-    QVERIFY2(tick.m_nDueInMs >= 0 && tick.m_nDueInMs <= kWithinPeriodMs, qPrintable(QString::number(tick.m_nDueInMs)));
+    QVERIFY2(tick.m_nDueInMs >= 0 && tick.m_nDueInMs <= kWithinPeriodMs,
+             qPrintable(QString::number(tick.m_nDueInMs)));
     QCOMPARE(tick.m_shown, (Bytes{'o', 'k'}));
     QVERIFY(!dlg.m_btnContinue->isEnabled());
     QVERIFY(dlg.m_btnPause->isEnabled());
@@ -142,7 +143,8 @@ void CStartupTest::captionAfterTheStartSheet()
     controls::SetWindowText(pDlg->m_editSend, "ok");
     pDlg->OnSend();
     const CNextTick tick = NextReceiveTick(*pDlg);
-    QVERIFY2(tick.m_nDueInMs >= 0 && tick.m_nDueInMs <= kWithinPeriodMs, qPrintable(QString::number(tick.m_nDueInMs)));
+    QVERIFY2(tick.m_nDueInMs >= 0 && tick.m_nDueInMs <= kWithinPeriodMs,
+             qPrintable(QString::number(tick.m_nDueInMs)));
     QCOMPARE(tick.m_shown, (Bytes{'o', 'k'}));
     QCOMPARE(pDlg->m_port.m_nPort, bConfirm ? nPort : 0);
 }
