@@ -20,6 +20,7 @@
 
 #include "AppFixture.h"
 #include "FileBytes.h"
+#include "LogFrames.h"
 #include "SimPeer.h"
 #include "app/frames/FrameCells.h"
 #include "app/frames/FrameModel.h"
@@ -307,6 +308,33 @@ private slots:
         QCOMPARE(pDlg->m_pFrameWnd->Model()->rowCount(), int(kFits));
         QVERIFY2(pDlg->m_pFrameWnd->StatusText().endsWith(QStringLiteral("已记录 %1 帧，已丢弃 5 帧").arg(kFits + 5)),
                  qPrintable(pDlg->m_pFrameWnd->StatusText()));
+    }
+
+    // Two requests alike before the reply to the first: the reply may answer either, and the
+    // status line says why and what the line took to answer the request that went out alone.
+    void theStatusLineNamesOverlappingReplies()
+    {
+        CAppFixture fixture;
+        auto pDlg = fixture.StartWindow();
+        pDlg->m_btnFrames->click();
+        CFrameWnd& frames = *pDlg->m_pFrameWnd;
+        const std::vector<std::uint8_t> request = logtest::WithCrc({0x01, 0x03, 0x00, 0x00, 0x00, 0x02});
+        const std::vector<std::uint8_t> reply = logtest::WithCrc({0x01, 0x03, 0x04, 0x00, 0x15, 0x03, 0x29});
+        constexpr std::int64_t kMs = 1'000'000;
+        std::vector<serial::LineEvent> events{{true, {0, 0}, {1 * kMs, 0}, request},
+                                              {true, {100 * kMs, 0}, {101 * kMs, 0}, request},
+                                              {false, {151 * kMs, 0}, {}, reply}};
+        pDlg->m_frameFeed.Take(events);
+        frames.Refresh();
+        QVERIFY(CAppFixture::WaitFor([&] { return frames.Model()->rowCount() == 3; }));
+        const CFrameModel& model = *frames.Model();
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(model.data(model.index(row, int(frames::Column::Pair)), Qt::DisplayRole).toString(),
+                     QStringLiteral("重叠"));
+        QVERIFY2(frames.StatusText().endsWith(QStringLiteral("已丢弃 0 帧    发送间隔短于应答时间（请求到下一接收帧的中位时间 150.00 ms）")),
+                 qPrintable(frames.StatusText()));
+        frames.OnClear();
+        QVERIFY2(frames.StatusText().endsWith(QStringLiteral("已丢弃 0 帧")), qPrintable(frames.StatusText()));
     }
 
     void exportErrorsAreReportedAsSaveReportsThem_data()
