@@ -152,8 +152,9 @@ QString CCellFont::Elided(const QString& text, qreal fWidth) const
         if (fUsed + ellipsis->m_fAdvance < fWidth)
             nFit = n;
         fUsed += glyph.m_fAdvance;
+        // Only the characters in sight are looked at: a bytes cell holds up to 48 bytes.
+        if (fUsed > fWidth)
+            return ellipsis->m_fAdvance <= fWidth ? text.left(nFit) + QChar(kEllipsis) : QString();
     }
-    if (fUsed <= fWidth)
-        return text;
-    return ellipsis->m_fAdvance <= fWidth ? text.left(nFit) + QChar(kEllipsis) : QString();
+    return text;
 }
