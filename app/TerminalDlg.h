@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <QElapsedTimer>
 #include <QString>
@@ -132,6 +131,8 @@ private:
     // The sheet's device page opens a device window of its own, modal over the sheet.
     void ConnectDevicePage(CDevicePage& devicePage, CComPage& comPage);
     void OnLineTick();
+    // Takes the port's chunks into the line log; true when any came.
+    bool TakeLineChunks();
     // The ticks rest while the line is silent and nothing is due; the port wakes them.
     void OnLineWake();
     void WakeTicks();
@@ -153,10 +154,10 @@ private:
     std::unique_ptr<QSocketNotifier> m_pLineWake;
     QElapsedTimer m_paceClock;
     bool m_bInSend = false;
-    // Line events are taken this often while the line brings them or the log waits for time to
-    // pass; while the frame window shows, its refresh takes them as well, just before it draws them.
+    // The port's chunks are taken into the log this often while the line brings them or the log
+    // waits for time to pass; while the frame window shows, its refresh takes them as well, just
+    // before it draws them.
     static constexpr int kLinePeriodMs = 200;
     std::unique_ptr<QTimer> m_pLineTimer;
     bool m_bLineRests = false;  // stopped until the line wakes it
-    std::vector<serial::LineEvent> m_lineEvents;  // taken from the port, on their way to the log
 };

@@ -1,8 +1,7 @@
 // The main window's side of the frame window: the button "帧(&F)" below the template's buttons,
-// the line log fed from the port's line events, and the rules set from the port's settings
-// whenever it opens. The line is recorded from the first time the frame window opens on, and
-// goes on being recorded while the window is closed, so that it shows everything when it opens
-// again; until then the port runs exactly as without a frame window.
+// the line log fed from the port's stamped chunks, and the rules set from the port's settings
+// whenever it opens. The log records from the port's opening, whether the frame window has
+// been opened or not, so that the window shows the line since then whenever it opens.
 #include <QPushButton>
 #include <QTimer>
 
@@ -29,15 +28,13 @@ void CTerminalDlg::MakeFramesButton()
     // A parentless timer: the window's own timers are the template's receive and send timers.
     m_pLineTimer = std::make_unique<QTimer>();
     connect(m_pLineTimer.get(), &QTimer::timeout, this, &CTerminalDlg::OnLineTick);
+    m_pLineTimer->start(kLinePeriodMs);
 }
 
 void CTerminalDlg::OnFrames()
 {
-    if (!m_pFrameWnd) {
+    if (!m_pFrameWnd)
         m_pFrameWnd = new CFrameWnd(m_frameFeed, [this] { OnLineTick(); }, this);
-        m_port.RecordLine(true);
-        m_pLineTimer->start(kLinePeriodMs);
-    }
     m_pFrameWnd->show();
     m_pFrameWnd->raise();
     m_pFrameWnd->activateWindow();
@@ -45,9 +42,7 @@ void CTerminalDlg::OnFrames()
 
 void CTerminalDlg::OnLineTick()
 {
-    m_port.TakeLineEvents(m_lineEvents);
-    const bool bTook = !m_lineEvents.empty();
-    m_frameFeed.Take(m_lineEvents);
+    const bool bTook = TakeLineChunks();
     m_frameFeed.Flush(serial::StampNow().monoNs);
     if (!bTook && m_frameFeed.IsSettled())
         RestLineTick();
@@ -59,13 +54,21 @@ void CTerminalDlg::RestLineTick()
     if (!m_pLineTimer->isActive())
         return;
     m_port.ArmWake();
-    m_port.TakeLineEvents(m_lineEvents);
-    if (!m_lineEvents.empty()) {
-        m_frameFeed.Take(m_lineEvents);
+    if (TakeLineChunks())
         return;
-    }
     m_pLineTimer->stop();
     m_bLineRests = true;
+}
+
+bool CTerminalDlg::TakeLineChunks()
+{
+    bool bTook = false;
+    m_port.TakeLine([this, &bTook](const linedata::Chunk& chunk) {
+        m_frameFeed.Add(chunk);
+        bTook = true;
+    });
+    m_frameFeed.SetViewDropped(m_port.DroppedForRead());
+    return bTook;
 }
 
 void CTerminalDlg::SetFrameRules()

@@ -160,7 +160,7 @@ linelog::Frame PollFrame(std::uint64_t index)
     const bool bRequest = index % 2 == 1;
     linelog::Frame frame;
     frame.index = index;
-    frame.direction = bRequest ? linelog::Direction::Sent : linelog::Direction::Received;
+    frame.direction = bRequest ? linedata::Direction::Sent : linedata::Direction::Received;
     const auto at = std::int64_t(index) * 5'000'000;
     frame.first = frame.last = {at, at};
     frame.bytes = bRequest ? std::vector<std::uint8_t>{0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x84, 0x0A}
@@ -207,24 +207,19 @@ public:
     }
     void Poll(int polls)
     {
-        std::vector<serial::LineEvent> events;
         for (int i = 0; i < polls; ++i) {
-            events.push_back(Event(true, PollFrame(1).bytes, m_nNs));
-            events.push_back(Event(false, PollFrame(2).bytes, m_nNs + 5'000'000));
+            m_feed.Add(Chunk(linedata::Direction::Sent, PollFrame(1).bytes, m_nNs));
+            m_feed.Add(Chunk(linedata::Direction::Received, PollFrame(2).bytes, m_nNs + 5'000'000));
             m_nNs += 10'000'000;
         }
-        m_feed.Take(events);
         m_feed.Flush(m_nNs);
     }
 
 private:
-    static serial::LineEvent Event(bool bSent, std::vector<std::uint8_t> bytes, std::int64_t ns)
+    static linedata::Chunk Chunk(linedata::Direction direction, std::vector<std::uint8_t> bytes, std::int64_t ns)
     {
-        serial::LineEvent event;
-        event.sent = bSent;
-        event.taken.monoNs = event.drained.monoNs = ns;
-        event.bytes = std::move(bytes);
-        return event;
+        const linedata::Stamp at{ns, 0};
+        return {direction, at, at, std::move(bytes)};
     }
 
     frames::CFrameFeed& m_feed;

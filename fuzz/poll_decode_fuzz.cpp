@@ -28,7 +28,7 @@
 
 namespace {
 
-using linelog::Direction;
+using linedata::Direction;
 using linelog::Frame;
 using polling::PairMark;
 

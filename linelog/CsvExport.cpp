@@ -78,7 +78,7 @@ std::string CsvRow(const Frame& frame, const Frame* previous, int utcOffsetSecon
 {
     std::string line = std::to_string(frame.index) + ',' + IsoTime(frame.first.wallNs, utcOffsetSeconds);
     line += ',' + DeltaMs(frame, previous);
-    line += frame.direction == Direction::Sent ? ",TX," : ",RX,";
+    line += frame.direction == linedata::Direction::Sent ? ",TX," : ",RX,";
     line += std::to_string(frame.bytes.size()) + ',' + HexBytes(frame.bytes);
     line += std::string(",") + CheckName(frame.check) + ',' + VerdictName(frame.verdict);
     AppendExtra(line, extraValues);

@@ -1,12 +1,12 @@
 #pragma once
 // One frame of the line log: a sent message, or received bytes closed by a silence, a size
 // bound or a terminator. A frame keeps its bytes exactly as they crossed the line.
+#include "linedata/Chunk.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace linelog {
-
-enum class Direction { Sent, Received };
 
 // What the user asks the log to check frames against.
 enum class Protocol { Automatic, ModbusRtu, HostLink, None };
@@ -15,17 +15,11 @@ enum class Protocol { Automatic, ModbusRtu, HostLink, None };
 enum class Check { None, ModbusRtu, HostLink };
 enum class Verdict { None, Ok, Bad };
 
-// A moment on the line: CLOCK_MONOTONIC for intervals, CLOCK_REALTIME for the wall clock.
-struct Stamp {
-    std::int64_t monoNs = 0;
-    std::int64_t wallNs = 0;
-};
-
 struct Frame {
     std::uint64_t index = 0;  // counts from 1 since the log was last cleared
-    Direction direction = Direction::Received;
-    Stamp first;  // received: the read that brought the first byte; sent: the driver took it
-    Stamp last;   // received: the read that brought the last byte; sent: the output drained
+    linedata::Direction direction = linedata::Direction::Received;
+    linedata::Stamp first;  // received: the read that brought the first byte; sent: the driver took it
+    linedata::Stamp last;   // received: the read that brought the last byte; sent: the output drained
     std::vector<std::uint8_t> bytes;
     bool cut = false;  // closed at the size bound, not by a silence or a terminator
     Check check = Check::None;

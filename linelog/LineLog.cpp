@@ -11,22 +11,22 @@ void CLineLog::SetRules(const FrameRules& rules)
     m_rules = rules;
 }
 
-void CLineLog::Add(const Chunk& chunk)
+void CLineLog::Add(const linedata::Chunk& chunk)
 {
     if (chunk.bytes.empty()) return;
-    if (chunk.direction == Direction::Received) return AddReceived(chunk);
+    if (chunk.direction == linedata::Direction::Received) return AddReceived(chunk);
     if (m_open) Close(false);
-    Start(Direction::Sent, chunk.first);
+    Start(linedata::Direction::Sent, chunk.first);
     m_open->bytes = chunk.bytes;
     m_open->last = chunk.last;
     Close(false);
 }
 
-void CLineLog::AddReceived(const Chunk& chunk)
+void CLineLog::AddReceived(const linedata::Chunk& chunk)
 {
     Flush(chunk.first.monoNs);
     for (const std::uint8_t byte : chunk.bytes) {
-        if (!m_open) Start(Direction::Received, chunk.first);
+        if (!m_open) Start(linedata::Direction::Received, chunk.first);
         m_open->bytes.push_back(byte);
         m_open->last = chunk.last;
         if (m_rules.terminator == byte) {
@@ -42,7 +42,7 @@ void CLineLog::Flush(std::int64_t nowMonoNs)
     if (m_open && nowMonoNs - m_open->last.monoNs > m_rules.gap.ns) Close(false);
 }
 
-void CLineLog::Start(Direction direction, const Stamp& first)
+void CLineLog::Start(linedata::Direction direction, const linedata::Stamp& first)
 {
     m_open.emplace();
     m_open->index = m_nAdded + 1;

@@ -17,14 +17,6 @@
 
 namespace linelog {
 
-// One read (first and last the same moment) or one write (taken by the driver, drained).
-struct Chunk {
-    Direction direction = Direction::Received;
-    Stamp first;
-    Stamp last;
-    std::vector<std::uint8_t> bytes;
-};
-
 struct FrameRules {
     Gap gap;
     int terminator = -1;  // a byte value 0-255 that ends a received frame; -1 for none
@@ -49,7 +41,7 @@ public:
     const FrameRules& Rules() const { return m_rules; }
 
     // A sent chunk closes any open received frame first. A chunk without bytes adds nothing.
-    void Add(const Chunk& chunk);
+    void Add(const linedata::Chunk& chunk);
     // Closes the open received frame once the line has been silent longer than the gap.
     void Flush(std::int64_t nowMonoNs);
 
@@ -63,8 +55,8 @@ public:
     void Clear();
 
 private:
-    void AddReceived(const Chunk& chunk);
-    void Start(Direction direction, const Stamp& first);
+    void AddReceived(const linedata::Chunk& chunk);
+    void Start(linedata::Direction direction, const linedata::Stamp& first);
     void Close(bool cut);
     void Check(Frame& frame);
 

@@ -10,9 +10,9 @@
 namespace polling {
 
 struct FrameNote {
-    linelog::Direction direction = linelog::Direction::Received;
+    linedata::Direction direction = linedata::Direction::Received;
     linelog::Verdict verdict = linelog::Verdict::None;
-    linelog::Stamp first;
+    linedata::Stamp first;
     int slave = -1;
     bool bException = false;
     bool bMismatched = false;  // a reply from another slave, or to another function

@@ -9,7 +9,7 @@
 namespace polling {
 namespace {
 
-using linelog::Direction;
+using linedata::Direction;
 using linelog::Frame;
 
 constexpr std::size_t kLeadsKept = 1000;

@@ -6,7 +6,7 @@ namespace polling {
 namespace {
 
 using linelog::Check;
-using linelog::Direction;
+using linedata::Direction;
 using linelog::Frame;
 
 bool IsRead(const ModbusPdu& pdu)

@@ -16,7 +16,7 @@ void Bump(std::uint64_t& counter, bool when, int delta)
 // Counts one frame in or, with a negative delta, out again.
 void Tally(SlaveStats& counts, const FrameNote& note, const Pair& pair, int delta)
 {
-    const bool bReceived = note.direction == linelog::Direction::Received;
+    const bool bReceived = note.direction == linedata::Direction::Received;
     const bool bOverlap = pair.mark == PairMark::Overlap;
     const bool bReply = pair.mark == PairMark::Reply || (bReceived && bOverlap);
     Bump(counts.requests, !bReceived, delta);

@@ -1,10 +1,10 @@
 #pragma once
 // The two clocks of the line log, read together.
-#include "serial/LineEvent.h"
+#include "linedata/Chunk.h"
 
 namespace serial {
 
 // CLOCK_MONOTONIC and CLOCK_REALTIME now, the monotonic one first.
-LineStamp StampNow();
+linedata::Stamp StampNow();
 
 }  // namespace serial

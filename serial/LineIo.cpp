@@ -116,7 +116,7 @@ bool HandOver(int fd, const unsigned char* bytes, unsigned count, const CLineCon
 }
 
 // The moment the output will have drained, from what is still queued.
-LineStamp DrainedAfter(const LineStamp& now, unsigned pending, const CLineConfig& line)
+linedata::Stamp DrainedAfter(const linedata::Stamp& now, unsigned pending, const CLineConfig& line)
 {
     const std::int64_t ns = LineTime(pending, line).value_or(std::chrono::nanoseconds{0}).count();
     return {now.monoNs + ns, now.wallNs + ns};
@@ -143,14 +143,6 @@ std::optional<unsigned> InputQueued(int fd)
     return static_cast<unsigned>(std::max(queued, 0));
 }
 
-unsigned ReadQueued(int fd, void* buffer, unsigned count, const CLineConfig& line)
-{
-    if (count == 0) return 0;
-    const std::optional<unsigned> queued = InputQueued(fd);
-    if (!queued || *queued == 0) return 0;
-    return ReadAvailable(fd, buffer, std::min(count, *queued), line).value_or(0);
-}
-
 std::optional<unsigned> ReadAvailable(int fd, void* buffer, unsigned count, const CLineConfig& line)
 {
     if (line.m_bDropInputWithoutDsr && InputDropped(line, ReadModemBits(fd))) {
@@ -164,20 +156,19 @@ std::optional<unsigned> ReadAvailable(int fd, void* buffer, unsigned count, cons
     return std::nullopt;
 }
 
-bool WriteBounded(int fd, const void* buffer, unsigned count, const CLineConfig& line,
-                  WriteMoments* moments)
+bool WriteBounded(int fd, const void* buffer, unsigned count, const CLineConfig& line, WriteMoments& moments)
 {
     const Clock::time_point deadline = Clock::now() + WriteBound(count);
     if (line.m_bRtsToggle) SetModemLine(fd, TIOCM_RTS, true);
     bool atOnce = false;
     // Stamped as the handing over starts: a peer may answer, and its reply be stamped by the
     // reader, before this thread runs again after the write.
-    const LineStamp taken = StampNow();
+    const linedata::Stamp taken = StampNow();
     bool ok = HandOver(fd, static_cast<const unsigned char*>(buffer), count, line, deadline, atOnce);
     const bool waitDrained = atOnce || line.m_bRtsToggle;
     if (ok && waitDrained) ok = WaitDrained(fd, line, deadline);
-    if (ok && moments)
-        *moments = {taken, waitDrained ? StampNow() : DrainedAfter(taken, PendingOutput(fd).value_or(0), line)};
+    if (ok)
+        moments = {taken, waitDrained ? StampNow() : DrainedAfter(taken, PendingOutput(fd).value_or(0), line)};
     // Bytes the line has not taken by now must not trail out after the failure was reported.
     if (!ok) tcflush(fd, TCOFLUSH);
     if (line.m_bRtsToggle) SetModemLine(fd, TIOCM_RTS, false);

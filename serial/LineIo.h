@@ -1,7 +1,7 @@
 #pragma once
 // Transfers and modem-line access on an open, non-blocking tty descriptor. The port object
 // owns the descriptor; these functions only use it.
-#include "serial/LineEvent.h"
+#include "linedata/Chunk.h"
 #include "serial/LineSettings.h"
 
 #include <optional>
@@ -17,11 +17,6 @@ void SetModemLine(int fd, int bit, bool high);
 // The bytes received and waiting in the driver; none when it cannot tell (a failed device).
 std::optional<unsigned> InputQueued(int fd);
 
-// Moves at most `count` of the bytes already received into `buffer` and returns their number.
-// Never waits: with nothing queued, or a request of 0, no read is issued and 0 comes back;
-// a failed or hung-up device gives 0.
-unsigned ReadQueued(int fd, void* buffer, unsigned count, const CLineConfig& line);
-
 // One read of at most `count` bytes, for the line reader: the count read, 0 when nothing was
 // there or the DSR rule dropped it, no result when the device has failed or hung up.
 std::optional<unsigned> ReadAvailable(int fd, void* buffer, unsigned count, const CLineConfig& line);
@@ -30,15 +25,14 @@ std::optional<unsigned> ReadAvailable(int fd, void* buffer, unsigned count, cons
 // returns before the output has drained, `drained` is reckoned from the bytes still queued at
 // the line's rate.
 struct WriteMoments {
-    LineStamp taken;
-    LineStamp drained;
+    linedata::Stamp taken;
+    linedata::Stamp drained;
 };
 
 // Sends `count` bytes. True once the driver holds all of them and, when the first attempt
 // took them all, once they have left the output queue; false when the device failed or the
 // line did not take them within WriteBound(count), in which case the rest is discarded.
-// Has finished with `buffer` when it returns. `moments`, when given, is set on success.
-bool WriteBounded(int fd, const void* buffer, unsigned count, const CLineConfig& line,
-                  WriteMoments* moments = nullptr);
+// Has finished with `buffer` when it returns. `moments` is set on success.
+bool WriteBounded(int fd, const void* buffer, unsigned count, const CLineConfig& line, WriteMoments& moments);
 
 }  // namespace serial

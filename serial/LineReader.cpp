@@ -11,9 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdint>
-#include <iterator>
+#include <system_error>
 
 namespace serial {
 
@@ -24,17 +22,24 @@ constexpr std::size_t kReadBytes = 16384;
 
 }  // namespace
 
-CLineReader::CLineReader(int fd, const CLineConfig& line, bool record, CLineWake* wake)
-    : m_nFd(fd), m_line(line), m_pLineWake(wake), m_nWakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-      m_nPollFd(epoll_create1(EPOLL_CLOEXEC)), m_bRecord(record)
+std::unique_ptr<CLineReader> CLineReader::Start(int fd, const CLineConfig& line, CLineWake* wake)
 {
-    // Without a way to wake it the thread could not be stopped: Read then uses the driver alone.
-    if (WatchBoth()) {
-        m_thread = std::thread(&CLineReader::Run, this);
-        pthread_setname_np(m_thread.native_handle(), kThreadName);
-    } else {
-        CloseFds();
+    std::unique_ptr<CLineReader> reader(new CLineReader(fd, line, wake));
+    // Without a way to wake it the thread could not be stopped.
+    if (!reader->WatchBoth()) return nullptr;
+    try {
+        reader->m_thread = std::thread(&CLineReader::Run, reader.get());
+    } catch (const std::system_error&) {
+        return nullptr;
     }
+    pthread_setname_np(reader->m_thread.native_handle(), kThreadName);
+    return reader;
+}
+
+CLineReader::CLineReader(int fd, const CLineConfig& line, CLineWake* wake)
+    : m_nFd(fd), m_line(line), m_pLineWake(wake), m_nWakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      m_nPollFd(epoll_create1(EPOLL_CLOEXEC))
+{
 }
 
 bool CLineReader::WatchBoth()
@@ -71,40 +76,30 @@ CLineReader::~CLineReader()
 
 void CLineReader::Wake()
 {
+    if (m_nWakeFd < 0) return;
     const std::uint64_t one = 1;
     // It fails only when the counter is at its top, and a counter above 0 wakes the thread.
-    [[maybe_unused]] const ssize_t written = m_nWakeFd >= 0 ? write(m_nWakeFd, &one, sizeof one) : 0;
+    [[maybe_unused]] const ssize_t written = write(m_nWakeFd, &one, sizeof one);
 }
 
 // The caller holds the lock.
-CLineReader::EIntake CLineReader::Intake() const
+bool CLineReader::IsHeld() const
 {
-    if (m_nWakeFd < 0 || m_bStop) return EIntake::kStopped;
-    if (m_bHungUp || m_queue.size() >= kQueueBytes) return EIntake::kHeld;
-    return m_bRecord ? EIntake::kAtOnce : EIntake::kReserve;
-}
-
-CLineReader::EIntake CLineReader::CurrentIntake() const
-{
-    const std::lock_guard lock(m_mutex);
-    return Intake();
+    return m_nUntaken >= kUntakenBytes;
 }
 
 void CLineReader::Run()
 {
-    std::optional<ReserveLook> last;  // while bytes wait in the driver below the level
     for (;;) {
-        const EIntake intake = CurrentIntake();
-        if (intake == EIntake::kStopped) return;
-        if (intake != EIntake::kReserve) last.reset();
-        short seen = 0;
-        if (intake == EIntake::kReserve) {
-            seen = LookAtReserve(last);
-        } else {
-            // With no events asked for, the wait still reports a hang-up or an error.
-            seen = Wait(intake == EIntake::kAtOnce ? POLLIN : 0, -1);
-            if (seen & POLLIN) ReadArrived(intake);
+        bool held = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_bStop) return;
+            held = IsHeld();
         }
+        // With no events asked for, the wait still reports a hang-up or an error.
+        const short seen = Wait(held ? 0 : POLLIN);
+        if (seen & POLLIN) ReadArrived();
         // After the read: what woke the watcher is there for it to take.
         if ((seen & POLLIN) && m_pLineWake) m_pLineWake->Arrived();
         if (seen & (POLLHUP | POLLERR | POLLNVAL)) m_bHungUp = true;
@@ -115,39 +110,15 @@ void CLineReader::Run()
     }
 }
 
-// Takes what the driver holds once it reaches the level. Below it, a wait for them would end
-// at once every time, so the thread waits without asking about them and counts them again.
-// Returns what the wait saw on the descriptor.
-short CLineReader::LookAtReserve(std::optional<ReserveLook>& last)
-{
-    const std::optional<unsigned> queued = InputQueued(m_nFd);
-    if (!queued) return POLLERR;
-    // Bytes left for Read are an arrival for a watcher that armed since they came.
-    if (*queued > 0 && m_pLineWake) m_pLineWake->Arrived();
-    if (*queued >= kReserveBytes) {
-        last.reset();
-        ReadArrived(EIntake::kReserve);
-        return 0;
-    }
-    if (*queued == 0) {
-        last.reset();
-        return Wait(POLLIN, -1);
-    }
-    const auto now = std::chrono::steady_clock::now();
-    const std::chrono::milliseconds wait = NextLookWait(*queued, now, last, m_line);
-    last = ReserveLook{*queued, now, wait};
-    return Wait(0, static_cast<int>(wait.count()));
-}
-
-// Waits for `events` on the descriptor, a wake or the timeout; returns what was seen on the
-// descriptor, POLLERR when the wait failed.
+// Waits for `events` on the descriptor or a wake; returns what was seen on the descriptor,
+// POLLERR when the wait failed.
 //
 // The descriptor is watched edge-triggered: asking a tty whether it has input while it has none
 // makes the caller wait for the driver's pending delivery to finish, so a level-triggered wait
 // after each read would often sleep twice per arrival. Each arrival is an edge. An edge taken
 // without a read that emptied the driver may be the last that comes, so the descriptor is armed
 // again then, as when other events are asked for: arming looks at what the driver holds already.
-short CLineReader::Wait(short events, int timeoutMs)
+short CLineReader::Wait(short events)
 {
     if (events != m_nArmed || m_bEdgeTaken) {
         epoll_event line{};
@@ -158,7 +129,7 @@ short CLineReader::Wait(short events, int timeoutMs)
         m_bEdgeTaken = false;
     }
     epoll_event seen[2]{};
-    const int count = epoll_wait(m_nPollFd, seen, 2, timeoutMs);
+    const int count = epoll_wait(m_nPollFd, seen, 2, -1);
     if (count < 0) return LastSysOutcome() == ESysOutcome::kInterrupted ? 0 : POLLERR;
     short onLine = 0;
     for (int i = 0; i < count; ++i) {
@@ -173,78 +144,88 @@ short CLineReader::Wait(short events, int timeoutMs)
     return onLine;
 }
 
-// Reads what the driver has into the queue, unless the intake changed since the thread chose it.
-void CLineReader::ReadArrived(EIntake expected)
+// Reads and keeps what the driver has, under the lock, so that the bytes are always counted as
+// waiting in one place or the other.
+void CLineReader::ReadArrived()
 {
     // The moment the wait saw the bytes, before the lock and the read can delay it.
-    const LineStamp stamp = StampNow();
+    const linedata::Stamp stamp = StampNow();
     unsigned char buffer[kReadBytes];
     const std::lock_guard lock(m_mutex);
-    if (Intake() != expected) return;
-    const unsigned room = static_cast<unsigned>(std::min(kReadBytes, kQueueBytes - m_queue.size()));
-    const std::optional<unsigned> got = ReadAvailable(m_nFd, buffer, room, m_line);
+    const std::optional<unsigned> got = ReadAvailable(m_nFd, buffer, kReadBytes, m_line);
     if (!got) {
         m_bHungUp = true;
         return;
     }
-    // Less than the room is all the driver had.
-    if (*got < room) m_bEdgeTaken = false;
+    // Less than asked for is all the driver had.
+    if (*got < kReadBytes) m_bEdgeTaken = false;
     if (*got == 0) return;
-    m_queue.insert(m_queue.end(), buffer, buffer + *got);
-    if (m_bRecord) m_events.push_back({false, stamp, {}, std::vector<std::uint8_t>(buffer, buffer + *got)});
+    const std::size_t forRead = std::min<std::size_t>(*got, kQueueBytes - m_nQueued);
+    m_nQueued += forRead;
+    m_nDroppedForRead += *got - forRead;
+    m_nUntaken += *got + kChunkCost;
+    m_kept.push_back({{linedata::Direction::Received, stamp, stamp, {buffer, buffer + *got}}, 0, forRead});
 }
 
 unsigned CLineReader::Read(void* buffer, unsigned count)
 {
-    if (count == 0) return 0;
     auto* bytes = static_cast<unsigned char*>(buffer);
     const std::lock_guard lock(m_mutex);
-    const bool wasFull = m_queue.size() >= kQueueBytes;
-    const auto end = m_queue.begin() + std::min<std::size_t>(count, m_queue.size());
-    auto taken = static_cast<unsigned>(end - m_queue.begin());
-    std::copy(m_queue.begin(), end, bytes);
-    m_queue.erase(m_queue.begin(), end);
-    // What the thread left in the driver came after the queued bytes; taken under the lock, so
-    // the thread cannot queue later ones in between.
-    if (taken < count && Intake() != EIntake::kAtOnce)
-        taken += ReadQueued(m_nFd, bytes + taken, count - taken, m_line);
-    if (wasFull) Wake();
+    unsigned taken = 0;
+    for (; m_nReadAt < m_kept.size(); ++m_nReadAt) {
+        Kept& kept = m_kept[m_nReadAt];
+        const std::size_t n = std::min<std::size_t>(count - taken, kept.readEnd - kept.readAt);
+        std::copy_n(kept.chunk.bytes.begin() + std::ptrdiff_t(kept.readAt), n, bytes + taken);
+        kept.readAt += n;
+        taken += unsigned(n);
+        if (kept.readAt < kept.readEnd) break;
+    }
+    m_nQueued -= taken;
+    Forget();
     return taken;
 }
 
-unsigned CLineReader::Waiting() const
+std::size_t CLineReader::Waiting() const
 {
     const std::lock_guard lock(m_mutex);
-    const auto queued = static_cast<unsigned>(m_queue.size());
-    return Intake() == EIntake::kAtOnce ? queued : queued + InputQueued(m_nFd).value_or(0);
+    return m_nQueued + InputQueued(m_nFd).value_or(0);
 }
 
-void CLineReader::Record(bool on)
+std::uint64_t CLineReader::DroppedForRead() const
 {
+    const std::lock_guard lock(m_mutex);
+    return m_nDroppedForRead;
+}
+
+void CLineReader::TakeChunks(const std::function<void(const linedata::Chunk&)>& take)
+{
+    bool wasHeld = false;
     {
         const std::lock_guard lock(m_mutex);
-        m_bRecord = on;
-        if (!on) m_events.clear();
+        wasHeld = IsHeld();
+        for (; m_nLogAt < m_kept.size(); ++m_nLogAt) take(m_kept[m_nLogAt].chunk);
+        m_nUntaken = 0;
+        Forget();
+        // Where Read lags behind the log (a paused view), the chunks the log has taken that
+        // hold nothing more for Read go as well, so that a full queue keeps its bound.
+        if (m_nReadAt == 0) {
+            const auto logged = m_kept.begin() + std::ptrdiff_t(m_nLogAt);
+            const auto kept = std::remove_if(m_kept.begin(), logged,
+                                             [](const Kept& k) { return k.readAt == k.readEnd; });
+            m_nLogAt -= std::size_t(logged - kept);
+            m_kept.erase(kept, logged);
+        }
     }
-    Wake();
+    if (wasHeld) Wake();
 }
 
-void CLineReader::AddSent(LineEvent event)
+// The caller holds the lock. The chunks both Read and the log are done with go.
+void CLineReader::Forget()
 {
-    const std::lock_guard lock(m_mutex);
-    if (!m_bRecord) return;
-    // Reads stamped while the write was going on are already here; the write goes before them.
-    const auto later = std::find_if(m_events.rbegin(), m_events.rend(), [&](const LineEvent& e) {
-        return e.taken.monoNs <= event.taken.monoNs;
-    });
-    m_events.insert(later.base(), std::move(event));
-}
-
-void CLineReader::TakeEvents(std::vector<LineEvent>& out)
-{
-    const std::lock_guard lock(m_mutex);
-    out.insert(out.end(), std::make_move_iterator(m_events.begin()), std::make_move_iterator(m_events.end()));
-    m_events.clear();
+    const std::size_t done = std::min(m_nReadAt, m_nLogAt);
+    m_kept.erase(m_kept.begin(), m_kept.begin() + std::ptrdiff_t(done));
+    m_nReadAt -= done;
+    m_nLogAt -= done;
 }
 
 }  // namespace serial

@@ -1,75 +1,82 @@
 #pragma once
-// The line reader: a thread that waits on an open port's descriptor and, while the line is
-// recorded, reads what arrives at once, stamps each read and keeps the bytes in a bounded queue
-// for the port's Read. A full queue stops the reading, so the bytes wait in the driver and
-// nothing is dropped. While the line is not recorded a few bytes stay in the driver, and Read
-// takes them from there as without a reader; once they reach kReserveBytes the thread queues
-// all the driver has, since a driver may hold no more than a few kilobytes between two Reads.
+// The line reader: a thread that waits on an open port's descriptor, reads what arrives at once
+// and stamps each read. Each read is kept once, as a chunk; the port's Read and the line log
+// each take from the chunks at their own offset, and a chunk goes once both are done with it.
 //
-// The port object uses it from one thread; the queue, the recorded events and the hang-up
-// flag are the only state shared with the reader thread, all behind one lock.
-#include "serial/LineEvent.h"
+// The two take at their own pace. Bytes wait for Read up to kQueueBytes, as they would wait in
+// a driver; what comes beyond that is dropped for Read alone (and counted), as a full driver
+// drops it, and the log still gets it. While the log has not taken kUntakenBytes' worth of
+// chunks, the reader stops, so the bytes wait in the driver; nothing is dropped for the log.
+//
+// The port object uses it from one thread; the chunks, the two offsets and the hang-up flag are
+// the only state shared with the reader thread, all behind one lock.
+#include "linedata/Chunk.h"
 #include "serial/LineSettings.h"
 #include "serial/LineWake.h"
-#include "serial/ReserveLook.h"
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
-#include <vector>
 
 namespace serial {
 
 class CLineReader {
 public:
     static constexpr std::size_t kQueueBytes = 65536;
+    // What the chunks the log has not taken may hold, their records counted: a window thread
+    // held for the 10 s a write may take keeps up with a line of 1-byte reads at 115200 or
+    // with 3,000,000 baud in large reads.
+    static constexpr std::size_t kUntakenBytes = 16 * 1024 * 1024;
     // The thread's name, as ps, top and a debugger show it.
     static constexpr const char* kThreadName = "line reader";
 
-    // Starts the thread on `fd`, which stays owned by the caller and open until this ends.
-    // `wake`, when given, hears of each arrival and of the hang-up, and outlives this.
-    CLineReader(int fd, const CLineConfig& line, bool record, CLineWake* wake = nullptr);
-    // Wakes the thread and waits for it to end; bytes still queued are lost with it.
+    // Starts the thread on `fd`, which stays owned by the caller and open until this ends;
+    // none when the thread cannot be started. `wake`, when given, hears of each arrival and of
+    // the hang-up, and outlives this.
+    static std::unique_ptr<CLineReader> Start(int fd, const CLineConfig& line, CLineWake* wake = nullptr);
+    // Wakes the thread and waits for it to end; what is kept is lost with it.
     ~CLineReader();
     CLineReader(const CLineReader&) = delete;
     CLineReader& operator=(const CLineReader&) = delete;
 
-    // The port's Read: at most `count` bytes already received, queued ones first and then, while
-    // the thread does not take them at once, those still in the driver; never waits.
+    // The port's Read: at most `count` of the bytes waiting for it, oldest first; never waits.
     unsigned Read(void* buffer, unsigned count);
-    // What Read would find now.
-    unsigned Waiting() const;
+    // The bytes waiting for Read: those kept and those still in the driver.
+    std::size_t Waiting() const;
+    // Bytes that came while kQueueBytes were waiting for Read, which Read never gets.
+    std::uint64_t DroppedForRead() const;
 
-    // While on, each read is also kept as an event; turning it off discards pending events.
-    void Record(bool on);
-    // A write to keep among the events, in the order of its `taken` stamp.
-    void AddSent(LineEvent event);
-    // Moves the pending events to the end of `out`, oldest first.
-    void TakeEvents(std::vector<LineEvent>& out);
+    // Hands each chunk the log has not taken to `take`, oldest first. It runs under the lock
+    // that the reader thread needs to keep the next read, so it must be brief.
+    void TakeChunks(const std::function<void(const linedata::Chunk&)>& take);
 
     // The thread saw a hang-up or an error on the descriptor, and has ended.
     bool HasHungUp() const { return m_bHungUp; }
 
 private:
-    // What the thread does with the bytes in the driver.
-    enum class EIntake {
-        kStopped,  // nothing: it ends, or was never started
-        kAtOnce,   // reads them as they arrive, the line being recorded
-        kReserve,  // leaves them until they reach kReserveBytes
-        kHeld,     // leaves them: the queue is full or the device hung up
+    // A read, and the part of it that still waits for Read: its bytes from readAt to readEnd.
+    // Bytes past readEnd came while Read's queue was full.
+    struct Kept {
+        linedata::Chunk chunk;
+        std::size_t readAt = 0;
+        std::size_t readEnd = 0;
     };
+    // What a chunk holds beside its bytes: its record, and its bytes' allocation.
+    static constexpr std::size_t kChunkCost = sizeof(Kept) + 16;
 
+    CLineReader(int fd, const CLineConfig& line, CLineWake* wake);
     bool WatchBoth();
     void CloseFds();
     void Run();
-    EIntake Intake() const;
-    EIntake CurrentIntake() const;
-    short LookAtReserve(std::optional<ReserveLook>& last);
-    short Wait(short events, int timeoutMs);
-    void ReadArrived(EIntake expected);
+    bool IsHeld() const;
+    short Wait(short events);
+    void ReadArrived();
+    void Forget();
     void Wake();
 
     const int m_nFd;
@@ -82,9 +89,12 @@ private:
     short m_nArmed = -1;
     bool m_bEdgeTaken = false;
     mutable std::mutex m_mutex;
-    std::deque<unsigned char> m_queue;
-    std::vector<LineEvent> m_events;
-    bool m_bRecord = false;
+    std::deque<Kept> m_kept;
+    std::size_t m_nReadAt = 0;  // the first chunk that may hold bytes for Read
+    std::size_t m_nLogAt = 0;   // the first chunk the log has not taken
+    std::size_t m_nQueued = 0;  // bytes waiting for Read
+    std::size_t m_nUntaken = 0; // what the chunks from m_nLogAt on hold, kChunkCost each included
+    std::uint64_t m_nDroppedForRead = 0;
     bool m_bStop = false;
     std::atomic<bool> m_bHungUp{false};
     std::thread m_thread;

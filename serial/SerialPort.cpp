@@ -77,8 +77,11 @@ void CSerialPort::Release()
     if (m_nFd < 0) return;
     // A device that hung up is gone or about to be: nothing to put back.
     const bool bGone = m_reader && m_reader->HasHungUp();
-    if (m_reader) m_reader->TakeEvents(m_lineEvents);
-    m_reader.reset();
+    if (m_reader) {
+        m_reader->TakeChunks([this](const linedata::Chunk& chunk) { m_left.push_back(chunk); });
+        m_nDroppedBefore += m_reader->DroppedForRead();
+        m_reader.reset();
+    }
     m_tuner.Release(!bGone);
     if (m_foundLine && !bGone) serial::RestoreLine(m_nFd, *m_foundLine);
     m_foundLine.reset();
@@ -101,7 +104,11 @@ int CSerialPort::Open()
     m_tuner.Take(m_nFd, path);
     const bool configured = Configure();
     // After the purge, so the reader's queue starts as empty as the driver's.
-    m_reader = std::make_unique<serial::CLineReader>(m_nFd, m_lineConfig, m_bRecordLine, &m_lineWake);
+    m_reader = serial::CLineReader::Start(m_nFd, m_lineConfig, &m_lineWake);
+    if (!m_reader) {
+        Release();
+        return 0;
+    }
     return configured ? 1 : 0;
 }
 
@@ -136,28 +143,36 @@ int CSerialPort::Write(const void* buffer, unsigned count)
 {
     if (m_nFd < 0) return 0;
     serial::WriteMoments moments;
-    if (!serial::WriteBounded(m_nFd, buffer, count, m_lineConfig, m_bRecordLine ? &moments : nullptr))
-        return 0;
-    if (m_bRecordLine && count > 0) {
+    if (!serial::WriteBounded(m_nFd, buffer, count, m_lineConfig, moments)) return 0;
+    if (count > 0) {
         const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-        m_reader->AddSent({true, moments.taken, moments.drained, std::vector<std::uint8_t>(bytes, bytes + count)});
+        m_sent.push_back({linedata::Direction::Sent, moments.taken, moments.drained, {bytes, bytes + count}});
     }
     return 1;
 }
 
-void CSerialPort::RecordLine(bool on)
+unsigned CSerialPort::WaitingForRead() const
 {
-    m_bRecordLine = on;
-    if (!on) m_lineEvents.clear();
-    if (m_reader) m_reader->Record(on);
+    return m_reader ? unsigned(m_reader->Waiting()) : 0;
 }
 
-void CSerialPort::TakeLineEvents(std::vector<serial::LineEvent>& out)
+std::uint64_t CSerialPort::DroppedForRead() const
 {
-    out.insert(out.end(), std::make_move_iterator(m_lineEvents.begin()),
-               std::make_move_iterator(m_lineEvents.end()));
-    m_lineEvents.clear();
-    if (m_reader) m_reader->TakeEvents(out);
+    return m_nDroppedBefore + (m_reader ? m_reader->DroppedForRead() : 0);
+}
+
+void CSerialPort::TakeLine(const std::function<void(const linedata::Chunk&)>& take)
+{
+    std::size_t sent = 0;
+    const auto received = [&](const linedata::Chunk& chunk) {
+        for (; sent < m_sent.size() && m_sent[sent].first.monoNs < chunk.first.monoNs; ++sent) take(m_sent[sent]);
+        take(chunk);
+    };
+    for (const linedata::Chunk& chunk : m_left) received(chunk);
+    m_left.clear();
+    if (m_reader) m_reader->TakeChunks(received);
+    for (; sent < m_sent.size(); ++sent) take(m_sent[sent]);
+    m_sent.clear();
 }
 
 bool CSerialPort::HasHungUp() const
@@ -165,7 +180,3 @@ bool CSerialPort::HasHungUp() const
     return m_reader && m_reader->HasHungUp();
 }
 
-unsigned CSerialPort::WaitingForRead() const
-{
-    return m_reader ? m_reader->Waiting() : 0;
-}

@@ -6,18 +6,20 @@
 // unless the device hung up or went away.
 //
 // States: no port (before the first Open, or after an open that failed: no such device, one
-// held elsewhere, or one that is not a terminal device) - Read and Write return 0; open and
-// configured (Open returned 1); open but not configured (Open returned 0 because the tty
-// refused the settings or the purge) - the descriptor is kept and Read and Write go on using
-// it with whatever settings the device has, until the next Open.
+// held elsewhere, one that is not a terminal device, or one whose reading thread could not be
+// started) - Read and Write return 0; open and configured (Open returned 1); open but not
+// configured (Open returned 0 because the tty refused the settings or the purge) - the
+// descriptor is kept and Read and Write go on using it with whatever settings the device has,
+// until the next Open.
+#include "linedata/Chunk.h"
 #include "serial/CustomBaud.h"
 #include "serial/DeviceTuner.h"
 #include "serial/ExclusiveTerminal.h"
-#include "serial/LineEvent.h"
 #include "serial/LineSettings.h"
 #include "serial/LineWake.h"
 #include "serial/SettingsProbe.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,8 +53,11 @@ public:
     // How the last Open took the device, or why it could not.
     serial::ETakeResult TakeResult() const { return m_take; }
 
-    // At most `count` of the bytes already received; never waits. 0 when nothing is queued,
-    // on failure and without a port.
+    // At most `count` of the bytes already received; never waits. 0 when nothing is waiting,
+    // on failure and without a port. From the opening on, a thread of the port takes the bytes
+    // from the driver as they arrive and stamps each read (serial/LineReader.h); bytes wait for
+    // Read up to the reader's bound, as they would in a driver, and those that come beyond it
+    // are dropped for Read alone.
     unsigned Read(void* buffer, unsigned count);
 
     // 1 once the device holds all `count` bytes (and, when it took them at once, has sent
@@ -63,20 +68,19 @@ public:
     bool IsOpen() const;
     std::string DevicePath() const;
 
-    // Off at first. While on, every read of the line and every write that succeeded is also
-    // kept as an event, and the bytes are taken from the driver as they arrive (a thread of the
-    // port stamps them). While off, the thread leaves them there for Read until a couple of
-    // kilobytes have gathered, then queues them, so a driver that holds little does not overflow
-    // between two Reads. It lasts across Open; turning it off discards the events not yet taken.
-    void RecordLine(bool on);
-    // Moves the events kept since the last call to the end of `out`, oldest first.
-    void TakeLineEvents(std::vector<serial::LineEvent>& out);
+    // The received bytes waiting for Read: those the port holds and those still in the driver.
+    unsigned WaitingForRead() const;
+    // Received bytes that Read never got because its queue was full, since this object was made.
+    std::uint64_t DroppedForRead() const;
+    // Hands each read and each write that succeeded since the last call to `take`, oldest first
+    // (a write before the reads stamped after it began, which may be its reply), including what
+    // came before the last Open or Close. Every byte received comes here, whether Read got it or
+    // not. `take` runs under the lock of the port's reading thread: it must be brief.
+    void TakeLine(const std::function<void(const linedata::Chunk&)>& take);
     // The open port's device hung up or failed (an adapter pulled, the far end of a pty
     // closed); false again after the next Open.
     bool HasHungUp() const;
 
-    // The received bytes waiting for Read: those the port holds and those still in the driver.
-    unsigned WaitingForRead() const;
     // Readable while the port has news for its user: bytes came after ArmWake, or the device
     // hung up. One descriptor for the object's life, whatever is opened or closed meanwhile.
     int WakeFd() const { return m_lineWake.Fd(); }
@@ -107,9 +111,10 @@ private:
     std::optional<serial::CSavedLine> m_foundLine;  // as the device was when taken
     serial::CLineConfig m_lineConfig{};  // the rules of a configured port; defaults otherwise
     serial::ESetting m_refused = serial::ESetting::kNone;
-    bool m_bRecordLine = false;
     serial::CLineWake m_lineWake;                   // outlives every reader
     std::unique_ptr<serial::CLineReader> m_reader;  // while the descriptor is open
-    std::vector<serial::LineEvent> m_lineEvents;    // left by a reader that has ended
+    std::vector<linedata::Chunk> m_left;            // reads the log had not taken from an ended reader
+    std::vector<linedata::Chunk> m_sent;            // writes the log has not taken
+    std::uint64_t m_nDroppedBefore = 0;             // dropped for Read by ended readers
     serial::CDeviceTuner m_tuner;
 };

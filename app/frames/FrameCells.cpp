@@ -78,7 +78,7 @@ std::string FrameCell(const linelog::Frame& frame, const linelog::Frame* previou
     case Column::Delta:
         return linelog::DeltaMs(frame, previous);
     case Column::Direction:
-        return frame.direction == linelog::Direction::Sent ? kSent : kReceived;
+        return frame.direction == linedata::Direction::Sent ? kSent : kReceived;
     case Column::Length:
         return std::to_string(frame.bytes.size());
     case Column::Bytes:

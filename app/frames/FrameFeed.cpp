@@ -4,22 +4,6 @@
 
 namespace frames {
 
-void CFrameFeed::Take(std::vector<serial::LineEvent>& events)
-{
-    for (serial::LineEvent& event : events) {
-        linelog::Chunk chunk;
-        chunk.direction = event.sent ? linelog::Direction::Sent : linelog::Direction::Received;
-        chunk.first = {event.taken.monoNs, event.taken.wallNs};
-        // A read is one moment; a write lasts from the driver's taking it to its draining.
-        chunk.last = event.sent ? linelog::Stamp{event.drained.monoNs, event.drained.wallNs}
-                                : chunk.first;
-        chunk.bytes = std::move(event.bytes);
-        m_log.Add(chunk);
-    }
-    events.clear();
-    Forward();
-}
-
 void CFrameFeed::Flush(std::int64_t nowMonoNs)
 {
     m_log.Flush(nowMonoNs);

@@ -1,13 +1,11 @@
 #pragma once
-// The line log as the main window keeps it: the port's line events go in, the frame rules are
-// worked out from the port's settings and what the user chose. It runs whether the frame
+// The line log as the main window keeps it: the port's stamped chunks go in, the frame rules
+// are worked out from the port's settings and what the user chose. It runs whether the frame
 // window is shown or not, so that the window shows the line from the port's opening on.
 #include <cstdint>
-#include <vector>
 
 #include "linelog/LineLog.h"
 #include "polling/PollLog.h"
-#include "serial/LineEvent.h"
 
 namespace frames {
 
@@ -15,10 +13,11 @@ class CFrameFeed {
 public:
     CFrameFeed() { Apply(); }
 
-    // Moves `events` into the log, oldest first, and leaves `events` empty.
-    void Take(std::vector<serial::LineEvent>& events);
-    // Closes the open received frame once the line has been silent longer than the gap, and
-    // times out a request whose reply has not come.
+    // Adds a chunk to the log; the frames it closes reach the pairing at the next Flush.
+    void Add(const linedata::Chunk& chunk) { m_log.Add(chunk); }
+    // Closes the open received frame once the line has been silent longer than the gap, hands
+    // the frames closed since the last call to the pairing, and times out a request whose
+    // reply has not come.
     void Flush(std::int64_t nowMonoNs);
     // Nothing waits for time to pass: no received frame is open, no request waits for its reply.
     bool IsSettled() const { return !m_log.Open() && !m_poll.IsWaiting(); }
@@ -34,6 +33,10 @@ public:
     void SetProtocol(linelog::Protocol protocol);
 
     std::int64_t UserGapNs() const { return m_nUserGapNs; }
+    // The received bytes the receive view lost, as the port counts them: they came while its
+    // queue was full, a paused view's, and are in the log all the same.
+    void SetViewDropped(std::uint64_t bytes) { m_nViewDropped = bytes; }
+    std::uint64_t ViewDropped() const { return m_nViewDropped; }
     const linelog::CLineLog& Log() const { return m_log; }
     linelog::CLineLog& Log() { return m_log; }
     // The frames' pairing, decoding and statistics, following the log.
@@ -52,6 +55,7 @@ private:
     linelog::FrameRules m_rules;
     polling::CPollLog m_poll;
     std::uint64_t m_nForwarded = 0;  // the index of the last frame the poll log has
+    std::uint64_t m_nViewDropped = 0;
 };
 
 // The line format of the port's settings codes: data bits, parity code (0 none), stop-bit

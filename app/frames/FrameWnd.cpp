@@ -204,7 +204,8 @@ void CFrameWnd::ShowStatus()
 {
     const linelog::CLineLog& log = m_feed.Log();
     const frames::ProtocolItem& item = frames::kProtocols[m_cboProtocol->currentIndex()];
-    StatusFacts facts{log.Rules().gap, m_cboProtocol->currentIndex(), {}, log.Added(), log.Dropped()};
+    StatusFacts facts{log.Rules().gap, m_cboProtocol->currentIndex(), {}, log.Added(), log.Dropped(),
+                      m_feed.ViewDropped()};
     if (item.protocol == linelog::Protocol::Automatic)
         facts.held = HeldProtocol(log);
     facts.bOverlap = m_feed.Poll().OverlapHeld();
@@ -222,6 +223,9 @@ void CFrameWnd::ShowStatus()
                        .arg(facts.dropped);
     if (facts.bOverlap)
         text += QStringLiteral("    ") + QString::fromStdString(frames::OverlapText(facts.leadNs));
+    // Bytes the receive view lost while its queue was full; the log has them.
+    if (facts.viewDropped > 0)
+        text += QStringLiteral("    接收视图丢弃 %1 字节").arg(facts.viewDropped);
     m_pStatus->setText(text);
     // The controls may report a change while the window is being made, before the pane is.
     if (!m_pPollPane)

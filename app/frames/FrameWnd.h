@@ -60,6 +60,7 @@ private:
         QString held;
         std::uint64_t added = 0;
         std::uint64_t dropped = 0;
+        std::uint64_t viewDropped = 0;
         bool bOverlap = false;
         std::int64_t leadNs = -1;
         bool operator==(const StatusFacts&) const = default;

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include <filesystem>
 #include <sstream>
 
 #include <QAbstractButton>
@@ -27,6 +28,18 @@ CAppFixture::CAppFixture()
                     "/missing-tty" + std::to_string(n) + "\n";
         ini.write(text.data(), qint64(text.size()));
     }
+}
+
+// A window's port may reach the device through a link.
+const CSerialPort* CAppFixture::OpenWindowPort(const std::string& device)
+{
+    for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+        const auto* pDlg = dynamic_cast<const CTerminalDlg*>(pWidget);
+        std::error_code error;
+        if (pDlg && pDlg->m_port.IsOpen() && std::filesystem::canonical(pDlg->m_port.DevicePath(), error) == device)
+            return &pDlg->m_port;
+    }
+    return nullptr;
 }
 
 std::unique_ptr<CTestTerminalDlg> CAppFixture::StartWindow(bool bConfirmSheet,

@@ -45,6 +45,11 @@ public:
 
     QTemporaryDir m_configDir;
     CPtyPair m_pty;
+    // The open port on a device is that of a main window that shows.
+    CPortsFound m_found{OpenWindowPort};
+
+private:
+    static const CSerialPort* OpenWindowPort(const std::string& device);
 };
 
 // Answers every message box that opens while it lives, one after another, and keeps what each

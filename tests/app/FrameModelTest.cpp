@@ -1,5 +1,5 @@
-// The frame window's cells, its table over the line log, and the feed from the port's line
-// events into the log: fed by hand, no port and no window.
+// The frame window's cells, its table over the line log, and the feed from the port's stamped
+// chunks into the log: fed by hand, no port and no window.
 #include <QBrush>
 #include <QTest>
 
@@ -7,7 +7,7 @@
 #include "app/frames/FrameFeed.h"
 #include "app/frames/FrameModel.h"
 
-using linelog::Direction;
+using linedata::Direction;
 using linelog::Frame;
 
 namespace {
@@ -18,9 +18,9 @@ constexpr std::int64_t kMs = 1'000'000;
 // 2026-12-22 10:28:20.123 UTC.
 constexpr std::int64_t kWall = 1'797'935'300'123'000'000;
 
-linelog::Chunk Chunk(Direction direction, std::int64_t atMs, ByteList bytes)
+linedata::Chunk Chunk(Direction direction, std::int64_t atMs, ByteList bytes)
 {
-    const linelog::Stamp stamp{atMs * kMs, kWall + atMs * kMs};
+    const linedata::Stamp stamp{atMs * kMs, kWall + atMs * kMs};
     return {direction, stamp, stamp, std::move(bytes)};
 }
 
@@ -267,15 +267,12 @@ private slots:
         QCOMPARE(Cell(model, 1, frames::Column::Verdict), QStringLiteral("错误 应为 34 0B"));
     }
 
-    void feedTurnsLineEventsIntoFrames()
+    void feedTurnsChunksIntoFrames()
     {
         frames::CFrameFeed feed;
         feed.SetProtocol(linelog::Protocol::None);
-        std::vector<serial::LineEvent> events(2);
-        events[0] = {true, {1 * kMs, kWall}, {3 * kMs, kWall + 2 * kMs}, {0x41, 0x42}};
-        events[1] = {false, {10 * kMs, kWall + 9 * kMs}, {}, {0x43}};
-        feed.Take(events);
-        QVERIFY(events.empty());
+        feed.Add({Direction::Sent, {1 * kMs, kWall}, {3 * kMs, kWall + 2 * kMs}, {0x41, 0x42}});
+        feed.Add({Direction::Received, {10 * kMs, kWall + 9 * kMs}, {10 * kMs, kWall + 9 * kMs}, {0x43}});
         feed.Flush(100 * kMs);
         const auto& frames = feed.Log().Frames();
         QCOMPARE(frames.size(), std::size_t(2));
@@ -308,10 +305,10 @@ private slots:
         frames::CFrameFeed feed;
         feed.SetProtocol(linelog::Protocol::None);
         feed.SetTerminator('\r');
-        std::vector<serial::LineEvent> events = {{true, {1 * kMs, kWall}, {2 * kMs, kWall}, {0x41}}};
-        feed.Take(events);
-        events = {{false, {3 * kMs, kWall}, {}, ByteList(std::size_t(burst), '\r')}};
-        feed.Take(events);
+        feed.Add({Direction::Sent, {1 * kMs, kWall}, {2 * kMs, kWall}, {0x41}});
+        feed.Flush(2 * kMs);
+        feed.Add(Chunk(Direction::Received, 3, ByteList(std::size_t(burst), '\r')));
+        feed.Flush(3 * kMs);
 
         const auto& frames = feed.Log().Frames();
         const polling::CPollLog& poll = feed.Poll();
@@ -343,8 +340,7 @@ private slots:
         feed.SetUserGap(0);
         QCOMPARE(feed.Log().Rules().gap.source, linelog::GapSource::AdapterLatency);
         feed.SetTerminator('\r');
-        std::vector<serial::LineEvent> events = {{false, {1 * kMs, kWall}, {}, {'@', '\r', '@'}}};
-        feed.Take(events);
+        feed.Add(Chunk(Direction::Received, 1, {'@', '\r', '@'}));
         QCOMPARE(feed.Log().Frames().size(), std::size_t(1));
     }
 

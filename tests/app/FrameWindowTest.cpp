@@ -1,8 +1,9 @@
 // The frame window in the running program against the simulated controller: its button below
-// the template's buttons, wrong replies marked, pause and clear of its own, and the export as
-// CSV (byte for byte what crossed the line) and pcap, with file errors reported as Save does;
-// and, on the window's own pty, a burst of more frames than the log keeps, and the status
-// line's count of the frames dropped for their bytes.
+// the template's buttons, wrong replies marked, pause and clear of its own, the export as CSV
+// (byte for byte what crossed the line) and pcap, with file errors reported as Save does, and
+// the line since the port's opening when it opens later; and, on the window's own pty, the
+// bytes a paused receive view loses and the log keeps, a burst of more frames than the log
+// keeps, and the status line's count of the frames dropped for their bytes.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -29,6 +30,7 @@
 #include "framework/FileError.h"
 #include "framework/ReportList.h"
 #include "res/ResourceIds.h"
+#include "serial/LineReader.h"
 
 namespace {
 
@@ -39,14 +41,15 @@ const QString kReplyHex = QStringLiteral("01 03 04 00 00 00 00 FA 33");
 const QString kSpoiltReplyHex = QStringLiteral("01 03 04 00 00 00 00 05 CC");
 
 // The window on COM1, which leads to a simulated controller with `options`, the frame window
-// open.
+// open unless the test opens it later.
 struct CFrameRun {
-    explicit CFrameRun(const std::vector<std::string>& options)
+    explicit CFrameRun(const std::vector<std::string>& options, bool bOpenFrames = true)
         : m_peer(fixture.ConfigDir().toStdString() + "/sim-com1", options)
     {
         MapPort(fixture.ConfigDir().toStdString(), 1, fixture.ConfigDir().toStdString() + "/sim-com1");
         m_pDlg = fixture.StartWindow();
-        m_pDlg->m_btnFrames->click();
+        if (bOpenFrames)
+            m_pDlg->m_btnFrames->click();
     }
 
     CFrameWnd& Frames() const { return *m_pDlg->m_pFrameWnd; }
@@ -243,6 +246,69 @@ private slots:
             [&] { return pDlg->m_frameFeed.Poll().PairOf(request).mark == polling::PairMark::TimedOut; }));
     }
 
+    // The log records from the port's opening: the window opened 10 s later, while the
+    // controller is being polled, shows every frame since then, and once the sending has
+    // stopped its statistics are the controller's counts.
+    void theWindowOpenedLaterShowsTheLineSinceThePortOpened()
+    {
+        CFrameRun run({"--bad-check", "5", "--no-reply", "7"}, false);
+        QVERIFY(run.m_peer.IsServing());
+        controls::SetWindowText(run.m_pDlg->m_editSend, kRequest);
+        run.m_pDlg->SetTimer(CTerminalDlg::kSendTimer, 100, true);
+        QTest::qWait(10000);
+        const int nSentBefore = run.m_pDlg->m_nSendCount;
+        run.m_pDlg->m_btnFrames->click();
+        QTest::qWait(1000);
+        run.m_pDlg->KillTimer(CTerminalDlg::kSendTimer);
+        // The last request's time-out.
+        QTest::qWait(1500);
+        run.Frames().Refresh();
+
+        const std::map<std::string, std::uint64_t> counts = ParseCounts(run.m_peer.Stop());
+        const polling::SlaveStats stats = run.m_pDlg->m_frameFeed.Poll().Stats().total;
+        QVERIFY2(nSentBefore >= 50, qPrintable(QString::number(nSentBefore)));
+        QCOMPARE(stats.requests, counts.at("requests"));
+        QCOMPARE(stats.replies, counts.at("replies"));
+        QCOMPARE(stats.badChecks, counts.at("bad_checks"));
+        QCOMPARE(stats.timeouts, counts.at("no_replies"));
+        QCOMPARE(stats.unexpected, std::uint64_t(0));
+        QCOMPARE(std::uint64_t(run.Model().rowCount()), counts.at("requests") + counts.at("replies"));
+        QCOMPARE(run.Cell(0, frames::Column::Number), QStringLiteral("1"));
+        QCOMPARE(run.Rows().front(), "发 " + kRequestHex);
+    }
+
+    // While the receive view is paused the log gets every byte; the view's queue keeps what a
+    // driver would, Continue shows it, and the status line counts what the view lost.
+    void aPausedViewLosesWhatItsQueueCannotHoldAndTheLogNothing()
+    {
+        constexpr std::size_t kQueue = serial::CLineReader::kQueueBytes;
+        CAppFixture fixture;
+        auto pDlg = fixture.StartWindow();
+        pDlg->m_btnFrames->click();
+        pDlg->m_btnPause->click();
+        const Bytes sent = BytePattern(3 * kQueue);
+        QCOMPARE(::write(fixture.m_pty.Master(), sent.data(), sent.size()), ssize_t(sent.size()));
+        const auto logged = [&] {
+            const linelog::CLineLog& log = pDlg->m_frameFeed.Log();
+            std::size_t bytes = log.Open() ? log.Open()->bytes.size() : 0;
+            for (const linelog::Frame& frame : log.Frames())
+                bytes += frame.bytes.size();
+            return bytes;
+        };
+        QVERIFY(CAppFixture::WaitFor([&] { return logged() == sent.size(); }));
+        QCOMPARE(pDlg->m_listRecv->GetItemCount(), 0);
+        QVERIFY(CAppFixture::WaitFor([&] {
+            return pDlg->m_pFrameWnd->StatusText().endsWith(QStringLiteral("接收视图丢弃 %1 字节").arg(2 * kQueue));
+        }));
+
+        pDlg->m_btnContinue->click();
+        QVERIFY(CAppFixture::WaitFor([&] { return pDlg->m_nRecvCount == int(kQueue); }));
+        QTest::qWait(300);
+        QCOMPARE(pDlg->m_nRecvCount, int(kQueue));
+        // The view keeps its last 1000 rows of 16 bytes.
+        QCOMPARE(ShownBytes(*pDlg->m_listRecv), Bytes(sent.begin() + kQueue - 16000, sent.begin() + kQueue));
+    }
+
     // With CR ending frames, one burst of CRs makes more frames between two intakes than the
     // log keeps. The program goes on; table, statistics and status line agree on what was kept,
     // and everything else is counted as dropped.
@@ -266,14 +332,17 @@ private slots:
         QVERIFY(CAppFixture::WaitFor([&] { return frames.Model()->rowCount() == 1; }));
 
         // The burst goes out as fast as the window's receive ticks take it, run here one after
-        // another: no intake comes between them, so the next one finds the whole burst.
+        // another: no intake comes between them, so the next one finds the whole burst. The
+        // port holds no more for the view than half its queue, so none is dropped for it.
+        constexpr std::size_t kRoom = serial::CLineReader::kQueueBytes / 2;
         const std::string burst(kBurst, '\r');
         const int flags = ::fcntl(master, F_GETFL);
         ::fcntl(master, F_SETFL, flags | O_NONBLOCK);
         QElapsedTimer clock;
         clock.start();
         for (std::size_t done = 0; pDlg->m_nRecvCount < int(kBurst + 1) && clock.elapsed() < 30000;) {
-            const ssize_t n = ::write(master, burst.data() + done, burst.size() - done);
+            const std::size_t room = kRoom - std::min<std::size_t>(kRoom, pDlg->m_port.WaitingForRead());
+            const ssize_t n = ::write(master, burst.data() + done, std::min(room, burst.size() - done));
             done += n > 0 ? std::size_t(n) : 0;
             RunReceiveTick(*pDlg);
         }
@@ -300,10 +369,10 @@ private slots:
         CAppFixture fixture;
         auto pDlg = fixture.StartWindow();
         pDlg->m_btnFrames->click();
-        std::vector<serial::LineEvent> events;
-        for (std::size_t i = 0; i < kFits + 5; ++i)
-            events.push_back({false, {std::int64_t(i) * 1'000'000, 0}, {}, std::vector<std::uint8_t>(4096, 0x55)});
-        pDlg->m_frameFeed.Take(events);
+        for (std::size_t i = 0; i < kFits + 5; ++i) {
+            const linedata::Stamp at{std::int64_t(i) * 1'000'000, 0};
+            pDlg->m_frameFeed.Add({linedata::Direction::Received, at, at, std::vector<std::uint8_t>(4096, 0x55)});
+        }
         pDlg->m_pFrameWnd->Refresh();
         QCOMPARE(pDlg->m_pFrameWnd->Model()->rowCount(), int(kFits));
         QVERIFY2(pDlg->m_pFrameWnd->StatusText().endsWith(QStringLiteral("已记录 %1 帧，已丢弃 5 帧").arg(kFits + 5)),

@@ -5,8 +5,6 @@
 #include <QTest>
 
 #include <chrono>
-#include <map>
-#include <sstream>
 #include <thread>
 
 #include "LogFrames.h"
@@ -29,19 +27,6 @@ std::int64_t NowMonoNs()
         .count();
 }
 
-// "requests=3 replies=2" --> {requests: 3, replies: 2}
-std::map<std::string, std::uint64_t> ParseCounts(const std::string& line)
-{
-    std::map<std::string, std::uint64_t> counts;
-    std::istringstream words(line);
-    for (std::string word; words >> word;) {
-        const auto equals = word.find('=');
-        if (equals != std::string::npos)
-            counts[word.substr(0, equals)] = std::stoull(word.substr(equals + 1));
-    }
-    return counts;
-}
-
 // The controller with `options`, a port on its line recorded into a frame feed.
 class CPollRun {
 public:
@@ -52,7 +37,6 @@ public:
     {
         m_port.m_nBaudRate = 115200;
         m_bOpen = m_peer.IsServing() && m_port.Open() == 1;
-        m_port.RecordLine(true);
         m_feed.SetLine(frames::LineFormatOf(115200, 8, 0, 0), 0);
         m_feed.Poll().SetRules({.timeoutNs = timeout.count() * kMs});
     }
@@ -92,8 +76,7 @@ private:
         while (std::chrono::steady_clock::now() < deadline) {
             while (m_port.Read(buffer, sizeof buffer) > 0) {
             }
-            m_port.TakeLineEvents(m_events);
-            m_feed.Take(m_events);
+            m_port.TakeLine([this](const linedata::Chunk& chunk) { m_feed.Add(chunk); });
             m_feed.Flush(NowMonoNs());
             std::this_thread::sleep_for(1ms);
         }
@@ -104,7 +87,6 @@ private:
     CSimPeer m_peer;
     CSerialPort m_port;
     frames::CFrameFeed m_feed;
-    std::vector<serial::LineEvent> m_events;
     bool m_bOpen = false;
 };
 

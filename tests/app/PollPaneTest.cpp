@@ -25,7 +25,7 @@ namespace {
 using logtest::kMs;
 using logtest::WithCrc;
 
-linelog::Frame Frame(std::uint64_t index, linelog::Direction direction,
+linelog::Frame Frame(std::uint64_t index, linedata::Direction direction,
                      logtest::Bytes bytes, int atMs)
 {
     return logtest::MakeFrame(index, direction, std::move(bytes), atMs, atMs);
@@ -37,8 +37,8 @@ void Poll(polling::CPollLog& log, const std::vector<std::uint8_t>& values)
     std::uint64_t index = 0;
     int ms = 0;
     for (const std::uint8_t value : values) {
-        log.Add(Frame(++index, linelog::Direction::Sent, WithCrc({1, 3, 0, 0, 0, 1}), ms));
-        log.Add(Frame(++index, linelog::Direction::Received, WithCrc({1, 3, 2, 0, value}), ms + 5));
+        log.Add(Frame(++index, linedata::Direction::Sent, WithCrc({1, 3, 0, 0, 0, 1}), ms));
+        log.Add(Frame(++index, linedata::Direction::Received, WithCrc({1, 3, 2, 0, value}), ms + 5));
         ms += 100;
     }
 }
@@ -59,11 +59,8 @@ QImage Drawn(const CFrameDelegate& delegate, const QModelIndex& index)
 
 void Feed(frames::CFrameFeed& feed, bool sent, logtest::Bytes bytes, int atMs)
 {
-    std::vector<serial::LineEvent> events(1);
-    events[0].sent = sent;
-    events[0].taken.monoNs = events[0].drained.monoNs = atMs * kMs;
-    events[0].bytes = std::move(bytes);
-    feed.Take(events);
+    const linedata::Stamp at{atMs * kMs, 0};
+    feed.Add({sent ? linedata::Direction::Sent : linedata::Direction::Received, at, at, std::move(bytes)});
     feed.Flush(atMs * kMs + 100 * kMs);
 }
 
@@ -80,8 +77,8 @@ public:
     explicit CPoller(polling::CPollLog& log) : m_log(log) {}
     void Poll(std::uint16_t value)
     {
-        m_log.Add(Frame(++m_nIndex, linelog::Direction::Sent, WithCrc({1, 3, 0, 0, 0, 1}), m_nMs));
-        m_log.Add(Frame(++m_nIndex, linelog::Direction::Received,
+        m_log.Add(Frame(++m_nIndex, linedata::Direction::Sent, WithCrc({1, 3, 0, 0, 0, 1}), m_nMs));
+        m_log.Add(Frame(++m_nIndex, linedata::Direction::Received,
                         WithCrc({1, 3, 2, std::uint8_t(value >> 8), std::uint8_t(value)}), m_nMs + 5));
         m_nMs += 10;
     }

@@ -210,7 +210,7 @@ private slots:
         pDlg->OnPause();
         QTest::qWait(60);
         QCOMPARE(pDlg->m_editRecvCount->text(), QStringLiteral("765"));
-        QCOMPARE(fixture.m_pty.QueuedAtDevice(), 135);
+        QCOMPARE(pDlg->m_port.WaitingForRead(), 135u);
     }
 
     void emptyTickChangesNothing()
@@ -242,7 +242,7 @@ private slots:
         QVERIFY(fixture.m_pty.PeerSend({'4', '2'}));
         QTest::qWait(300);
         QCOMPARE(pDlg->m_listRecv->GetItemCount(), 0);
-        QCOMPARE(fixture.m_pty.QueuedAtDevice(), 2);
+        QCOMPARE(pDlg->m_port.WaitingForRead(), 2u);
 
         pDlg->m_btnContinue->click();
         QVERIFY(pDlg->m_btnPause->isEnabled());

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sstream>
+
 #include "SpawnAttributes.h"
 #include "framework/Profile.h"
 
@@ -80,4 +82,16 @@ void MapPort(const std::string& configDir, int port, const std::string& device)
 {
     CProfile(QString::fromStdString(configDir + "/parvolin.INI"))
         .WriteProfileString("PORTS", "COM" + std::to_string(port), device);
+}
+
+std::map<std::string, std::uint64_t> ParseCounts(const std::string& line)
+{
+    std::map<std::string, std::uint64_t> counts;
+    std::istringstream words(line);
+    for (std::string word; words >> word;) {
+        const auto equals = word.find('=');
+        if (equals != std::string::npos)
+            counts[word.substr(0, equals)] = std::stoull(word.substr(equals + 1));
+    }
+    return counts;
 }

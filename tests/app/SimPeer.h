@@ -1,6 +1,8 @@
 #pragma once
 // The simulated controller as the peer of a window test: started with fault options, its line
 // published at a path that the test's profile maps a port to, stopped when this goes.
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,3 +28,7 @@ private:
 
 // Points `port` (1 = COM1) of the profile in `configDir` at `device`.
 void MapPort(const std::string& configDir, int port, const std::string& device);
+
+// The controller's counts line as numbers by name:
+// "requests=3 replies=2" --> {requests: 3, replies: 2}
+std::map<std::string, std::uint64_t> ParseCounts(const std::string& line);

@@ -11,6 +11,7 @@
 namespace {
 
 using namespace linelog;
+using linedata::Direction;
 
 // 2026-12-22T10:28:20.123456789Z
 constexpr std::int64_t kWallNs = 1'797'935'300'123'456'789;

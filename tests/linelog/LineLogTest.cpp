@@ -7,6 +7,9 @@
 namespace {
 
 using namespace linelog;
+using linedata::Chunk;
+using linedata::Direction;
+using linedata::Stamp;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::int64_t kMs = 1'000'000;

@@ -10,7 +10,7 @@
 namespace polling {
 namespace {
 
-using linelog::Direction;
+using linedata::Direction;
 using logtest::Bytes;
 using logtest::kMs;
 

@@ -12,7 +12,7 @@
 namespace polling {
 namespace {
 
-using linelog::Direction;
+using linedata::Direction;
 using logtest::Bytes;
 using logtest::kMs;
 using logtest::WithCrc;

@@ -1,5 +1,5 @@
-// The port with its line recorded, on a pty whose peer writes frames at moments it stamps
-// itself: the reads are split into frames where the peer made them, stamped close to the
+// The port's stamped chunks in a line log, on a pty whose peer writes frames at moments it
+// stamps itself: the reads are split into frames where the peer made them, stamped close to the
 // peer's clock, and Read still hands over every byte in order.
 #include "PortOnPty.h"
 #include "linelog/LineLog.h"
@@ -28,23 +28,14 @@ constexpr std::int64_t kStampSlackNs = 10 * kMs;
 
 struct PeerFrame {
     Bytes bytes;
-    serial::LineStamp sent;      // before the first half was written
-    serial::LineStamp halfDone;  // after it
-    serial::LineStamp restSent;  // before the rest was written
+    linedata::Stamp sent;      // before the first half was written
+    linedata::Stamp halfDone;  // after it
+    linedata::Stamp restSent;  // before the rest was written
 };
 
 void SleepNs(std::int64_t ns)
 {
     std::this_thread::sleep_for(std::chrono::nanoseconds(ns));
-}
-
-linelog::Chunk ToChunk(const serial::LineEvent& event)
-{
-    return {event.sent ? linelog::Direction::Sent : linelog::Direction::Received,
-            {event.taken.monoNs, event.taken.wallNs},
-            event.sent ? linelog::Stamp{event.drained.monoNs, event.drained.wallNs}
-                       : linelog::Stamp{event.taken.monoNs, event.taken.wallNs},
-            event.bytes};
 }
 
 class LineRecord : public testing::Test {
@@ -53,7 +44,6 @@ protected:
     {
         ASSERT_TRUE(m_pty.IsValid());
         m_port.m_nBaudRate = 115200;
-        m_port.RecordLine(true);
         ASSERT_EQ(m_port.Open(), 1);
         linelog::FrameRules rules;
         rules.gap = {kGapNs, linelog::GapSource::User};
@@ -78,9 +68,16 @@ protected:
 
     void TakeIntoLog()
     {
-        std::vector<serial::LineEvent> events;
-        m_port.TakeLineEvents(events);
-        for (const serial::LineEvent& event : events) m_log.Add(ToChunk(event));
+        m_port.TakeLine([this](const linedata::Chunk& chunk) { m_log.Add(chunk); });
+    }
+
+    // The bytes of the frames logged, and of the open one, in order.
+    Bytes Logged() const
+    {
+        Bytes bytes;
+        for (const linelog::Frame& frame : m_log.Frames()) bytes.insert(bytes.end(), frame.bytes.begin(), frame.bytes.end());
+        if (const linelog::Frame* open = m_log.Open()) bytes.insert(bytes.end(), open->bytes.begin(), open->bytes.end());
+        return bytes;
     }
 
     CPtyPair m_pty;
@@ -172,39 +169,15 @@ TEST_F(LineRecord, WriteIsKeptBeforeTheReplyItBrought)
     m_log.Flush(serial::StampNow().monoNs + 2 * kGapNs);
     ASSERT_EQ(m_log.Frames().size(), 2U);
     const linelog::Frame& sent = m_log.Frames()[0];
-    EXPECT_EQ(sent.direction, linelog::Direction::Sent);
+    EXPECT_EQ(sent.direction, linedata::Direction::Sent);
     EXPECT_EQ(sent.bytes, request);
     EXPECT_LE(sent.first.monoNs, sent.last.monoNs);
     EXPECT_EQ(m_log.Frames()[1].bytes, reply);
     EXPECT_LT(sent.last.monoNs, m_log.Frames()[1].first.monoNs);
 }
 
-// A full queue stops the reader: the rest waits in the driver and the writer is held back.
-TEST_F(LineRecord, FullQueueLeavesTheBytesInTheDriver)
-{
-    Bytes sent(200'000);
-    for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<unsigned char>(i * 7 + i / 251);
-    std::thread peer([&] {
-        std::size_t done = 0;
-        while (done < sent.size()) {
-            const ssize_t n = write(m_pty.Master(), sent.data() + done, sent.size() - done);
-            if (n <= 0) return;
-            done += std::size_t(n);
-        }
-    });
-    std::this_thread::sleep_for(200ms);
-    EXPECT_GT(m_pty.QueuedAtDevice(), 0);
-    const Bytes got = ReadAndLog(sent.size(), 10s);
-    peer.join();
-    EXPECT_EQ(got, sent);
-    m_log.Flush(serial::StampNow().monoNs + 2 * kGapNs);
-    Bytes logged;
-    for (const linelog::Frame& frame : m_log.Frames())
-        logged.insert(logged.end(), frame.bytes.begin(), frame.bytes.end());
-    EXPECT_EQ(logged, sent);
-}
-
-TEST_F(LineRecord, OpenDiscardsWhatTheReaderQueued)
+// Open empties the queue for Read; the log still gets what came before, then the rest.
+TEST_F(LineRecord, OpenDiscardsWhatTheReaderQueuedForReadAlone)
 {
     ASSERT_EQ(write(m_pty.Master(), "old", 3), 3);
     std::this_thread::sleep_for(50ms);
@@ -212,32 +185,8 @@ TEST_F(LineRecord, OpenDiscardsWhatTheReaderQueued)
     ASSERT_EQ(m_port.Open(), 1);
     ASSERT_EQ(write(m_pty.Master(), "new", 3), 3);
     EXPECT_EQ(DrainPort(m_port, 10, 300ms), (Bytes{'n', 'e', 'w'}));
-}
-
-TEST_F(LineRecord, NotRecordedBytesWaitInTheDriverAndNoEventIsKept)
-{
-    m_port.RecordLine(false);
-    ASSERT_TRUE(m_pty.PeerSend({'a', 'b'}));
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(m_pty.QueuedAtDevice(), 2);
-    EXPECT_EQ(DrainPort(m_port, 2, 300ms), (Bytes{'a', 'b'}));
-    std::vector<serial::LineEvent> events;
-    m_port.TakeLineEvents(events);
-    EXPECT_TRUE(events.empty());
-}
-
-// Recording may begin just as bytes arrive: they come through without another arrival after them.
-TEST_F(LineRecord, BytesThatCameAsRecordingBeganAreTaken)
-{
-    for (int round = 0; round < 100; ++round) {
-        m_port.RecordLine(false);
-        std::this_thread::sleep_for(2ms);
-        const auto byte = static_cast<unsigned char>(round);
-        ASSERT_TRUE(m_pty.PeerSend({byte}));
-        if (round % 2) std::this_thread::sleep_for(std::chrono::microseconds(round * 10));
-        m_port.RecordLine(true);
-        ASSERT_EQ(DrainPort(m_port, 1, 500ms), Bytes{byte}) << "round " << round;
-    }
+    TakeIntoLog();
+    EXPECT_EQ(Logged(), (Bytes{'o', 'l', 'd', 'n', 'e', 'w'}));
 }
 
 TEST_F(LineRecord, HangUpEndsTheReaderAndReadsGiveNothing)

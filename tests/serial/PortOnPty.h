@@ -1,6 +1,7 @@
 #pragma once
-// What the tests of the port on a pty share: a port opened at 115200 on the slave, and the
-// process's CPU time, by which a reader that waits is seen to cost nothing.
+// What the tests of the port on a pty share: a port opened at 115200 on the slave, by whose own
+// count the peer's bytes are seen to have arrived, and the process's CPU time, by which a
+// reader that waits is seen to cost nothing.
 #include "PtyPair.h"
 #include "serial/SerialPort.h"
 
@@ -19,6 +20,7 @@ protected:
 
     CPtyPair m_pty;
     CSerialPort m_port{m_pty.DevicePaths()};
+    CPortsFound m_found{[this](const std::string&) { return &m_port; }};
 };
 
 inline double CpuSeconds()

@@ -25,7 +25,7 @@ TEST_F(SerialPortTransfer, ReadTakesNoMoreThanRequestedOrQueued)
     ASSERT_TRUE(m_pty.PeerSend(sent));
     unsigned char buf[300] = {};
     EXPECT_EQ(m_port.Read(buf, 0), 0U);
-    EXPECT_EQ(m_pty.QueuedAtDevice(), 300);  // a request of 0 takes nothing
+    EXPECT_EQ(m_port.WaitingForRead(), 300U);  // a request of 0 takes nothing
     EXPECT_EQ(m_port.Read(buf, 255), 255U);
     EXPECT_EQ(m_port.Read(buf + 255, 255), 45U);
     EXPECT_EQ(m_port.Read(buf, 255), 0U);
@@ -131,8 +131,11 @@ TEST(SerialPortHangUp, HungUpDeviceFailsAtOnceAndWorksAgainWhenBack)
     std::string path = pty->SlaveName();
     CSerialPort port([&path](int) { return path; });
     ASSERT_EQ(port.Open(), 1);
-    ASSERT_TRUE(pty->PeerSend({'l', 'o', 's', 't'}));
+    const CPortsFound found([&port](const std::string&) { return &port; });
+    ASSERT_TRUE(pty->PeerSend({'l', 'a', 's', 't'}));
     pty->CloseMaster();
+    // What came before the hang-up was received.
+    EXPECT_EQ(DrainPort(port, 5, 100ms), (Bytes{'l', 'a', 's', 't'}));
 
     unsigned char buf[255];
     const auto start = Clock::now();

@@ -31,8 +31,8 @@ using ViewTexts = std::array<std::string, 3>;
 constexpr std::uint64_t kTotal = 10'000'000;
 constexpr std::uint64_t kRowBytes = 16;
 constexpr int kViewRows = 1000;
-// The peer keeps the device's queue at least this full while bytes remain.
-constexpr int kTopUp = 16 * 1024;
+// The peer keeps the port's queue at least this full while bytes remain.
+constexpr unsigned kTopUp = 16 * 1024;
 constexpr std::size_t kChunk = 4096;
 constexpr auto kTimeLimit = std::chrono::minutes(15);
 // Growth of the resident set from the first million bytes to the end that still counts as flat.
@@ -82,7 +82,7 @@ long ResidentKiB()
 // leaves 999 rows by the row rules, an appended one 1000.
 class CFeeder {
 public:
-    explicit CFeeder(CPtyPair& pty) : m_pty(pty), m_thread([this] { Run(); }) {}
+    CFeeder(CPtyPair& pty, const CSerialPort& port) : m_pty(pty), m_port(port), m_thread([this] { Run(); }) {}
     ~CFeeder()
     {
         m_bStop = true;
@@ -107,7 +107,8 @@ private:
     {
         unsigned char chunk[kChunk];
         while (m_nFed < nEnd && !m_bStop) {
-            if (m_pty.QueuedAtDevice() >= kTopUp) {
+            // The port takes the bytes from the driver at once and holds them for its Read.
+            if (m_port.WaitingForRead() >= kTopUp) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 continue;
             }
@@ -129,6 +130,7 @@ private:
     }
 
     CPtyPair& m_pty;
+    const CSerialPort& m_port;
     std::uint64_t m_nFed = 0;
     std::thread m_thread;
 };
@@ -194,7 +196,7 @@ int main(int argc, char* argv[])
     bool bTimedOut = false;
 
     const Clock::time_point start = Clock::now();
-    CFeeder feeder(fixture.m_pty);
+    CFeeder feeder(fixture.m_pty, pDlg->m_port);
     QEventLoop loop;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {

@@ -28,7 +28,7 @@ inline Bytes Text(std::string_view text)
 }
 
 // Frame `index` from `firstMs` to `lastMs`, with the check that fits it and holds.
-inline linelog::Frame MakeFrame(std::uint64_t index, linelog::Direction direction, Bytes bytes,
+inline linelog::Frame MakeFrame(std::uint64_t index, linedata::Direction direction, Bytes bytes,
                                 double firstMs, double lastMs,
                                 linelog::Check check = linelog::Check::ModbusRtu)
 {

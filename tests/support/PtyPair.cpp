@@ -16,7 +16,23 @@ namespace {
 
 constexpr std::chrono::seconds kSettleTimeout{2};
 
+std::function<const CSerialPort*(const std::string&)>& PortFinder()
+{
+    static std::function<const CSerialPort*(const std::string&)> find;
+    return find;
+}
+
 }  // namespace
+
+CPortsFound::CPortsFound(std::function<const CSerialPort*(const std::string& device)> find)
+{
+    PortFinder() = std::move(find);
+}
+
+CPortsFound::~CPortsFound()
+{
+    PortFinder() = nullptr;
+}
 
 CPtyPair::CPtyPair()
 {
@@ -49,14 +65,35 @@ int CPtyPair::QueuedAtDevice() const
     return ioctl(m_nSlave, FIONREAD, &queued) == 0 ? queued : -1;
 }
 
+namespace {
+
+const CSerialPort* PortOn(const std::string& device)
+{
+    const CSerialPort* port = PortFinder() ? PortFinder()(device) : nullptr;
+    return port && port->IsOpen() ? port : nullptr;
+}
+
+}  // namespace
+
+int CPtyPair::Waiting() const
+{
+    const CSerialPort* port = PortOn(m_strSlaveName);
+    return port ? static_cast<int>(port->WaitingForRead()) : QueuedAtDevice();
+}
+
 bool CPtyPair::PeerSend(const Bytes& bytes)
 {
-    const int before = QueuedAtDevice();
+    const int before = Waiting();
     if (write(m_nMaster, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
         return false;
     }
+    // A port's Read has the bytes once its reader has taken them from the driver.
+    const auto arrived = [&] {
+        return Waiting() >= before + static_cast<int>(bytes.size()) &&
+               (!PortOn(m_strSlaveName) || QueuedAtDevice() == 0);
+    };
     const auto deadline = std::chrono::steady_clock::now() + kSettleTimeout;
-    while (QueuedAtDevice() < before + static_cast<int>(bytes.size())) {
+    while (!arrived()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -9,6 +9,8 @@
 
 using Bytes = std::vector<unsigned char>;
 
+class CSerialPort;
+
 class CPtyPair {
 public:
     CPtyPair();
@@ -24,14 +26,19 @@ public:
     // Maps port index 0 to the slave and every other index to a path that does not exist.
     std::function<std::string(int)> DevicePaths() const;
 
-    // The peer sends; returns once the slave's input queue holds all of it.
+    // The peer sends; returns once the bytes wait at the device end: in the driver, or where a
+    // port reads the slave, where its Read takes them.
     bool PeerSend(const Bytes& bytes);
     // What the peer receives within `timeout`, stopping early at `count` bytes.
     Bytes PeerReceive(size_t count, std::chrono::milliseconds timeout);
     // The peer hangs up, as a pulled adapter would.
     void CloseMaster();
 
+    // The bytes in the slave's input queue, in the driver.
     int QueuedAtDevice() const;
+    // The bytes waiting at the device end for the port that reads the slave, by the port's own
+    // count; those in the driver while no open port reads it (see CPortsFound).
+    int Waiting() const;
 
 private:
     int m_nMaster = -1;
@@ -39,7 +46,16 @@ private:
     std::string m_strSlaveName;
 };
 
-class CSerialPort;
+// A port takes the bytes from the driver as they come and holds them for its Read. While one of
+// these lives, `find` gives the port on a device (null for none), so that PeerSend knows when
+// that port's Read can have the bytes; one at a time in the process.
+class CPortsFound {
+public:
+    explicit CPortsFound(std::function<const CSerialPort*(const std::string& device)> find);
+    ~CPortsFound();
+    CPortsFound(const CPortsFound&) = delete;
+    CPortsFound& operator=(const CPortsFound&) = delete;
+};
 
 // Reads the port in requests of 255, as the receive tick does, until `count` bytes or the
 // timeout.

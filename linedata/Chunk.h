@@ -1,0 +1,28 @@
+#pragma once
+// What the line reader and the line log share: one read or one write on the line, with the
+// moments it happened. The reader makes a chunk once for each read; the port's Read and the log
+// take from that one chunk, and the log builds its frames from chunks as they are. Whatever
+// else the reader learns of a chunk's bytes on the line goes into the chunk beside them.
+// Plain data: it crosses from the reader's thread to the window's under the reader's lock.
+#include <cstdint>
+#include <vector>
+
+namespace linedata {
+
+enum class Direction { Sent, Received };
+
+// A moment on the line: CLOCK_MONOTONIC for intervals, CLOCK_REALTIME for the wall clock, both
+// in nanoseconds.
+struct Stamp {
+    std::int64_t monoNs = 0;
+    std::int64_t wallNs = 0;
+};
+
+struct Chunk {
+    Direction direction = Direction::Received;
+    Stamp first;  // received: when the reader saw the bytes come; sent: when the driver began to take them
+    Stamp last;   // received: the same moment; sent: when the output had left the driver
+    std::vector<std::uint8_t> bytes;  // exactly as they crossed the line
+};
+
+}  // namespace linedata
