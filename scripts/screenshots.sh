@@ -88,7 +88,7 @@ xdotool windowactivate --sync "$main"
 xdotool type --delay 20 '\01\03\00\00\00\02'
 xdotool key --delay 50 Tab Tab Tab Tab Tab Tab Down alt+a
 xdotool key --delay 50 Tab Tab Tab Tab Tab Tab space
-# The frame window records from its first opening, so it opens before the first send.
+# The frame window opens before the first send; it would show the line since the port opened all the same.
 xdotool key alt+f
 frames=$(xdotool search --sync --onlyvisible --name '^帧$' | head -n 1)
 # A reply time-out below the sending interval, so that a request left unanswered has timed out
