@@ -1,10 +1,9 @@
 // Sustained receive: a peer thread sends a paced stream for a while as a UART at that rate
 // would deliver it, and nothing waits for the program. Figures: bytes lost, the backlog in the
 // port's queue, the program's CPU share, and how long after the last byte the view shows it;
-// at the rates that matter, the same again with the frame window open, its line log recording,
-// and with the window closed again while the log records on.
+// at the rates that matter, the same again with the frame window open, and with the window
+// opened and closed again. The line log records from the port's opening in every run.
 #include <fcntl.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -71,8 +70,7 @@ double ProcessCpuMs()
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-// The frame window in a run: never opened; open; or opened and closed again before the stream,
-// the line log recording on as it does once the window has been opened.
+// The frame window in a run: never opened; open; or opened and closed again before the stream.
 enum class FrameWindow { Never, Open, Closed };
 
 const char* StateText(FrameWindow frames)
@@ -81,7 +79,7 @@ const char* StateText(FrameWindow frames)
     case FrameWindow::Open:
         return ", frame window open";
     case FrameWindow::Closed:
-        return ", frame window closed, line log recording";
+        return ", frame window opened and closed";
     case FrameWindow::Never:
         break;
     }
@@ -108,7 +106,7 @@ struct CStreamRun {
     double m_fPeerCpuMs = 0;
     double m_fSamplerCpuMs = 0;
     double m_fReaderCpuShare = 0;  // of the run's CPU, the line reader's, in % of one CPU
-    int m_nMaxQueue = 0;             // FIONREAD on the device; the tty layer reports at most 4095
+    unsigned m_nMaxQueue = 0;        // the port's count of bytes waiting for Read, its queue's and the driver's
     std::int64_t m_nMaxInFlight = 0; // written by the peer, not yet taken by the program
     double m_fLongestOverPeriodMs = 0;
 };
@@ -139,15 +137,13 @@ void Peer(CStreamRun& run, int nMaster)
     run.m_bPeerDone = true;
 }
 
-// Every millisecond: the device's queue and the bytes in flight between peer and program.
-void Sampler(CStreamRun& run, int nSlave)
+// Every millisecond: the port's queue and the bytes in flight between peer and program.
+void Sampler(CStreamRun& run, const CSerialPort& port)
 {
     const auto nPeriodBytes = std::int64_t(run.m_fBytesPerMs * CTerminalDlg::kRecvPeriodMs);
     double fOverSince = -1;
     while (!run.m_bStop) {
-        int nQueued = 0;
-        if (ioctl(nSlave, FIONREAD, &nQueued) == 0)
-            run.m_nMaxQueue = std::max(run.m_nMaxQueue, nQueued);
+        run.m_nMaxQueue = std::max(run.m_nMaxQueue, port.WaitingForRead());
         const std::int64_t nInFlight = run.m_nAccepted - run.m_nTaken;
         run.m_nMaxInFlight = std::max(run.m_nMaxInFlight, nInFlight);
         const double fNow = bench::NowMs();
@@ -176,6 +172,8 @@ void ReportRun(const CStreamRun& run, const CTerminalDlg& dlg, double fProgramCp
     bench::Report("stream", what + ", bytes lost of " + std::to_string(nOffered) +
                       (bTailOk ? "" : " (last row or counter wrong)"),
                   std::to_string(nLost), "0", bench::Judge(nLost == 0 && bTailOk));
+    bench::Report("stream", what + ", of them dropped for the view, its queue full",
+                  std::to_string(dlg.m_port.DroppedForRead()));
     bench::Report("stream", what + ", largest backlog, queue / in flight",
                   std::to_string(run.m_nMaxQueue) + " / " + std::to_string(run.m_nMaxInFlight) + " B");
     bench::Report("stream", what + ", longest stretch above one period (" + std::to_string(nPeriodBytes) + " B)",
@@ -271,7 +269,7 @@ double MeasureRate(int nBaud, double fSeconds, FrameWindow frames, int nRound)
     const double fReaderStart = ReaderCpuMs();
     const double fStart = bench::NowMs();
     std::thread peer(Peer, std::ref(run), nMaster);
-    std::thread sampler(Sampler, std::ref(run), pWindow->m_pty.Slave());
+    std::thread sampler(Sampler, std::ref(run), std::cref(pWindow->m_pDlg->m_port));
     wait.Run(std::chrono::milliseconds(std::int64_t(fSeconds * 1000) + 5000));
     peer.join();
     const double fWallMs = (run.m_fShownMs < 0 ? bench::NowMs() : run.m_fShownMs) - fStart;
@@ -336,7 +334,7 @@ bool MeasureAtRate(int nBaud, double fSeconds)
     if (bWithFrames)
         ReportRatios(nBaud, rounds, &RoundCpu::never, "never opened");
     if (bJudged)
-        ReportRatios(nBaud, rounds, &RoundCpu::closed, "closed, the line log recording");
+        ReportRatios(nBaud, rounds, &RoundCpu::closed, "opened and closed");
     return true;
 }
 
