@@ -248,17 +248,18 @@ private slots:
 
     // The log records from the port's opening: the window opened 10 s later, while the
     // controller is being polled, shows every frame since then, and once the sending has
-    // stopped its statistics are the controller's counts.
+    // stopped its statistics are the controller's counts. The requests go out further apart
+    // than the reply time-out, so that each is answered or timed out before the next.
     void theWindowOpenedLaterShowsTheLineSinceThePortOpened()
     {
-        CFrameRun run({"--bad-check", "5", "--no-reply", "7"}, false);
+        CFrameRun run({"--bad-check", "4", "--no-reply", "3"}, false);
         QVERIFY(run.m_peer.IsServing());
         controls::SetWindowText(run.m_pDlg->m_editSend, kRequest);
-        run.m_pDlg->SetTimer(CTerminalDlg::kSendTimer, 100, true);
+        run.m_pDlg->SetTimer(CTerminalDlg::kSendTimer, 1100, true);
         QTest::qWait(10000);
         const int nSentBefore = run.m_pDlg->m_nSendCount;
         run.m_pDlg->m_btnFrames->click();
-        QTest::qWait(1000);
+        QTest::qWait(1500);
         run.m_pDlg->KillTimer(CTerminalDlg::kSendTimer);
         // The last request's time-out.
         QTest::qWait(1500);
@@ -266,7 +267,7 @@ private slots:
 
         const std::map<std::string, std::uint64_t> counts = ParseCounts(run.m_peer.Stop());
         const polling::SlaveStats stats = run.m_pDlg->m_frameFeed.Poll().Stats().total;
-        QVERIFY2(nSentBefore >= 50, qPrintable(QString::number(nSentBefore)));
+        QVERIFY2(nSentBefore >= 8, qPrintable(QString::number(nSentBefore)));
         QCOMPARE(stats.requests, counts.at("requests"));
         QCOMPARE(stats.replies, counts.at("replies"));
         QCOMPARE(stats.badChecks, counts.at("bad_checks"));

@@ -46,6 +46,7 @@ TEST_F(LineWakeTest, HangUpWakesUnarmedAndTheDescriptorStaysAcrossOpen)
 
     CPtyPair other;
     CSerialPort port{other.DevicePaths()};
+    const CPortsFound found([&port](const std::string&) { return &port; });
     const int otherFd = port.WakeFd();
     ASSERT_EQ(port.Open(), 1);
     ASSERT_EQ(port.Open(), 1);

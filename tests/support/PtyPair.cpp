@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <list>
 #include <numeric>
 #include <thread>
 
@@ -16,22 +17,24 @@ namespace {
 
 constexpr std::chrono::seconds kSettleTimeout{2};
 
-std::function<const CSerialPort*(const std::string&)>& PortFinder()
+// Every finder that lives, the newest last.
+std::list<const CPortsFound*>& Finders()
 {
-    static std::function<const CSerialPort*(const std::string&)> find;
-    return find;
+    static std::list<const CPortsFound*> finders;
+    return finders;
 }
 
 }  // namespace
 
 CPortsFound::CPortsFound(std::function<const CSerialPort*(const std::string& device)> find)
+    : m_fnFind(std::move(find))
 {
-    PortFinder() = std::move(find);
+    Finders().push_back(this);
 }
 
 CPortsFound::~CPortsFound()
 {
-    PortFinder() = nullptr;
+    Finders().remove(this);
 }
 
 CPtyPair::CPtyPair()
@@ -69,8 +72,11 @@ namespace {
 
 const CSerialPort* PortOn(const std::string& device)
 {
-    const CSerialPort* port = PortFinder() ? PortFinder()(device) : nullptr;
-    return port && port->IsOpen() ? port : nullptr;
+    for (auto finder = Finders().rbegin(); finder != Finders().rend(); ++finder) {
+        const CSerialPort* port = (*finder)->Find(device);
+        if (port && port->IsOpen()) return port;
+    }
+    return nullptr;
 }
 
 }  // namespace

@@ -48,13 +48,18 @@ private:
 
 // A port takes the bytes from the driver as they come and holds them for its Read. While one of
 // these lives, `find` gives the port on a device (null for none), so that PeerSend knows when
-// that port's Read can have the bytes; one at a time in the process.
+// that port's Read can have the bytes; the newest that finds an open port is asked first.
 class CPortsFound {
 public:
     explicit CPortsFound(std::function<const CSerialPort*(const std::string& device)> find);
     ~CPortsFound();
     CPortsFound(const CPortsFound&) = delete;
     CPortsFound& operator=(const CPortsFound&) = delete;
+
+    const CSerialPort* Find(const std::string& device) const { return m_fnFind(device); }
+
+private:
+    std::function<const CSerialPort*(const std::string& device)> m_fnFind;
 };
 
 // Reads the port in requests of 255, as the receive tick does, until `count` bytes or the
