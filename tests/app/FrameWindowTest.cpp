@@ -391,10 +391,10 @@ private slots:
         const std::vector<std::uint8_t> request = logtest::WithCrc({0x01, 0x03, 0x00, 0x00, 0x00, 0x02});
         const std::vector<std::uint8_t> reply = logtest::WithCrc({0x01, 0x03, 0x04, 0x00, 0x15, 0x03, 0x29});
         constexpr std::int64_t kMs = 1'000'000;
-        std::vector<serial::LineEvent> events{{true, {0, 0}, {1 * kMs, 0}, request},
-                                              {true, {100 * kMs, 0}, {101 * kMs, 0}, request},
-                                              {false, {151 * kMs, 0}, {}, reply}};
-        pDlg->m_frameFeed.Take(events);
+        using linedata::Direction;
+        pDlg->m_frameFeed.Add({Direction::Sent, {0, 0}, {1 * kMs, 0}, request});
+        pDlg->m_frameFeed.Add({Direction::Sent, {100 * kMs, 0}, {101 * kMs, 0}, request});
+        pDlg->m_frameFeed.Add({Direction::Received, {151 * kMs, 0}, {151 * kMs, 0}, reply});
         frames.Refresh();
         QVERIFY(CAppFixture::WaitFor([&] { return frames.Model()->rowCount() == 3; }));
         const CFrameModel& model = *frames.Model();

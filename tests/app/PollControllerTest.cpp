@@ -177,7 +177,7 @@ private slots:
         for (const linelog::Frame& frame : run.Feed().Log().Frames()) {
             const polling::Pair pair = poll.PairOf(frame.index);
             const QString where = QStringLiteral("frame %1").arg(frame.index);
-            if (frame.direction == linelog::Direction::Sent) {
+            if (frame.direction == linedata::Direction::Sent) {
                 ++requests;
                 QVERIFY2(pair.mark == polling::PairMark::Answered || pair.mark == polling::PairMark::Overlap,
                          qPrintable(where));
@@ -188,7 +188,7 @@ private slots:
             }
             if (pair.mark == polling::PairMark::Reply || pair.mark == polling::PairMark::Answered)
                 QVERIFY2(pair.responseNs >= kDelayNs, qPrintable(where + QStringLiteral(": %1 ns").arg(pair.responseNs)));
-            if (bTwoProtocols && frame.direction == linelog::Direction::Received)
+            if (bTwoProtocols && frame.direction == linedata::Direction::Received)
                 QVERIFY2(pair.mark == polling::PairMark::Reply
                              && run.Feed().Log().Frames()[pair.partner - 1].bytes.front() == frame.bytes.front(),
                          qPrintable(where));
