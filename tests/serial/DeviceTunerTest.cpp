@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -82,6 +83,22 @@ TEST_F(DeviceTuner, ChangesWhileOpenAreUndoneToTheFirstValues)
     EXPECT_EQ(DriverStandIn().m_serial.flags, kOtherFlags);
     EXPECT_EQ(DriverStandIn().m_rs485.flags, m_driver.m_rs485.flags);
     EXPECT_EQ(DriverStandIn().m_rs485.delay_rts_after_send, 7U);
+}
+
+// A driver that refuses (as one that wants root for RS-485 does): the refusal comes back with its
+// errno, the port opens all the same and the driver keeps its values.
+TEST_F(DeviceTuner, RefusalIsReportedAndTheOpenGoesOn)
+{
+    DriverStandIn().m_nRefusal = EPERM;
+    CSerialPort port(m_pty.DevicePaths());
+    ASSERT_EQ(port.Open(), 1);
+    const serial::CTuneResult result = port.Tuner().Apply({true, kWanted});
+    EXPECT_EQ(result.m_nLowLatencyError, EPERM);
+    EXPECT_EQ(result.m_nRs485Error, EPERM);
+    EXPECT_EQ(port.Tuner().Read().m_lowLatency, false);
+    port.Close();
+    EXPECT_EQ(DriverStandIn().m_serial.flags, kOtherFlags);
+    EXPECT_EQ(DriverStandIn().m_rs485.flags, m_driver.m_rs485.flags);
 }
 
 // An adapter with a latency timer in sysfs: low latency brings it to 1 ms, the close back to 16.

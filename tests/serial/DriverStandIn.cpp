@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <sys/ioctl.h>
 
+#include <cerrno>
 #include <cstdarg>
 
 CDriverStandIn& DriverStandIn()
@@ -19,6 +20,11 @@ extern "C" int ioctl(int fd, unsigned long request, ...) noexcept
     void* arg = va_arg(args, void*);
     va_end(args);
     CDriverStandIn& driver = DriverStandIn();
+    const bool bSet = request == TIOCSSERIAL || request == TIOCSRS485;
+    if (bSet && driver.m_nRefusal != 0) {
+        errno = driver.m_nRefusal;
+        return -1;
+    }
     switch (request) {
     case TIOCGSERIAL: *static_cast<serial_struct*>(arg) = driver.m_serial; return 0;
     case TIOCSSERIAL: driver.m_serial = *static_cast<serial_struct*>(arg); ++driver.m_nSerialSets; return 0;

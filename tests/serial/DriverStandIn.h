@@ -9,6 +9,7 @@ struct CDriverStandIn {
     serial_rs485 m_rs485{};
     int m_nSerialSets = 0;
     int m_nRs485Sets = 0;
+    int m_nRefusal = 0;  // the errno every set fails with, 0 to take them
 };
 
 CDriverStandIn& DriverStandIn();
