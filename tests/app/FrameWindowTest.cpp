@@ -23,9 +23,11 @@
 #include "FileBytes.h"
 #include "LogFrames.h"
 #include "SimPeer.h"
+#include "WhenModal.h"
 #include "app/frames/FrameCells.h"
 #include "app/frames/FrameModel.h"
 #include "app/frames/FrameWnd.h"
+#include "app/pages/IntervalDlg.h"
 #include "framework/Controls.h"
 #include "framework/FileError.h"
 #include "framework/ReportList.h"
@@ -405,6 +407,45 @@ private slots:
                  qPrintable(frames.StatusText()));
         frames.OnClear();
         QVERIFY2(frames.StatusText().endsWith(QStringLiteral("已丢弃 0 帧")), qPrintable(frames.StatusText()));
+    }
+
+    // The window's continuous send every 100 ms to a controller that answers each request after
+    // 150 ms: every reply is paired with its own request or marked 重叠, never given a time
+    // below the controller's, and the status line says why.
+    void continuousSendingFasterThanTheControllerAnswers()
+    {
+        constexpr std::int64_t kDelayNs = 150'000'000;
+        CFrameRun run({"--delay", "150"});
+        QVERIFY(run.m_peer.IsServing());
+        CTestTerminalDlg& dlg = *run.m_pDlg;
+        dlg.m_editSend->clear();
+        QTest::keyClicks(dlg.m_editSend, kRequest);
+        WhenModal<QDialog>(
+            [](QDialog* pModal) {
+                if (auto* pDlg = dynamic_cast<CIntervalDlg*>(pModal)) {
+                    qobject_cast<QLineEdit*>(pDlg->GetDlgItem(res::IDC_INTERVAL))->setText(QStringLiteral("100"));
+                    Click(*pDlg, res::IDOK);
+                }
+            },
+            1000);
+        dlg.m_btnContinuous->click();
+        const frames::CFrameFeed& feed = dlg.m_frameFeed;
+        QVERIFY(CAppFixture::WaitFor([&] { return feed.Log().Added() >= 40; }, 10000));
+        dlg.m_btnContinuous->click();
+        QTest::qWait(1300);  // the last replies, and the waiting requests' time-out
+        std::uint64_t sent = 0;
+        std::uint64_t received = 0;
+        for (const linelog::Frame& frame : feed.Log().Frames()) {
+            const polling::Pair pair = feed.Poll().PairOf(frame.index);
+            const bool bSent = frame.direction == linedata::Direction::Sent;
+            (bSent ? sent : received) += 1;
+            const bool bPaired = pair.mark == (bSent ? polling::PairMark::Answered : polling::PairMark::Reply);
+            QVERIFY2(bPaired || pair.mark == polling::PairMark::Overlap, qPrintable(QString::number(frame.index)));
+            QVERIFY2(!bPaired || pair.responseNs >= kDelayNs, qPrintable(QString::number(pair.responseNs)));
+        }
+        QCOMPARE(received, sent);
+        QVERIFY2(run.Frames().StatusText().contains(QStringLiteral("发送间隔短于应答时间")),
+                 qPrintable(run.Frames().StatusText()));
     }
 
     void exportErrorsAreReportedAsSaveReportsThem_data()
