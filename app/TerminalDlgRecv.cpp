@@ -60,12 +60,11 @@ void CTerminalDlg::OnLineWake()
 }
 
 // The receive timer starts as Continue starts it, so its first tick comes a whole period later;
-// one that runs keeps its cadence. Before the start-up ends and while paused it stays as it is.
+// one that runs keeps its cadence. Before the start-up ends and while paused it stays as it is;
+// the line tick runs from the window's making.
 void CTerminalDlg::WakeTicks()
 {
-    if (!m_bInitDone)
-        return;
-    if (!m_bPaused && !IsTimerRunning(kRecvTimer))
+    if (m_bInitDone && !m_bPaused && !IsTimerRunning(kRecvTimer))
         SetTimer(kRecvTimer, kRecvPeriodMs);
     if (m_bLineRests) {
         m_bLineRests = false;
