@@ -2,13 +2,10 @@
 
 #include "codec/HexDigits.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <fstream>
 
 namespace linelog {
 
@@ -145,19 +142,6 @@ std::string CsvText(const std::deque<Frame>& frames, const CsvColumns& extra)
     std::string text = CsvHeader(extra.names);
     for (std::size_t i = 0; i < frames.size(); ++i) text += CsvLineAt(frames, i, extra);
     return text;
-}
-
-bool WriteCsv(const std::string& path, const std::deque<Frame>& frames, std::string* error,
-              const CsvColumns& extra)
-{
-    const std::string text = CsvText(frames, extra);
-    errno = 0;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.close();
-    if (file) return true;
-    if (error) *error = errno != 0 ? std::strerror(errno) : "write failed";
-    return false;
 }
 
 }  // namespace linelog

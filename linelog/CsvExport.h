@@ -50,9 +50,4 @@ std::string CsvLineAt(const std::deque<Frame>& frames, std::size_t nAt, const Cs
 // The header and every frame, times in the local zone.
 std::string CsvText(const std::deque<Frame>& frames, const CsvColumns& extra = {});
 
-// Writes CsvText to `path`, replacing the file. False with the system's reason in `error` when
-// the file cannot be written.
-bool WriteCsv(const std::string& path, const std::deque<Frame>& frames, std::string* error,
-              const CsvColumns& extra = {});
-
 }  // namespace linelog

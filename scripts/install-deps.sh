@@ -9,6 +9,8 @@ packages="$packages libfuse3-dev"
 packages="$packages qt6-translations-l10n"
 # groff checks the man pages (tests/packaging).
 packages="$packages groff-base"
+# tshark reads the pcap export back as Wireshark does (tests/linelog).
+packages="$packages tshark"
 # The locale sources from which a test builds the locale it needs.
 packages="$packages locales"
 [ "$#" -gt 0 ] && packages="$packages $*"

@@ -18,6 +18,13 @@ ExportKind ExportKindOf(const QString& path, ExportKind chosen)
     return chosen;
 }
 
+linelog::PcapSide PcapSideOf(const linelog::Frame& frame, const polling::Pair& pair)
+{
+    const bool bEcho = pair.mark == polling::PairMark::Echo;
+    return frame.direction == linelog::Direction::Sent || bEcho ? linelog::PcapSide::Master
+                                                                : linelog::PcapSide::Slave;
+}
+
 FileContent ExportContent(ExportKind kind, std::shared_ptr<const ExportCopy> copy)
 {
     FileContent content;
@@ -25,7 +32,8 @@ FileContent ExportContent(ExportKind kind, std::shared_ptr<const ExportCopy> cop
     if (kind == ExportKind::Pcap) {
         content.m_strHead = linelog::PcapHeader();
         content.m_append = [copy](std::size_t nItem, std::string& out) {
-            linelog::AppendPcapRecord(out, copy->frames[nItem]);
+            const linelog::Frame& frame = copy->frames[nItem];
+            linelog::AppendPcapRecord(out, frame, PcapSideOf(frame, copy->poll.PairOf(frame.index)));
         };
         return content;
     }

@@ -10,6 +10,7 @@
 
 #include "framework/FileWriter.h"
 #include "linelog/Frame.h"
+#include "linelog/PcapExport.h"
 #include "polling/PollLog.h"
 
 class QWidget;
@@ -28,7 +29,13 @@ struct ExportCopy {
     polling::CPollLog poll;
 };
 
-// The file's bytes for `kind`, made frame by frame: a CSV file with the pairing's columns.
+// The end of the line a frame is exported from in a pcap file: the window's port is the
+// master, so a frame it sent is, and so is the echo a two-wire line gives of it, which repeats
+// the request and must never be taken for the reply.
+linelog::PcapSide PcapSideOf(const linelog::Frame& frame, const polling::Pair& pair);
+
+// The file's bytes for `kind`, made frame by frame: a CSV file with the pairing's columns, a
+// pcap file with each frame's end of the line.
 FileContent ExportContent(ExportKind kind, std::shared_ptr<const ExportCopy> copy);
 
 }  // namespace frames

@@ -1,13 +1,15 @@
 // The frame window in the running program against the simulated controller: its button below
 // the template's buttons, wrong replies marked, pause and clear of its own, the export as CSV
-// (byte for byte what crossed the line) and pcap, with file errors reported as Save does, and
-// the line since the port's opening when it opens later; and, on the window's own pty, the
-// bytes a paused receive view loses and the log keeps, a burst of more frames than the log
-// keeps, and the status line's count of the frames dropped for their bytes.
+// (byte for byte what crossed the line) and pcap (as Wireshark reads it), with file errors
+// reported as Save does, and the line since the port's opening when it opens later; and, on
+// the window's own pty, the bytes a paused receive view loses and the log keeps, a burst of
+// more frames than the log keeps, and the status line's count of the frames dropped for their
+// bytes.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -18,11 +20,13 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTest>
+#include <QtEndian>
 
 #include "AppFixture.h"
 #include "FileBytes.h"
 #include "LogFrames.h"
 #include "SimPeer.h"
+#include "Tshark.h"
 #include "WhenModal.h"
 #include "app/frames/FrameCells.h"
 #include "app/frames/FrameModel.h"
@@ -57,11 +61,11 @@ struct CFrameRun {
     CFrameWnd& Frames() const { return *m_pDlg->m_pFrameWnd; }
     const CFrameModel& Model() const { return *Frames().Model(); }
 
-    // Sends the request and waits until the log holds `frames` closed frames.
-    bool SendAndWait(std::uint64_t frames)
+    // Sends `message` and waits until the log holds `frames` closed frames.
+    bool SendAndWait(std::uint64_t frames, const char* message = kRequest)
     {
         m_pDlg->m_editSend->clear();
-        QTest::keyClicks(m_pDlg->m_editSend, kRequest);
+        QTest::keyClicks(m_pDlg->m_editSend, message);
         Click(*m_pDlg, res::IDC_SEND);
         return CAppFixture::WaitFor([&] { return m_pDlg->m_frameFeed.Log().Added() >= frames; });
     }
@@ -89,6 +93,17 @@ struct CFrameRun {
     CSimPeer m_peer;
     std::unique_ptr<CTestTerminalDlg> m_pDlg;
 };
+
+// The stamps of a pcap file's records, in nanoseconds: each record's head is its seconds and
+// nanoseconds, then its length in the file, little-endian.
+std::vector<std::int64_t> PcapStamps(const QByteArray& pcap)
+{
+    const auto word = [&](qsizetype nAt) { return qFromLittleEndian<std::uint32_t>(pcap.constData() + nAt); };
+    std::vector<std::int64_t> stamps;
+    for (qsizetype nAt = 24; nAt + 16 <= pcap.size(); nAt += 16 + word(nAt + 8))
+        stamps.push_back(std::int64_t(word(nAt)) * 1'000'000'000 + word(nAt + 4));
+    return stamps;
+}
 
 void Export(CFrameWnd& frames, const QString& path)
 {
@@ -175,18 +190,45 @@ private slots:
         QCOMPARE(lines[5], QString());
     }
 
-    // A pcap capture of the same frames: nanosecond stamps, link type DLT_USER0.
-    void exportsPcapByTheFileType()
+    // A pcap capture of a write and a read on an echoing line, exported by the file type: the
+    // frames stamped as the CSV's times, each echo from the master's side as the request it
+    // repeats, so that Wireshark pairs each reply with its request even where, as for
+    // function 06, the reply is the request's own bytes.
+    void exportsPcapWithTheEchoAsARequest()
     {
-        CFrameRun run({});
-        QVERIFY(run.SendAndWait(2));
+        CFrameRun run({"--echo"});
+        QVERIFY(run.SendAndWait(3, R"(\01\06\00\03\00\2A\F8\15)"));
+        QVERIFY(run.SendAndWait(6));
+        const QString csvPath = run.fixture.ConfigDir() + "/frames.csv";
+        Export(run.Frames(), csvPath);
         const QString path = run.fixture.ConfigDir() + "/frames.pcap";
         Export(run.Frames(), path);
         const QByteArray pcap = FileBytes(path);
-        QCOMPARE(pcap.size(), 24 + 16 + 8 + 16 + 9);
         QCOMPARE(pcap.left(4), QByteArray("\x4d\x3c\xb2\xa1", 4));
-        QCOMPARE(std::uint8_t(pcap[20]), std::uint8_t(147));
-        QCOMPARE(pcap.mid(24 + 16, 8).toHex(' ').toUpper(), kRequestHex.toLatin1());
+        QCOMPARE(std::uint8_t(pcap[20]), std::uint8_t(252));
+        const QStringList lines = QString::fromUtf8(FileBytes(csvPath)).split(QStringLiteral("\r\n"));
+        const std::vector<std::int64_t> stamps = PcapStamps(pcap);
+        QCOMPARE(stamps.size(), std::size_t(6));
+        for (std::size_t i = 0; i < stamps.size(); ++i) {
+            const QDateTime time = QDateTime::fromString(lines[int(i) + 1].section(',', 1, 1), Qt::ISODateWithMs);
+            QVERIFY2(time.isValid(), qPrintable(lines[int(i) + 1]));
+            QVERIFY(std::abs(stamps[i] / 1'000'000 - time.toMSecsSinceEpoch()) < 1000);
+        }
+
+        if (!tshark::Installed())
+            QSKIP("tshark is not installed: scripts/install-deps.sh installs it");
+        const auto packets = tshark::Fields(path.toStdString(), {"-o", "mbrtu.tcp.port:502"},
+                                            {"exported_pdu.src_port", "_ws.col.Info", "modbus.request_frame"});
+        QVERIFY(packets);
+        const std::vector<std::string> expected{
+            "49152\t   Query: Unit:   1, Func:   6: Write Single Register\t",
+            "49152\t   Query: Unit:   1, Func:   6: Write Single Register\t",
+            "502\tResponse: Unit:   1, Func:   6: Write Single Register\t2",
+            "49152\t   Query: Unit:   1, Func:   3: Read Holding Registers\t",
+            "49152\t   Query: Unit:   1, Func:   3: Read Holding Registers\t",
+            "502\tResponse: Unit:   1, Func:   3: Read Holding Registers\t5",
+        };
+        QCOMPARE(*packets, expected);
     }
 
     void echoesAndSilencesAreFramesOfTheirOwn()

@@ -90,7 +90,7 @@ void CHelpWindowTest::NamesTheFrameWindowAndItsExport()
     const QString text = HelpWindows().front()->findChild<QTextBrowser*>()->toPlainText();
     for (const char* s : {"帧(F)", "Alt+F", "导出…", "Ctrl+E",
                           "index,time,delta_ms,direction,length,bytes,check,verdict,pair,response_ms,decoded",
-                          "超时", "回显", "应答超时", "DLT_USER0 (147)", "mbrtu"})
+                          "超时", "回显", "应答超时", "mbrtu", "mbrtu.tcp.port:502"})
         QVERIFY2(text.contains(QString::fromUtf8(s)), s);
 }
 

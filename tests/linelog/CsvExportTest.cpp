@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -99,20 +97,6 @@ TEST(CsvExport, ExtraColumnsFollowAndAreQuotedWhenNeeded)
               "index,time,delta_ms,direction,length,bytes,check,verdict,pair,decoded\r\n"
               "7,2026-12-22T10:28:20.123+00:00,,TX,8,01 03 00 00 00 01 84 0A,modbus_rtu,ok,7,"
               "\"read \"\"holding\"\", 1\"\r\n");
-}
-
-TEST(CsvExport, WriteCsvWritesTheTextOrSaysWhy)
-{
-    const std::string path = ::testing::TempDir() + "frames.csv";
-    std::string error;
-    ASSERT_TRUE(WriteCsv(path, kFrames, &error)) << error;
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream written;
-    written << file.rdbuf();
-    EXPECT_EQ(written.str(), CsvText(kFrames));
-
-    EXPECT_FALSE(WriteCsv(::testing::TempDir() + "no-such-folder/frames.csv", kFrames, &error));
-    EXPECT_EQ(error, "No such file or directory");
 }
 
 }  // namespace
