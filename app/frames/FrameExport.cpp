@@ -21,7 +21,7 @@ ExportKind ExportKindOf(const QString& path, ExportKind chosen)
 linelog::PcapSide PcapSideOf(const linelog::Frame& frame, const polling::Pair& pair)
 {
     const bool bEcho = pair.mark == polling::PairMark::Echo;
-    return frame.direction == linelog::Direction::Sent || bEcho ? linelog::PcapSide::Master
+    return frame.direction == linedata::Direction::Sent || bEcho ? linelog::PcapSide::Master
                                                                 : linelog::PcapSide::Slave;
 }
 

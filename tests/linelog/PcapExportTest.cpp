@@ -35,7 +35,7 @@ Packet MakePacket(PcapSide from, Bytes bytes, std::int64_t wallNs, Protocol prot
 {
     Packet packet;
     packet.from = from;
-    packet.frame.direction = from == PcapSide::Master ? Direction::Sent : Direction::Received;
+    packet.frame.direction = from == PcapSide::Master ? linedata::Direction::Sent : linedata::Direction::Received;
     packet.frame.bytes = std::move(bytes);
     packet.frame.first = {wallNs / 7, wallNs};
     CheckFrame(packet.frame, protocol);
