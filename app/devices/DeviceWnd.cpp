@@ -93,6 +93,7 @@ CDeviceWnd::CDeviceWnd(CPortMap& map, serial::CDeviceTuner& tuner, QWidget* pPar
         if (m_map.Refresh()) {
             FillDevices();
             m_pComMap->ShowMap();
+            OnChooseDevice();
         }
     });
     m_map.Refresh();
@@ -112,6 +113,8 @@ void CDeviceWnd::ShowDevices()
     m_map.Refresh();
     FillDevices();
     m_pComMap->ShowMap();
+    // The port may have opened another device, or this one anew.
+    OnChooseDevice();
 }
 
 void CDeviceWnd::FillDevices()

@@ -26,7 +26,8 @@ public:
     // `map` and `tuner` (the main window's port's) outlive the window.
     CDeviceWnd(CPortMap& map, serial::CDeviceTuner& tuner, QWidget* pParent);
 
-    // Looks at the devices again and shows them; the chosen row stays chosen.
+    // Looks at the devices again and shows them; the chosen row stays chosen, its settings as
+    // the driver has them now.
     void ShowDevices();
 
     QTableWidget* Devices() const { return m_pDevices; }
