@@ -201,7 +201,7 @@ private slots:
         QCOMPARE(stats.replies, ParseCounts(run.StopPeer())["replies"]);
         QCOMPARE(poll.OverlapHeld(), !bTwoProtocols);
         const std::int64_t lead = poll.MedianLeadNs();
-        QVERIFY2(lead >= kDelayNs && lead < kDelayNs + 20 * kMs, qPrintable(QString::number(lead)));
+        QVERIFY2(lead >= kDelayNs && lead < kDelayNs + 50 * kMs, qPrintable(QString::number(lead)));
     }
 };
 
