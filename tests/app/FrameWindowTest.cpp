@@ -20,7 +20,6 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTest>
-#include <QtEndian>
 
 #include "AppFixture.h"
 #include "FileBytes.h"
@@ -98,7 +97,11 @@ struct CFrameRun {
 // nanoseconds, then its length in the file, little-endian.
 std::vector<std::int64_t> PcapStamps(const QByteArray& pcap)
 {
-    const auto word = [&](qsizetype nAt) { return qFromLittleEndian<std::uint32_t>(pcap.constData() + nAt); };
+    const auto word = [&](qsizetype nAt) {
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) value = value << 8 | std::uint8_t(pcap[nAt + i]);
+        return value;
+    };
     std::vector<std::int64_t> stamps;
     for (qsizetype nAt = 24; nAt + 16 <= pcap.size(); nAt += 16 + word(nAt + 8))
         stamps.push_back(std::int64_t(word(nAt)) * 1'000'000'000 + word(nAt + 4));
