@@ -22,9 +22,10 @@ constexpr std::size_t kReadBytes = 16384;
 
 }  // namespace
 
-std::unique_ptr<CLineReader> CLineReader::Start(int fd, const CLineConfig& line, CLineWake* wake)
+std::unique_ptr<CLineReader> CLineReader::Start(int fd, const CLineConfig& line, CLineWake* wake,
+                                                CLineForward* forward)
 {
-    std::unique_ptr<CLineReader> reader(new CLineReader(fd, line, wake));
+    std::unique_ptr<CLineReader> reader(new CLineReader(fd, line, wake, forward));
     // Without a way to wake it the thread could not be stopped.
     if (!reader->WatchBoth()) return nullptr;
     try {
@@ -36,8 +37,8 @@ std::unique_ptr<CLineReader> CLineReader::Start(int fd, const CLineConfig& line,
     return reader;
 }
 
-CLineReader::CLineReader(int fd, const CLineConfig& line, CLineWake* wake)
-    : m_nFd(fd), m_line(line), m_pLineWake(wake), m_nWakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+CLineReader::CLineReader(int fd, const CLineConfig& line, CLineWake* wake, CLineForward* forward)
+    : m_nFd(fd), m_line(line), m_pLineWake(wake), m_pForward(forward), m_nWakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       m_nPollFd(epoll_create1(EPOLL_CLOEXEC))
 {
 }
@@ -144,27 +145,36 @@ short CLineReader::Wait(short events)
     return onLine;
 }
 
+// Reads what the driver has and hands it on at once to the forward, outside the lock, so that
+// neither Read nor the log stands between the read and the write on the other side.
+void CLineReader::ReadArrived()
+{
+    unsigned char buffer[kReadBytes];
+    const std::optional<unsigned> got = ReadAndKeep(buffer);
+    if (m_pForward && got && *got > 0) m_pForward->Forward(buffer, *got);
+}
+
 // Reads and keeps what the driver has, under the lock, so that the bytes are always counted as
 // waiting in one place or the other.
-void CLineReader::ReadArrived()
+std::optional<unsigned> CLineReader::ReadAndKeep(unsigned char* buffer)
 {
     // The moment the wait saw the bytes, before the lock and the read can delay it.
     const linedata::Stamp stamp = StampNow();
-    unsigned char buffer[kReadBytes];
     const std::lock_guard lock(m_mutex);
     const std::optional<unsigned> got = ReadAvailable(m_nFd, buffer, kReadBytes, m_line);
     if (!got) {
         m_bHungUp = true;
-        return;
+        return got;
     }
     // Less than asked for is all the driver had.
     if (*got < kReadBytes) m_bEdgeTaken = false;
-    if (*got == 0) return;
+    if (*got == 0) return got;
     const std::size_t forRead = std::min<std::size_t>(*got, kQueueBytes - m_nQueued);
     m_nQueued += forRead;
     m_nDroppedForRead += *got - forRead;
     m_nUntaken += *got + kChunkCost;
     m_kept.push_back({{linedata::Direction::Received, stamp, stamp, {buffer, buffer + *got}}, 0, forRead});
+    return got;
 }
 
 unsigned CLineReader::Read(void* buffer, unsigned count)

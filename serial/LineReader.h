@@ -11,6 +11,7 @@
 // The port object uses it from one thread; the chunks, the two offsets and the hang-up flag are
 // the only state shared with the reader thread, all behind one lock.
 #include "linedata/Chunk.h"
+#include "serial/LineForward.h"
 #include "serial/LineSettings.h"
 #include "serial/LineWake.h"
 
@@ -21,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace serial {
@@ -37,8 +39,10 @@ public:
 
     // Starts the thread on `fd`, which stays owned by the caller and open until this ends;
     // none when the thread cannot be started. `wake`, when given, hears of each arrival and of
-    // the hang-up, and outlives this.
-    static std::unique_ptr<CLineReader> Start(int fd, const CLineConfig& line, CLineWake* wake = nullptr);
+    // the hang-up, and outlives this. `forward`, when given, gets each read's bytes from the
+    // thread as soon as they are read, and outlives this.
+    static std::unique_ptr<CLineReader> Start(int fd, const CLineConfig& line, CLineWake* wake = nullptr,
+                                              CLineForward* forward = nullptr);
     // Wakes the thread and waits for it to end; what is kept is lost with it.
     ~CLineReader();
     CLineReader(const CLineReader&) = delete;
@@ -69,19 +73,21 @@ private:
     // What a chunk holds beside its bytes: its record, and its bytes' allocation.
     static constexpr std::size_t kChunkCost = sizeof(Kept) + 16;
 
-    CLineReader(int fd, const CLineConfig& line, CLineWake* wake);
+    CLineReader(int fd, const CLineConfig& line, CLineWake* wake, CLineForward* forward);
     bool WatchBoth();
     void CloseFds();
     void Run();
     bool IsHeld() const;
     short Wait(short events);
     void ReadArrived();
+    std::optional<unsigned> ReadAndKeep(unsigned char* buffer);
     void Forget();
     void Wake();
 
     const int m_nFd;
     const CLineConfig m_line;
     CLineWake* const m_pLineWake;
+    CLineForward* const m_pForward;
     int m_nWakeFd = -1;
     int m_nPollFd = -1;
     // The thread's alone: the events the descriptor is watched for (-1 before the first wait),

@@ -104,7 +104,7 @@ int CSerialPort::Open()
     m_tuner.Take(m_nFd, path);
     const bool configured = Configure();
     // After the purge, so the reader's queue starts as empty as the driver's.
-    m_reader = serial::CLineReader::Start(m_nFd, m_lineConfig, &m_lineWake);
+    m_reader = serial::CLineReader::Start(m_nFd, m_lineConfig, &m_lineWake, m_pForward);
     if (!m_reader) {
         Release();
         return 0;

@@ -27,6 +27,7 @@
 #include <vector>
 
 namespace serial {
+class CLineForward;
 class CLineReader;
 }
 
@@ -66,6 +67,9 @@ public:
     int Write(const void* buffer, unsigned count);
 
     bool IsOpen() const;
+    // The open device's descriptor, -1 without one: the tap writes to it from the other port's
+    // reading thread.
+    int Descriptor() const { return m_nFd; }
     std::string DevicePath() const;
 
     // The received bytes waiting for Read: those the port holds and those still in the driver.
@@ -88,6 +92,10 @@ public:
     void ArmWake() { m_lineWake.Arm(); }
     // Clears what made WakeFd readable.
     void TakeWake() { m_lineWake.Take(); }
+
+    // From the next Open on, every byte read goes to `forward` from the reading thread as soon
+    // as it is read (the tap); null for none. `forward` outlives this object's open ports.
+    void SetForward(serial::CLineForward* forward) { m_pForward = forward; }
 
     // Gives the device up, as when its adapter was pulled: the port is as after an open that
     // failed, until the next Open.
@@ -112,6 +120,7 @@ private:
     serial::CLineConfig m_lineConfig{};  // the rules of a configured port; defaults otherwise
     serial::ESetting m_refused = serial::ESetting::kNone;
     serial::CLineWake m_lineWake;                   // outlives every reader
+    serial::CLineForward* m_pForward = nullptr;
     std::unique_ptr<serial::CLineReader> m_reader;  // while the descriptor is open
     std::vector<linedata::Chunk> m_left;            // reads the log had not taken from an ended reader
     std::vector<linedata::Chunk> m_sent;            // writes the log has not taken

@@ -1,0 +1,73 @@
+#include "serial/LineTap.h"
+
+#include <vector>
+
+namespace serial {
+
+CLineTap::CLineTap(CSerialPort& a, CSerialPort& b) : m_a(a), m_b(b)
+{
+    m_a.SetForward(&m_ab);
+    m_b.SetForward(&m_ba);
+}
+
+CLineTap::~CLineTap()
+{
+    m_ab.Attach(-1);
+    m_ba.Attach(-1);
+    m_a.Close();
+    m_b.Close();
+    m_a.SetForward(nullptr);
+    m_b.SetForward(nullptr);
+}
+
+bool CLineTap::IsUp(ETapSide side) const
+{
+    const CSerialPort& port = side == ETapSide::kA ? m_a : m_b;
+    return port.IsOpen() && !port.HasHungUp();
+}
+
+std::optional<ETapSide> CLineTap::Open()
+{
+    m_a.Open();
+    m_b.Open();
+    Connect();
+    if (!m_a.IsOpen()) return ETapSide::kA;
+    if (!m_b.IsOpen()) return ETapSide::kB;
+    return std::nullopt;
+}
+
+void CLineTap::Watch()
+{
+    const bool aLost = !IsUp(ETapSide::kA);
+    const bool bLost = !IsUp(ETapSide::kB);
+    if (!aLost && !bLost) return;
+    // A descriptor is closed only once no forward writes to it.
+    m_ab.Attach(-1);
+    m_ba.Attach(-1);
+    if (aLost) m_a.Open();
+    if (bLost) m_b.Open();
+    Connect();
+}
+
+void CLineTap::Connect()
+{
+    const bool both = IsForwarding();
+    m_ab.Attach(both ? m_b.Descriptor() : -1);
+    m_ba.Attach(both ? m_a.Descriptor() : -1);
+}
+
+void CLineTap::TakeLine(const std::function<void(ETapSide from, const linedata::Chunk&)>& take)
+{
+    std::vector<linedata::Chunk> fromA;
+    std::vector<linedata::Chunk> fromB;
+    m_a.TakeLine([&fromA](const linedata::Chunk& chunk) { fromA.push_back(chunk); });
+    m_b.TakeLine([&fromB](const linedata::Chunk& chunk) { fromB.push_back(chunk); });
+    std::size_t b = 0;
+    for (const linedata::Chunk& chunk : fromA) {
+        for (; b < fromB.size() && fromB[b].first.monoNs < chunk.first.monoNs; ++b) take(ETapSide::kB, fromB[b]);
+        take(ETapSide::kA, chunk);
+    }
+    for (; b < fromB.size(); ++b) take(ETapSide::kB, fromB[b]);
+}
+
+}  // namespace serial
