@@ -165,7 +165,8 @@ void CSerialPort::TakeLine(const std::function<void(const linedata::Chunk&)>& ta
 {
     std::size_t sent = 0;
     const auto received = [&](const linedata::Chunk& chunk) {
-        for (; sent < m_sent.size() && m_sent[sent].first.monoNs < chunk.first.monoNs; ++sent) take(m_sent[sent]);
+        for (; sent < m_sent.size() && m_sent[sent].first.monoNs < chunk.first.monoNs; ++sent)
+            take(m_sent[sent]);
         take(chunk);
     };
     for (const linedata::Chunk& chunk : m_left) received(chunk);

@@ -36,7 +36,8 @@ const CSerialPort* CAppFixture::OpenWindowPort(const std::string& device)
     for (QWidget* pWidget : QApplication::topLevelWidgets()) {
         const auto* pDlg = dynamic_cast<const CTerminalDlg*>(pWidget);
         std::error_code error;
-        if (pDlg && pDlg->m_port.IsOpen() && std::filesystem::canonical(pDlg->m_port.DevicePath(), error) == device)
+        if (pDlg && pDlg->m_port.IsOpen() &&
+            std::filesystem::canonical(pDlg->m_port.DevicePath(), error) == device)
             return &pDlg->m_port;
     }
     return nullptr;

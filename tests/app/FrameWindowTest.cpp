@@ -345,9 +345,8 @@ private slots:
         };
         QVERIFY(CAppFixture::WaitFor([&] { return logged() == sent.size(); }));
         QCOMPARE(pDlg->m_listRecv->GetItemCount(), 0);
-        QVERIFY(CAppFixture::WaitFor([&] {
-            return pDlg->m_pFrameWnd->StatusText().endsWith(QStringLiteral("接收视图丢弃 %1 字节").arg(2 * kQueue));
-        }));
+        const QString dropped = QStringLiteral("接收视图丢弃 %1 字节").arg(2 * kQueue);
+        QVERIFY(CAppFixture::WaitFor([&] { return pDlg->m_pFrameWnd->StatusText().endsWith(dropped); }));
 
         pDlg->m_btnContinue->click();
         QVERIFY(CAppFixture::WaitFor([&] { return pDlg->m_nRecvCount == int(kQueue); }));

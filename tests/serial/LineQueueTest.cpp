@@ -61,7 +61,8 @@ protected:
                     std::this_thread::sleep_for(100us);
                     continue;
                 }
-                const ssize_t n = write(m_pty.Master(), bytes.data() + done, std::min(kSlice, bytes.size() - done));
+                const std::size_t slice = std::min(kSlice, bytes.size() - done);
+                const ssize_t n = write(m_pty.Master(), bytes.data() + done, slice);
                 if (n <= 0) return;
                 done += std::size_t(n);
             }

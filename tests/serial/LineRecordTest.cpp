@@ -75,8 +75,10 @@ protected:
     Bytes Logged() const
     {
         Bytes bytes;
-        for (const linelog::Frame& frame : m_log.Frames()) bytes.insert(bytes.end(), frame.bytes.begin(), frame.bytes.end());
-        if (const linelog::Frame* open = m_log.Open()) bytes.insert(bytes.end(), open->bytes.begin(), open->bytes.end());
+        for (const linelog::Frame& frame : m_log.Frames())
+            bytes.insert(bytes.end(), frame.bytes.begin(), frame.bytes.end());
+        if (const linelog::Frame* open = m_log.Open())
+            bytes.insert(bytes.end(), open->bytes.begin(), open->bytes.end());
         return bytes;
     }
 

@@ -20,7 +20,8 @@ protected:
 
     CPtyPair m_pty;
     CSerialPort m_port{m_pty.DevicePaths()};
-    CPortsFound m_found{[this](const std::string& device) { return device == m_pty.SlaveName() ? &m_port : nullptr; }};
+    CPortsFound m_found{
+        [this](const std::string& device) { return device == m_pty.SlaveName() ? &m_port : nullptr; }};
 };
 
 inline double CpuSeconds()
