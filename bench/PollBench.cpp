@@ -43,7 +43,7 @@ public:
         sim::FaultPlan plan;
         plan.m_delay = std::chrono::milliseconds(kDelayMs);
         std::string error;
-        m_pController = sim::CSimController::Create(master, plan, error);
+        m_pController = sim::CSimController::Create(master, plan, {}, error);
         if (!m_pController || pipe(m_stop) != 0) {
             std::fprintf(stderr, "bench: no controller: %s\n", error.c_str());
             m_pController.reset();

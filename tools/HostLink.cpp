@@ -94,10 +94,10 @@ std::string MakeHostLinkErrorReply(int unit, int endCode)
 }
 
 std::optional<std::string> HostLinkReply(std::string_view frame,
-                                         std::span<const std::uint16_t> dm)
+                                         std::span<const std::uint16_t> dm, int unit)
 {
     const auto request = ParseHostLinkRead(frame);
-    if (!request || request->m_nUnit != 0 || request->m_nWordCount < 1
+    if (!request || request->m_nUnit != unit || request->m_nWordCount < 1
         || request->m_nWordCount > kMaxHostLinkWords)
         return std::nullopt;
     const auto start = static_cast<std::size_t>(request->m_nStartWord);

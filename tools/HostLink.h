@@ -43,8 +43,8 @@ std::string MakeHostLinkReadReply(int unit, std::span<const std::uint16_t> words
 std::string MakeHostLinkErrorReply(int unit, int endCode);
 
 // What the controller sends back for `frame` when its DM area is `dm`: a reply to a read of
-// unit 00 of 1 to kMaxHostLinkWords words inside the area, no result for anything else.
+// `unit` of 1 to kMaxHostLinkWords words inside the area, no result for anything else.
 std::optional<std::string> HostLinkReply(std::string_view frame,
-                                         std::span<const std::uint16_t> dm);
+                                         std::span<const std::uint16_t> dm, int unit = 0);
 
 }  // namespace sim

@@ -23,9 +23,9 @@ bool HasValidCrc(std::span<const std::uint8_t> frame)
     return frame[frame.size() - 2] == (crc & 0xFF) && frame[frame.size() - 1] == (crc >> 8);
 }
 
-bool IsForThisSlave(std::span<const std::uint8_t> frame)
+bool IsForThisSlave(std::span<const std::uint8_t> frame, std::uint8_t slave)
 {
-    return HasValidCrc(frame) && (frame[0] == kSlaveId || frame[0] == kBroadcastId);
+    return HasValidCrc(frame) && (frame[0] == slave || frame[0] == kBroadcastId);
 }
 
 std::vector<std::uint8_t> MakeExceptionReply(std::span<const std::uint8_t> request,

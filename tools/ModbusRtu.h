@@ -22,7 +22,7 @@ bool HasValidCrc(std::span<const std::uint8_t> frame);
 
 // True for a frame with a valid CRC addressed to this controller's slave id or to all slaves
 // (broadcast, which is carried out without a reply).
-bool IsForThisSlave(std::span<const std::uint8_t> frame);
+bool IsForThisSlave(std::span<const std::uint8_t> frame, std::uint8_t slave = kSlaveId);
 
 // The exception reply to `request` (slave and function at least): slave, function with its
 // high bit set, `code`, CRC.

@@ -1,5 +1,7 @@
 #include "tools/Options.h"
 
+#include "tools/LineRate.h"
+
 #include <charconv>
 #include <limits>
 #include <optional>
@@ -26,6 +28,8 @@ std::optional<int> Number(std::string_view text, int low, int high)
 
 constexpr int kMaxDelayMs = 60000;
 constexpr int kMaxEvery = std::numeric_limits<int>::max();
+constexpr int kMaxSlave = 247;
+constexpr int kMaxUnit = 31;
 
 class CParser {
 public:
@@ -55,6 +59,12 @@ private:
         } else if (name == "--link" || name == "--counts") {
             if (const auto value = Value(name))
                 (name == "--link" ? options.m_strLink : options.m_strCounts) = *value;
+        } else if (name == "--slave") {
+            Store(name, 1, kMaxSlave, options.m_identity.m_nSlave);
+        } else if (name == "--unit") {
+            Store(name, 0, kMaxUnit, options.m_identity.m_nUnit);
+        } else if (name == "--baud") {
+            Baud(name);
         } else if (name == "--delay") {
             if (const auto ms = NumberValue(name, 0, kMaxDelayMs))
                 faults.m_delay = std::chrono::milliseconds(*ms);
@@ -96,6 +106,20 @@ private:
         return value;
     }
 
+    void Baud(std::string_view name)
+    {
+        const auto text = Value(name);
+        if (!text)
+            return;
+        const auto rate = Number(*text, 1, std::numeric_limits<int>::max());
+        if (rate && SpeedOfRate(*rate)) {
+            m_result.m_options.m_identity.m_nBaud = *rate;
+            return;
+        }
+        m_result.m_strError = std::string(name) + " takes a standard rate such as 9600 or 38400, not '"
+                              + std::string(*text) + "'";
+    }
+
     void Store(std::string_view name, int low, int high, int& target)
     {
         if (const auto value = NumberValue(name, low, high))
@@ -118,13 +142,17 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args)
 std::string UsageText()
 {
     return std::string("usage: parvolin-simcontroller [OPTION]...\n"
-           "A MODBUS RTU slave 1 and Omron Host Link unit 00 on a virtual serial line of its own;\n"
+           "A MODBUS RTU slave (1 unless told) and Omron Host Link unit (00 unless told) on a\n"
+           "virtual serial line of its own;\n"
            "prints the line's device path, and the counts of what it did when it ends. It serves\n"
            "until SIGINT, SIGTERM or SIGHUP, or until the process that started it ends.\n"
            "\n"
            "  --link PATH             publish the device path as a symbolic link at PATH\n"
            "  --counts FILE           write the counts to FILE when it ends\n"
            "  --stay                  keep serving after the process that started it has ended\n"
+           "  --slave N               answer as MODBUS slave N (1-247) instead of 1\n"
+           "  --unit N                answer as Host Link unit N (0-31) instead of 00\n"
+           "  --baud R                answer only while the line is set to R baud\n"
            "  --delay MS              reply MS milliseconds after each request (0-60000)\n"
            "  --bad-check N           give every Nth reply a wrong CRC or FCS\n"
            "  --no-reply N            leave every Nth request unanswered\n"

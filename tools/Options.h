@@ -1,14 +1,17 @@
 #pragma once
 // The command line of parvolin-simcontroller:
 //
-//   parvolin-simcontroller [--link PATH] [--counts FILE] [--stay] [--delay MS] [--bad-check N]
-//                          [--no-reply N] [--exception CODE [--exception-function F]
-//                          [--exception-every N]] [--echo] [--help]
+//   parvolin-simcontroller [--link PATH] [--counts FILE] [--stay] [--slave N] [--unit N]
+//                          [--baud R] [--delay MS] [--bad-check N] [--no-reply N]
+//                          [--exception CODE [--exception-function F] [--exception-every N]]
+//                          [--echo] [--help]
 //
 // With no option the controller answers every request at once and correctly.
 //   --delay 50 --bad-check 3   --> replies 50 ms after each request, every third with a wrong check
 //   --exception-every 2        --> error: needs --exception
+//   --slave 17 --baud 38400    --> answers as slave 17, and only while the line is at 38400
 #include "tools/Faults.h"
+#include "tools/SimController.h"
 
 #include <span>
 #include <string>
@@ -21,6 +24,7 @@ struct SimOptions {
     std::string m_strCounts;  // where to write the counts on the way out; empty = nowhere
     bool m_bStay = false;     // keeps serving after the process that started it has ended
     FaultPlan m_faults;
+    Identity m_identity;
 };
 
 struct ParsedOptions {

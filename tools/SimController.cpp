@@ -1,6 +1,7 @@
 #include "tools/SimController.h"
 
 #include "tools/HostLink.h"
+#include "tools/LineRate.h"
 #include "tools/ModbusRtu.h"
 
 #include <algorithm>
@@ -31,9 +32,10 @@ CSimController::~CSimController()
 }
 
 std::unique_ptr<CSimController> CSimController::Create(int lineFd, const FaultPlan& plan,
+                                                       const Identity& identity,
                                                        std::string& strError)
 {
-    std::unique_ptr<CSimController> controller(new CSimController(lineFd, plan));
+    std::unique_ptr<CSimController> controller(new CSimController(lineFd, plan, identity));
     if (pipe2(controller->m_builtFds, O_CLOEXEC | O_NONBLOCK) != 0) {
         strError = std::string("cannot make the reply pipe: ") + std::strerror(errno);
         return nullptr;
@@ -46,7 +48,7 @@ std::unique_ptr<CSimController> CSimController::Create(int lineFd, const FaultPl
         strError = std::string("cannot set up the MODBUS slave: ") + modbus_strerror(errno);
         return nullptr;
     }
-    modbus_set_slave(controller->m_ctx, kSlaveId);
+    modbus_set_slave(controller->m_ctx, identity.m_nSlave);
     modbus_set_socket(controller->m_ctx, controller->m_builtFds[1]);
     return controller;
 }
@@ -138,9 +140,15 @@ std::optional<Frame> CSimController::Reply(const Frame& frame)
     const std::span<const std::uint16_t> dm(m_mapping->tab_registers,
                                             std::size_t(m_mapping->nb_registers));
     std::optional<Frame> reply;
-    if (const auto hostLink = HostLinkReply(text, dm)) {
+    // At another rate than its own, a real controller reads only garbage.
+    const bool atItsRate = m_identity.m_nBaud == 0 || LineIsAt(m_nLineFd, m_identity.m_nBaud);
+    if (!atItsRate) {
+        ++m_counts.m_nOthers;
+        return std::nullopt;
+    }
+    if (const auto hostLink = HostLinkReply(text, dm, m_identity.m_nUnit)) {
         reply = HostLinkAnswer(*hostLink);
-    } else if (IsForThisSlave(frame)) {
+    } else if (IsForThisSlave(frame, std::uint8_t(m_identity.m_nSlave))) {
         reply = ModbusReply(frame);
     } else {
         ++m_counts.m_nOthers;
@@ -159,7 +167,7 @@ std::optional<Frame> CSimController::HostLinkAnswer(const std::string& normal)
         return Frame(normal.begin(), normal.end());
     case Answer::Exception: {
         ++m_counts.m_nExceptions;
-        const std::string error = MakeHostLinkErrorReply(0, m_plan.m_nExceptionCode);
+        const std::string error = MakeHostLinkErrorReply(m_identity.m_nUnit, m_plan.m_nExceptionCode);
         return Frame(error.begin(), error.end());
     }
     case Answer::None:

@@ -1,10 +1,11 @@
 #pragma once
-// The simulated controller: MODBUS RTU slave 1 and Omron Host Link unit 00 on one line. It
+// The simulated controller: a MODBUS RTU slave and an Omron Host Link unit on one line. It
 // answers well-formed requests addressed to it and, as a real controller, stays silent on
 // everything else (wrong CRC or FCS, another slave or unit, unknown frames). A fault plan can
 // make it slow, wrong, silent or echoing on purpose.
 #include "tools/Faults.h"
 #include "tools/FrameSplitter.h"
+#include "tools/ModbusRtu.h"
 #include "tools/Registers.h"
 
 #include <chrono>
@@ -17,6 +18,13 @@
 #include <modbus.h>
 
 namespace sim {
+
+// Who the controller is on the line, and the one rate it answers at.
+struct Identity {
+    int m_nSlave = kSlaveId;
+    int m_nUnit = 0;
+    int m_nBaud = 0;  // 0 = any rate
+};
 
 class CSimController {
 public:
@@ -32,7 +40,7 @@ public:
     // `plan`; null when libmodbus cannot make its context or tables, with the reason in
     // strError.
     static std::unique_ptr<CSimController> Create(int lineFd, const FaultPlan& plan,
-                                                  std::string& strError);
+                                                  const Identity& identity, std::string& strError);
 
     // Serves until `stopFd` becomes readable (returns true) or the line fails (false, with
     // the reason in strError).
@@ -43,8 +51,8 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    CSimController(int lineFd, const FaultPlan& plan)
-        : m_nLineFd(lineFd), m_plan(plan), m_decider(plan) {}
+    CSimController(int lineFd, const FaultPlan& plan, const Identity& identity)
+        : m_nLineFd(lineFd), m_plan(plan), m_identity(identity), m_decider(plan) {}
 
     // Milliseconds until the next frame ends by silence or the next reply is due; -1 = none.
     int PollTimeoutMs() const;
@@ -67,6 +75,7 @@ private:
     // back or spoilt before they go out.
     int m_builtFds[2] = {-1, -1};
     FaultPlan m_plan;
+    Identity m_identity;
     CFaultDecider m_decider;
     SimCounts m_counts;
     modbus_t* m_ctx = nullptr;

@@ -1,10 +1,11 @@
 // parvolin-simcontroller: a simulated controller on a virtual serial line of its own.
 //
-//   parvolin-simcontroller [--link PATH] [--counts FILE] [--stay] [fault options]   (see --help)
+//   parvolin-simcontroller [--link PATH] [--counts FILE] [--stay] [--slave N] [--unit N]
+//                          [--baud R] [fault options]   (see --help)
 //
 // Prints the path of the line's device end on one line of standard output, publishes it as a
 // symbolic link at PATH when asked, and serves MODBUS RTU slave 1 and Omron Host Link unit 00
-// there until SIGINT, SIGTERM or SIGHUP, or until its parent process ends (unless told to
+// (or those it is told) there until SIGINT, SIGTERM or SIGHUP, or until its parent process ends (unless told to
 // stay). The link is removed
 // on the way out, and the counts of what it did go to standard output and to FILE. When a
 // person reads standard output (a terminal), a second line says what to do with the path; a
@@ -103,7 +104,8 @@ int main(int argc, char** argv)
     sim::CVirtualLine line;
     if (!line.Open(error))
         return Fail(error);
-    const auto controller = sim::CSimController::Create(line.MasterFd(), options.m_faults, error);
+    const auto controller = sim::CSimController::Create(line.MasterFd(), options.m_faults,
+                                                            options.m_identity, error);
     if (!controller)
         return Fail(error);
     if (!options.m_strLink.empty() && !line.Publish(options.m_strLink, error))

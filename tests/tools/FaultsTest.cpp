@@ -38,6 +38,19 @@ TEST(SimOptions, TakesEachFaultOption)
     EXPECT_TRUE(faults.m_bEcho);
 }
 
+TEST(SimOptions, TakesWhoItIsAndItsRate)
+{
+    const sim::Identity plain = Parse({}).m_options.m_identity;
+    EXPECT_EQ(plain.m_nSlave, 1);
+    EXPECT_EQ(plain.m_nUnit, 0);
+    EXPECT_EQ(plain.m_nBaud, 0) << "any rate";
+    const auto parsed = Parse({"--slave", "247", "--unit", "31", "--baud", "115200"});
+    ASSERT_EQ(parsed.m_strError, "");
+    EXPECT_EQ(parsed.m_options.m_identity.m_nSlave, 247);
+    EXPECT_EQ(parsed.m_options.m_identity.m_nUnit, 31);
+    EXPECT_EQ(parsed.m_options.m_identity.m_nBaud, 115200);
+}
+
 TEST(SimOptions, NoOptionMeansNoFault)
 {
     const auto parsed = Parse({});
@@ -66,6 +79,11 @@ TEST(SimOptions, RefusesBadCommandLines)
         {{"--exception-function", "128", "--exception", "1"}, "--exception-function takes"},
         {{"--exception-every", "2"}, "need --exception"},
         {{"--exception-function", "3"}, "need --exception"},
+        {{"--slave", "0"}, "--slave takes a number from 1 to 247"},
+        {{"--slave", "248"}, "--slave takes a number from 1 to 247"},
+        {{"--unit", "32"}, "--unit takes a number from 0 to 31"},
+        {{"--baud", "38000"}, "--baud takes a standard rate such as 9600 or 38400, not '38000'"},
+        {{"--baud"}, "--baud needs a value"},
     };
     for (const auto& c : cases) {
         const std::string error = Parse(c.args).m_strError;
@@ -76,7 +94,7 @@ TEST(SimOptions, RefusesBadCommandLines)
 TEST(SimOptions, HelpNamesEveryOption)
 {
     const std::string usage = sim::UsageText();
-    for (const char* option : {"--link", "--counts", "--delay", "--bad-check", "--no-reply",
+    for (const char* option : {"--link", "--counts", "--slave", "--unit", "--baud", "--delay", "--bad-check", "--no-reply",
                                "--exception", "--exception-function", "--exception-every",
                                "--echo", "-h, --help"})
         EXPECT_NE(usage.find(std::string("  ") + option + " "), std::string::npos) << option;

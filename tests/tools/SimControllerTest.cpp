@@ -331,6 +331,55 @@ TEST_F(SimControllerFaults, RepliesNoEarlierThanTheDelay)
     EXPECT_EQ(ReadFor(m_line, 9, 1s).size(), 9u);
 }
 
+// A MODBUS read of one holding register of `slave`, with its CRC.
+Bytes ReadOneOf(std::uint8_t slave)
+{
+    Bytes frame = {slave, 0x03, 0x00, 0x00, 0x00, 0x01};
+    const std::uint16_t crc = sim::Crc16(frame);
+    frame.push_back(std::uint8_t(crc & 0xFF));
+    frame.push_back(std::uint8_t(crc >> 8));
+    return frame;
+}
+
+// A Host Link read of DM0 of `unit`, with its FCS.
+Bytes HostLinkReadOf(int unit)
+{
+    char head[16];
+    std::snprintf(head, sizeof head, "@%02dRD00000001", unit);
+    char fcs[3];
+    std::snprintf(fcs, sizeof fcs, "%02X", sim::HostLinkFcs(head));
+    return Ascii(std::string(head) + fcs + "*\r");
+}
+
+void SetRate(int fd, speed_t speed)
+{
+    termios tio{};
+    ASSERT_EQ(tcgetattr(fd, &tio), 0);
+    cfsetspeed(&tio, speed);
+    ASSERT_EQ(tcsetattr(fd, TCSANOW, &tio), 0);
+}
+
+// The line's rate is the one the device end was set to; at any other the controller is deaf.
+TEST_F(SimControllerFaults, AnswersAsItsSlaveAndUnitAtItsRateOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({"--slave", "17", "--unit", "5", "--baud", "19200"}));
+    SetRate(m_line, B9600);
+    Send(ReadOneOf(17));
+    EXPECT_TRUE(ReadFor(m_line, 1, 300ms).empty()) << "at 9600";
+    SetRate(m_line, B19200);
+    for (const Bytes& ignored : {ReadOneOf(1), HostLinkReadOf(0)}) {
+        Send(ignored);
+        EXPECT_TRUE(ReadFor(m_line, 1, 300ms).empty()) << Text(ignored);
+    }
+    const Bytes reply = Transact(ReadOneOf(17), 7);
+    ASSERT_EQ(reply.size(), 7u);
+    EXPECT_EQ(reply[0], 17);
+    EXPECT_TRUE(sim::HasValidCrc(reply));
+    EXPECT_TRUE(Text(Transact(HostLinkReadOf(5), 15)).starts_with("@05RD00"));
+    EXPECT_EQ(StopAndCount(),
+              "requests=2 replies=2 bad_checks=0 no_replies=0 exceptions=0 echoes=0 others=3");
+}
+
 TEST_F(SimControllerFaults, AnswersWithExceptionsAsTold)
 {
     struct Case {
