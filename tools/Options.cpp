@@ -143,9 +143,9 @@ std::string UsageText()
 {
     return std::string("usage: parvolin-simcontroller [OPTION]...\n"
            "A MODBUS RTU slave (1 unless told) and Omron Host Link unit (00 unless told) on a\n"
-           "virtual serial line of its own;\n"
-           "prints the line's device path, and the counts of what it did when it ends. It serves\n"
-           "until SIGINT, SIGTERM or SIGHUP, or until the process that started it ends.\n"
+           "virtual serial line of its own; prints the line's device path, and the counts of what\n"
+           "it did when it ends. It serves until SIGINT, SIGTERM or SIGHUP, or until the process\n"
+           "that started it ends.\n"
            "\n"
            "  --link PATH             publish the device path as a symbolic link at PATH\n"
            "  --counts FILE           write the counts to FILE when it ends\n"
