@@ -63,7 +63,7 @@ void CTerminalDlg::RestLineTick()
 bool CTerminalDlg::TakeLineChunks()
 {
     bool bTook = false;
-    m_port.TakeLine([this, &bTook](const linedata::Chunk& chunk) {
+    m_port.TakeLine([this, &bTook](const linedata::CChunk& chunk) {
         m_frameFeed.Add(chunk);
         bTook = true;
     });

@@ -30,7 +30,7 @@ constexpr std::size_t kFrameBytes = 4096;
 constexpr std::size_t kOldKeep = 100000;
 
 struct CLog {
-    std::deque<linelog::Frame> frames;
+    std::deque<linelog::CFrame> frames;
     polling::CPollLog poll;
 };
 
@@ -45,7 +45,7 @@ CLog FullLog(std::size_t nFrames)
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = std::uint8_t(i * 7);
     std::int64_t at = 1'000'000'000;
     for (std::size_t i = 0; i < nFrames; ++i) {
-        linelog::Frame& frame = log.frames.emplace_back();
+        linelog::CFrame& frame = log.frames.emplace_back();
         frame.index = i + 1;
         frame.first = frame.last = {at, at + 1'700'000'000'000'000'000};
         frame.bytes = bytes;

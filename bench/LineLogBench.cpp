@@ -85,11 +85,11 @@ std::vector<PeerFrame> MakeFrames(int frameCount)
 }
 
 // The port's chunks, read every 10 ms as the receive tick would.
-std::vector<linedata::Chunk> ThroughPort(CPtyPair& pty, int baud, std::size_t total, const std::function<void()>& start)
+std::vector<linedata::CChunk> ThroughPort(CPtyPair& pty, int baud, std::size_t total, const std::function<void()>& start)
 {
     CSerialPort port(pty.DevicePaths());
     port.m_nBaudRate = baud;
-    std::vector<linedata::Chunk> events;
+    std::vector<linedata::CChunk> events;
     if (port.Open() != 1) return events;
     start();
     std::size_t got = 0;
@@ -99,42 +99,42 @@ std::vector<linedata::Chunk> ThroughPort(CPtyPair& pty, int baud, std::size_t to
         const std::size_t before = got;
         while (const unsigned n = port.Read(chunk, sizeof chunk)) got += n;
         idle = got == before ? idle + 1 : 0;
-        port.TakeLine([&events](const linedata::Chunk& chunk) { events.push_back(chunk); });
+        port.TakeLine([&events](const linedata::CChunk& chunk) { events.push_back(chunk); });
     }
     return events;
 }
 
 // The floor the machine sets: a bare thread in poll on the device, stamping each read.
-std::vector<linedata::Chunk> ThroughBarePoll(CPtyPair& pty, std::size_t total, const std::function<void()>& start)
+std::vector<linedata::CChunk> ThroughBarePoll(CPtyPair& pty, std::size_t total, const std::function<void()>& start)
 {
-    std::vector<linedata::Chunk> events;
+    std::vector<linedata::CChunk> events;
     start();
     std::size_t got = 0;
     while (got < total) {
         pollfd entry{pty.Slave(), POLLIN, 0};
         if (poll(&entry, 1, 5000) <= 0) break;
-        const linedata::Stamp stamp = serial::StampNow();
+        const linedata::CStamp stamp = serial::StampNow();
         unsigned char chunk[4096];
         const ssize_t n = read(pty.Slave(), chunk, sizeof chunk);
         if (n <= 0) break;
         got += std::size_t(n);
-        events.push_back({linedata::Direction::Received, stamp, stamp, std::vector<std::uint8_t>(chunk, chunk + n)});
+        events.push_back({linedata::EDirection::kReceived, stamp, stamp, std::vector<std::uint8_t>(chunk, chunk + n)});
     }
     return events;
 }
 
 // A peer frame is split exactly when one logged frame starts at its first byte and holds its
 // bytes; only those give a stamp error.
-SplitFigures Judge(const std::vector<PeerFrame>& frames, const std::vector<linedata::Chunk>& events,
-                   const linelog::Gap& gap)
+SplitFigures Judge(const std::vector<PeerFrame>& frames, const std::vector<linedata::CChunk>& events,
+                   const linelog::CGap& gap)
 {
     linelog::CLineLog log;
-    log.SetRules({gap, -1, 4096, linelog::Protocol::None});
-    for (const linedata::Chunk& event : events) log.Add(event);
+    log.SetRules({gap, -1, 4096, linelog::EProtocol::kNone});
+    for (const linedata::CChunk& event : events) log.Add(event);
     log.Flush(std::numeric_limits<std::int64_t>::max());
-    std::map<std::size_t, const linelog::Frame*> byOffset;
+    std::map<std::size_t, const linelog::CFrame*> byOffset;
     std::size_t offset = 0;
-    for (const linelog::Frame& frame : log.Frames()) {
+    for (const linelog::CFrame& frame : log.Frames()) {
         byOffset[offset] = &frame;
         offset += frame.bytes.size();
     }
@@ -155,13 +155,13 @@ SplitFigures Judge(const std::vector<PeerFrame>& frames, const std::vector<lined
 SplitFigures RunRate(int baud, int frameCount, bool bare)
 {
     CPtyPair pty;
-    const linelog::Gap gap = linelog::DefaultGap({baud, 8, false, 1}, 0, 0);
+    const linelog::CGap gap = linelog::DefaultGap({baud, 8, false, 1}, 0, 0);
     std::vector<PeerFrame> frames = MakeFrames(frameCount);
     const std::int64_t charNs = 10'000'000'000LL / baud;
     std::thread peer;
     const auto start = [&] { peer = std::thread([&] { Pace(pty.Master(), frames, charNs, gap.ns); }); };
     const std::size_t total = frames.size() * kFrameBytes;
-    const std::vector<linedata::Chunk> events =
+    const std::vector<linedata::CChunk> events =
         bare ? ThroughBarePoll(pty, total, start) : ThroughPort(pty, baud, total, start);
     if (peer.joinable()) peer.join();
     return Judge(frames, events, gap);
@@ -204,9 +204,9 @@ void ReportMemory()
     linelog::CLineLog log;
     std::int64_t at = 0;
     for (std::size_t i = 0; i < linelog::CLineLog::kKeep; i += 2) {
-        log.Add({linedata::Direction::Sent, {at, at}, {at, at}, {0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x84, 0x0A}});
+        log.Add({linedata::EDirection::kSent, {at, at}, {at, at}, {0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x84, 0x0A}});
         at += 10'000'000;
-        log.Add({linedata::Direction::Received, {at, at}, {at, at}, {0x01, 0x03, 0x02, 0x00, 0x2A, 0x39, 0x9B}});
+        log.Add({linedata::EDirection::kReceived, {at, at}, {at, at}, {0x01, 0x03, 0x02, 0x00, 0x2A, 0x39, 0x9B}});
         at += 10'000'000;
     }
     log.Flush(at + 1'000'000'000);
@@ -224,7 +224,7 @@ void ReportFullLog(std::size_t size)
     const std::vector<std::uint8_t> bytes(size, 0x55);
     std::int64_t at = 0;
     while (log.Dropped() == 0) {
-        log.Add({linedata::Direction::Received, {at, at}, {at, at}, bytes});
+        log.Add({linedata::EDirection::kReceived, {at, at}, {at, at}, bytes});
         at += 1'000'000'000;  // the silence before the next read closes the frame
     }
     const double mib = double(ResidentKiB() - before) / 1024.0;
@@ -243,7 +243,7 @@ void ReportIntake(std::size_t size)
     std::int64_t at = 0;
     const std::int64_t start = NowNs();
     for (std::size_t i = 0; i < count; ++i, at += 1'000'000'000)
-        log.Add({linedata::Direction::Received, {at, at}, {at, at}, bytes});
+        log.Add({linedata::EDirection::kReceived, {at, at}, {at, at}, bytes});
     const double ns = double(NowNs() - start);
     bench::Report("line log", "intake, " + std::to_string(size) + "-byte frames",
                   bench::Fixed(ns / double(count * size), 1) + " ns a byte, " +

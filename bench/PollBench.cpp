@@ -108,7 +108,7 @@ private:
     std::vector<double> m_waits;
 };
 
-void Report(int intervalMs, const polling::SlaveStats& stats, const sim::SimCounts& counts,
+void Report(int intervalMs, const polling::CSlaveStats& stats, const sim::SimCounts& counts,
             const std::vector<double>& keyWaits)
 {
     const std::string what = std::to_string(intervalMs) + " ms polling, ";
@@ -155,18 +155,18 @@ bool PollAt(bench::CBenchWindow& w, int intervalMs, int seconds)
 }  // namespace
 
 // A MODBUS request (odd index) or its reply, 5 ms after the frame before.
-linelog::Frame PollFrame(std::uint64_t index)
+linelog::CFrame PollFrame(std::uint64_t index)
 {
     const bool bRequest = index % 2 == 1;
-    linelog::Frame frame;
+    linelog::CFrame frame;
     frame.index = index;
-    frame.direction = bRequest ? linedata::Direction::Sent : linedata::Direction::Received;
+    frame.direction = bRequest ? linedata::EDirection::kSent : linedata::EDirection::kReceived;
     const auto at = std::int64_t(index) * 5'000'000;
     frame.first = frame.last = {at, at};
     frame.bytes = bRequest ? std::vector<std::uint8_t>{0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x84, 0x0A}
                            : std::vector<std::uint8_t>{0x01, 0x03, 0x02, 0x00, 0x2A, 0x39, 0x9B};
-    frame.check = linelog::Check::ModbusRtu;
-    frame.verdict = linelog::Verdict::Ok;
+    frame.check = linelog::ECheck::kModbusRtu;
+    frame.verdict = linelog::EVerdict::kOk;
     return frame;
 }
 
@@ -208,17 +208,17 @@ public:
     void Poll(int polls)
     {
         for (int i = 0; i < polls; ++i) {
-            m_feed.Add(Chunk(linedata::Direction::Sent, PollFrame(1).bytes, m_nNs));
-            m_feed.Add(Chunk(linedata::Direction::Received, PollFrame(2).bytes, m_nNs + 5'000'000));
+            m_feed.Add(Chunk(linedata::EDirection::kSent, PollFrame(1).bytes, m_nNs));
+            m_feed.Add(Chunk(linedata::EDirection::kReceived, PollFrame(2).bytes, m_nNs + 5'000'000));
             m_nNs += 10'000'000;
         }
         m_feed.Flush(m_nNs);
     }
 
 private:
-    static linedata::Chunk Chunk(linedata::Direction direction, std::vector<std::uint8_t> bytes, std::int64_t ns)
+    static linedata::CChunk Chunk(linedata::EDirection direction, std::vector<std::uint8_t> bytes, std::int64_t ns)
     {
-        const linedata::Stamp at{ns, 0};
+        const linedata::CStamp at{ns, 0};
         return {direction, at, at, std::move(bytes)};
     }
 

@@ -155,9 +155,9 @@ Refreshes MeasureTable(int nKept, bool bPlainBar)
 }
 
 // The figures after `nPolls` polls of one slave at 10 ms, one in fifty timed out.
-polling::PollStats StatsAfter(int nPolls)
+polling::CPollStats StatsAfter(int nPolls)
 {
-    polling::SlaveStats slave;
+    polling::CSlaveStats slave;
     slave.slave = 1;
     slave.requests = std::uint64_t(nPolls);
     slave.timeouts = std::uint64_t(nPolls / 50);
@@ -168,7 +168,7 @@ polling::PollStats StatsAfter(int nPolls)
     slave.response.p95Ns = 3'100'000 + (nPolls % 13) * 10'000;
     slave.response.p99Ns = 3'900'000 + (nPolls % 29) * 10'000;
     slave.response.maxNs = 5'200'000;
-    polling::SlaveStats total = slave;
+    polling::CSlaveStats total = slave;
     total.slave = -1;
     return {total, {slave}};
 }

@@ -221,7 +221,7 @@ std::int64_t FrameTableTotal(const CFrameModel& model)
 {
     std::int64_t total = 0;
     for (int row = 0; row < model.rowCount(); ++row) {
-        if (const linelog::Frame* frame = model.FrameAt(row))
+        if (const linelog::CFrame* frame = model.FrameAt(row))
             total += std::int64_t(frame->bytes.size());
     }
     return total;

@@ -28,17 +28,17 @@
 
 namespace {
 
-using linedata::Direction;
-using linelog::Frame;
-using polling::PairMark;
+using linedata::EDirection;
+using linelog::CFrame;
+using polling::EPairMark;
 
 constexpr std::size_t kKept = 64;
 constexpr std::int64_t kMs = 1'000'000;
 constexpr std::int64_t kByteNs = 87'000;  // one byte at 115200 baud
 constexpr std::int64_t kAddressEnd = 0x10000;
 
-constexpr linelog::Protocol kProtocols[] = {linelog::Protocol::Automatic, linelog::Protocol::ModbusRtu,
-                                            linelog::Protocol::HostLink, linelog::Protocol::None};
+constexpr linelog::EProtocol kProtocols[] = {linelog::EProtocol::kAutomatic, linelog::EProtocol::kModbusRtu,
+                                            linelog::EProtocol::kHostLink, linelog::EProtocol::kNone};
 
 // How a frame's bytes are made from the input: as they are, closed by a MODBUS CRC, framed as
 // Host Link with its FCS, or the last sent frame again (a two-wire line's echo).
@@ -64,7 +64,7 @@ std::vector<std::uint8_t> AsHostLink(std::span<const std::uint8_t> body)
 
 // The next frame: head bit 0 says received, bits 1-2 the form, bits 3-7 the silence before it
 // in steps of 40 ms (past the pairing's time-out of 1 s at the top).
-std::optional<Frame> Next(std::span<const std::uint8_t> input, std::size_t& at, const Frame& last,
+std::optional<CFrame> Next(std::span<const std::uint8_t> input, std::size_t& at, const CFrame& last,
                           const std::vector<std::uint8_t>& lastSent)
 {
     if (at + 2 > input.size())
@@ -73,9 +73,9 @@ std::optional<Frame> Next(std::span<const std::uint8_t> input, std::size_t& at, 
     const std::size_t length = std::min<std::size_t>(input[at + 1], input.size() - at - 2);
     const auto body = input.subspan(at + 2, length);
     at += 2 + length;
-    Frame frame;
+    CFrame frame;
     frame.index = last.index + 1;
-    frame.direction = head & 1 ? Direction::Received : Direction::Sent;
+    frame.direction = head & 1 ? EDirection::kReceived : EDirection::kSent;
     switch (static_cast<EForm>((head >> 1) & 3)) {
     case EForm::kRaw: frame.bytes.assign(body.begin(), body.end()); break;
     case EForm::kModbus: frame.bytes = WithModbusCrc({body.begin(), body.end()}); break;
@@ -198,7 +198,7 @@ void CheckAddresses(const Shown& shown)
 }
 
 // A MODBUS read reply shows its byte count and then as many registers, the frame's own.
-void CheckModbusReply(const Frame& frame, std::string_view text, const Shown& shown)
+void CheckModbusReply(const CFrame& frame, std::string_view text, const Shown& shown)
 {
     const std::uint8_t function = frame.bytes.size() >= 2 ? frame.bytes[1] : 0;
     if (!text.starts_with("从站") || !shown.byteCount || (function != 0x03 && function != 0x04 && function != 0x17))
@@ -235,7 +235,7 @@ void CheckAnswersRequest(std::string_view text, const Shown& shown, std::string_
 }
 
 // A Host Link reply with no flag shows the words its frame carries after the end code.
-void CheckHostLinkReply(const Frame& frame, std::string_view text, const Shown& shown)
+void CheckHostLinkReply(const CFrame& frame, std::string_view text, const Shown& shown)
 {
     const std::vector<std::uint8_t>& bytes = frame.bytes;
     if (text.empty() || text.starts_with("从站") || Has(text, "格式不符") || !Has(text, "结束码"))
@@ -249,38 +249,38 @@ void CheckHostLinkReply(const Frame& frame, std::string_view text, const Shown& 
         Require(HexWord(data.substr(4 * i, 4), false) == shown.words[i]);
 }
 
-void CheckPairing(const polling::CPollLog& log, const std::deque<Frame>& frames)
+void CheckPairing(const polling::CPollLog& log, const std::deque<CFrame>& frames)
 {
-    for (const Frame& frame : frames) {
-        const polling::Pair pair = log.PairOf(frame.index);
-        if (pair.mark != PairMark::Reply && pair.mark != PairMark::Answered)
+    for (const CFrame& frame : frames) {
+        const polling::CPair pair = log.PairOf(frame.index);
+        if (pair.mark != EPairMark::kReply && pair.mark != EPairMark::kAnswered)
             continue;
         if (pair.partner < frames.front().index)
             continue;
-        const polling::Pair other = log.PairOf(pair.partner);
+        const polling::CPair other = log.PairOf(pair.partner);
         Require(other.partner == frame.index && other.responseNs == pair.responseNs);
-        Require(other.mark == (pair.mark == PairMark::Reply ? PairMark::Answered : PairMark::Reply));
+        Require(other.mark == (pair.mark == EPairMark::kReply ? EPairMark::kAnswered : EPairMark::kReply));
     }
 }
 
-void CheckFrame(const polling::CPollLog& log, const std::deque<Frame>& frames)
+void CheckFrame(const polling::CPollLog& log, const std::deque<CFrame>& frames)
 {
-    const Frame& frame = frames.back();
+    const CFrame& frame = frames.back();
     for (const std::string& cell : polling::CsvCells(log, frame.index))
         Require(IsUtf8(cell));
-    const polling::FrameNote* note = log.Note(frame.index);
+    const polling::CFrameNote* note = log.Note(frame.index);
     Require(note != nullptr);
     const std::string& text = note->text;
     Require(IsUtf8(text));
     const Shown shown = Read(text);
     CheckAddresses(shown);
-    const polling::Pair pair = log.PairOf(frame.index);
-    if (frame.direction == Direction::Sent || pair.mark == PairMark::Echo)
+    const polling::CPair pair = log.PairOf(frame.index);
+    if (frame.direction == EDirection::kSent || pair.mark == EPairMark::kEcho)
         return;
     CheckModbusReply(frame, text, shown);
     CheckHostLinkReply(frame, text, shown);
-    if (pair.mark == PairMark::Reply)
-        if (const polling::FrameNote* request = log.Note(pair.partner))
+    if (pair.mark == EPairMark::kReply)
+        if (const polling::CFrameNote* request = log.Note(pair.partner))
             CheckAnswersRequest(text, shown, request->text);
 }
 
@@ -291,15 +291,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1)
         return 0;
     const std::span<const std::uint8_t> input(data, size);
-    const linelog::Protocol protocol = kProtocols[data[0] % 4];
+    const linelog::EProtocol protocol = kProtocols[data[0] % 4];
     polling::CPollLog log;
-    std::deque<Frame> frames;
+    std::deque<CFrame> frames;
     std::vector<std::uint8_t> lastSent;
-    Frame last;
+    CFrame last;
     std::size_t at = 1;
-    while (std::optional<Frame> frame = Next(input, at, last, lastSent)) {
+    while (std::optional<CFrame> frame = Next(input, at, last, lastSent)) {
         linelog::CheckFrame(*frame, protocol);
-        if (frame->direction == Direction::Sent)
+        if (frame->direction == EDirection::kSent)
             lastSent = frame->bytes;
         log.Tick(frame->first.monoNs);
         log.Add(*frame);

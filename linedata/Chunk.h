@@ -9,19 +9,19 @@
 
 namespace linedata {
 
-enum class Direction { Sent, Received };
+enum class EDirection { kSent, kReceived };
 
 // A moment on the line: CLOCK_MONOTONIC for intervals, CLOCK_REALTIME for the wall clock, both
 // in nanoseconds.
-struct Stamp {
+struct CStamp {
     std::int64_t monoNs = 0;
     std::int64_t wallNs = 0;
 };
 
-struct Chunk {
-    Direction direction = Direction::Received;
-    Stamp first;  // received: when the reader saw the bytes come; sent: when the driver began to take them
-    Stamp last;   // received: the same moment; sent: when the output had left the driver
+struct CChunk {
+    EDirection direction = EDirection::kReceived;
+    CStamp first;  // received: when the reader saw the bytes come; sent: when the driver began to take them
+    CStamp last;   // received: the same moment; sent: when the output had left the driver
     std::vector<std::uint8_t> bytes;  // exactly as they crossed the line
 };
 

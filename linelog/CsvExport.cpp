@@ -31,22 +31,22 @@ void AppendExtra(std::string& line, const std::vector<std::string>& extra)
     line += kLineEnd;
 }
 
-const char* CheckName(Check check)
+const char* CheckName(ECheck check)
 {
     switch (check) {
-    case Check::ModbusRtu: return "modbus_rtu";
-    case Check::HostLink: return "host_link";
-    case Check::None: break;
+    case ECheck::kModbusRtu: return "modbus_rtu";
+    case ECheck::kHostLink: return "host_link";
+    case ECheck::kNone: break;
     }
     return "";
 }
 
-const char* VerdictName(Verdict verdict)
+const char* VerdictName(EVerdict verdict)
 {
     switch (verdict) {
-    case Verdict::Ok: return "ok";
-    case Verdict::Bad: return "bad";
-    case Verdict::None: break;
+    case EVerdict::kOk: return "ok";
+    case EVerdict::kBad: return "bad";
+    case EVerdict::kNone: break;
     }
     return "";
 }
@@ -70,12 +70,12 @@ std::string CsvHeader(const std::vector<std::string>& extraNames)
     return line;
 }
 
-std::string CsvRow(const Frame& frame, const Frame* previous, int utcOffsetSeconds,
+std::string CsvRow(const CFrame& frame, const CFrame* previous, int utcOffsetSeconds,
                    const std::vector<std::string>& extraValues)
 {
     std::string line = std::to_string(frame.index) + ',' + IsoTime(frame.first.wallNs, utcOffsetSeconds);
     line += ',' + DeltaMs(frame, previous);
-    line += frame.direction == linedata::Direction::Sent ? ",TX," : ",RX,";
+    line += frame.direction == linedata::EDirection::kSent ? ",TX," : ",RX,";
     line += std::to_string(frame.bytes.size()) + ',' + HexBytes(frame.bytes);
     line += std::string(",") + CheckName(frame.check) + ',' + VerdictName(frame.verdict);
     AppendExtra(line, extraValues);
@@ -98,7 +98,7 @@ std::string IsoTime(std::int64_t wallNs, int utcOffsetSeconds)
     return text + OffsetText(utcOffsetSeconds);
 }
 
-std::string DeltaMs(const Frame& frame, const Frame* previous)
+std::string DeltaMs(const CFrame& frame, const CFrame* previous)
 {
     if (!previous) return {};
     const std::int64_t ns = frame.first.monoNs - previous->first.monoNs;
@@ -130,14 +130,14 @@ int LocalUtcOffset(std::int64_t wallNs)
     return static_cast<int>(local.tm_gmtoff);
 }
 
-std::string CsvLineAt(const std::deque<Frame>& frames, std::size_t nAt, const CsvColumns& extra)
+std::string CsvLineAt(const std::deque<CFrame>& frames, std::size_t nAt, const CCsvColumns& extra)
 {
-    const Frame& frame = frames[nAt];
+    const CFrame& frame = frames[nAt];
     const std::vector<std::string> values = extra.values ? extra.values(frame) : std::vector<std::string>{};
     return CsvRow(frame, nAt == 0 ? nullptr : &frames[nAt - 1], LocalUtcOffset(frame.first.wallNs), values);
 }
 
-std::string CsvText(const std::deque<Frame>& frames, const CsvColumns& extra)
+std::string CsvText(const std::deque<CFrame>& frames, const CCsvColumns& extra)
 {
     std::string text = CsvHeader(extra.names);
     for (std::size_t i = 0; i < frames.size(); ++i) text += CsvLineAt(frames, i, extra);

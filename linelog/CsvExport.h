@@ -16,9 +16,9 @@
 namespace linelog {
 
 // Columns a caller appends: their names, and the values of each frame (one per name).
-struct CsvColumns {
+struct CCsvColumns {
     std::vector<std::string> names;
-    std::function<std::vector<std::string>(const Frame&)> values;
+    std::function<std::vector<std::string>(const CFrame&)> values;
 };
 
 // The header line, CRLF included.
@@ -26,7 +26,7 @@ std::string CsvHeader(const std::vector<std::string>& extraNames = {});
 
 // One frame's line, CRLF included. `previous` is the frame before it, or nullptr (the first
 // kept): delta_ms is then empty. `utcOffsetSeconds` is the local offset at the frame's time.
-std::string CsvRow(const Frame& frame, const Frame* previous, int utcOffsetSeconds,
+std::string CsvRow(const CFrame& frame, const CFrame* previous, int utcOffsetSeconds,
                    const std::vector<std::string>& extraValues = {});
 
 // Wall-clock nanoseconds as ISO 8601 local time with milliseconds and the offset:
@@ -35,7 +35,7 @@ std::string IsoTime(std::int64_t wallNs, int utcOffsetSeconds);
 
 // From the start of `previous` to the start of `frame` in ms with two decimals ("12.34"),
 // rounded to the nearest 10 us; empty without a previous frame.
-std::string DeltaMs(const Frame& frame, const Frame* previous);
+std::string DeltaMs(const CFrame& frame, const CFrame* previous);
 
 // The bytes as uppercase hex pairs separated by spaces.
 std::string HexBytes(const std::vector<std::uint8_t>& bytes);
@@ -45,9 +45,9 @@ int LocalUtcOffset(std::int64_t wallNs);
 
 // The line of frames[nAt] with its extra columns, its time in the local zone; the CSV text is
 // the header followed by these lines in order, so that it can be written piece by piece.
-std::string CsvLineAt(const std::deque<Frame>& frames, std::size_t nAt, const CsvColumns& extra = {});
+std::string CsvLineAt(const std::deque<CFrame>& frames, std::size_t nAt, const CCsvColumns& extra = {});
 
 // The header and every frame, times in the local zone.
-std::string CsvText(const std::deque<Frame>& frames, const CsvColumns& extra = {});
+std::string CsvText(const std::deque<CFrame>& frames, const CCsvColumns& extra = {});
 
 }  // namespace linelog

@@ -9,21 +9,21 @@
 namespace linelog {
 
 // What the user asks the log to check frames against.
-enum class Protocol { Automatic, ModbusRtu, HostLink, None };
+enum class EProtocol { kAutomatic, kModbusRtu, kHostLink, kNone };
 
 // The check that fits a frame, and what it found.
-enum class Check { None, ModbusRtu, HostLink };
-enum class Verdict { None, Ok, Bad };
+enum class ECheck { kNone, kModbusRtu, kHostLink };
+enum class EVerdict { kNone, kOk, kBad };
 
-struct Frame {
+struct CFrame {
     std::uint64_t index = 0;  // counts from 1 since the log was last cleared
-    linedata::Direction direction = linedata::Direction::Received;
-    linedata::Stamp first;  // received: the read that brought the first byte; sent: the driver took it
-    linedata::Stamp last;   // received: the read that brought the last byte; sent: the output drained
+    linedata::EDirection direction = linedata::EDirection::kReceived;
+    linedata::CStamp first;  // received: the read that brought the first byte; sent: the driver took it
+    linedata::CStamp last;   // received: the read that brought the last byte; sent: the output drained
     std::vector<std::uint8_t> bytes;
     bool cut = false;  // closed at the size bound, not by a silence or a terminator
-    Check check = Check::None;
-    Verdict verdict = Verdict::None;
+    ECheck check = ECheck::kNone;
+    EVerdict verdict = EVerdict::kNone;
     std::uint16_t expected = 0;  // the check value the bytes should carry, as on the line
 };
 

@@ -13,18 +13,18 @@ namespace {
 constexpr std::size_t kHostLinkShortest = 5;
 constexpr std::size_t kModbusShortest = 4;
 
-void Unchecked(Frame& frame)
+void Unchecked(CFrame& frame)
 {
-    frame.check = Check::None;
-    frame.verdict = Verdict::None;
+    frame.check = ECheck::kNone;
+    frame.verdict = EVerdict::kNone;
     frame.expected = 0;
 }
 
-void Judge(Frame& frame, Check check, std::optional<std::uint16_t> expected, bool holds)
+void Judge(CFrame& frame, ECheck check, std::optional<std::uint16_t> expected, bool holds)
 {
     frame.check = check;
     frame.expected = expected.value_or(0);
-    frame.verdict = holds ? Verdict::Ok : Verdict::Bad;
+    frame.verdict = holds ? EVerdict::kOk : EVerdict::kBad;
 }
 
 bool HasHostLinkShape(const std::vector<std::uint8_t>& bytes)
@@ -41,15 +41,15 @@ std::optional<int> HexDigit(std::uint8_t c)
     return std::nullopt;
 }
 
-void CheckHostLink(Frame& frame)
+void CheckHostLink(CFrame& frame)
 {
     const std::vector<std::uint8_t>& bytes = frame.bytes;
-    if (!HasHostLinkShape(bytes)) return Judge(frame, Check::HostLink, std::nullopt, false);
+    if (!HasHostLinkShape(bytes)) return Judge(frame, ECheck::kHostLink, std::nullopt, false);
     const std::size_t digits = bytes.size() - 4;
     const std::uint8_t fcs = codec::CalcOmronFcs(bytes.data(), static_cast<int>(digits));
     const std::optional<int> high = HexDigit(bytes[digits]);
     const std::optional<int> low = HexDigit(bytes[digits + 1]);
-    Judge(frame, Check::HostLink, fcs, high && low && (*high << 4 | *low) == fcs);
+    Judge(frame, ECheck::kHostLink, fcs, high && low && (*high << 4 | *low) == fcs);
 }
 
 std::uint16_t ModbusCrc(const std::vector<std::uint8_t>& bytes)
@@ -64,43 +64,43 @@ bool ModbusCrcHolds(const std::vector<std::uint8_t>& bytes, std::uint16_t crc)
     return bytes[n - 2] == (crc >> 8) && bytes[n - 1] == (crc & 0xFF);
 }
 
-void CheckModbus(Frame& frame)
+void CheckModbus(CFrame& frame)
 {
     if (frame.bytes.size() < kModbusShortest)
-        return Judge(frame, Check::ModbusRtu, std::nullopt, false);
+        return Judge(frame, ECheck::kModbusRtu, std::nullopt, false);
     const std::uint16_t crc = ModbusCrc(frame.bytes);
-    Judge(frame, Check::ModbusRtu, crc, ModbusCrcHolds(frame.bytes, crc));
+    Judge(frame, ECheck::kModbusRtu, crc, ModbusCrcHolds(frame.bytes, crc));
 }
 
-void CheckAutomatic(Frame& frame)
+void CheckAutomatic(CFrame& frame)
 {
     if (HasHostLinkShape(frame.bytes)) return CheckHostLink(frame);
     if (frame.bytes.size() >= kModbusShortest) {
         const std::uint16_t crc = ModbusCrc(frame.bytes);
-        if (ModbusCrcHolds(frame.bytes, crc)) return Judge(frame, Check::ModbusRtu, crc, true);
+        if (ModbusCrcHolds(frame.bytes, crc)) return Judge(frame, ECheck::kModbusRtu, crc, true);
     }
     Unchecked(frame);
 }
 
 }  // namespace
 
-void CheckFrame(Frame& frame, Protocol protocol)
+void CheckFrame(CFrame& frame, EProtocol protocol)
 {
     switch (protocol) {
-    case Protocol::ModbusRtu: return CheckModbus(frame);
-    case Protocol::HostLink: return CheckHostLink(frame);
-    case Protocol::Automatic: return CheckAutomatic(frame);
-    case Protocol::None: break;
+    case EProtocol::kModbusRtu: return CheckModbus(frame);
+    case EProtocol::kHostLink: return CheckHostLink(frame);
+    case EProtocol::kAutomatic: return CheckAutomatic(frame);
+    case EProtocol::kNone: break;
     }
     Unchecked(frame);
 }
 
-bool CarriesCheckValue(const Frame& frame)
+bool CarriesCheckValue(const CFrame& frame)
 {
     switch (frame.check) {
-    case Check::ModbusRtu: return frame.bytes.size() >= kModbusShortest;
-    case Check::HostLink: return HasHostLinkShape(frame.bytes);
-    case Check::None: break;
+    case ECheck::kModbusRtu: return frame.bytes.size() >= kModbusShortest;
+    case ECheck::kHostLink: return HasHostLinkShape(frame.bytes);
+    case ECheck::kNone: break;
     }
     return false;
 }

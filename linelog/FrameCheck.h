@@ -16,10 +16,10 @@ namespace linelog {
 // Sets frame.check, frame.verdict and frame.expected from frame.bytes. With a chosen protocol
 // the frame is judged by it whatever it looks like: a frame too short or not of the protocol's
 // shape is Bad with expected 0. With Automatic, a frame that fits neither is None.
-void CheckFrame(Frame& frame, Protocol protocol);
+void CheckFrame(CFrame& frame, EProtocol protocol);
 
 // Whether the frame is long enough, and of the shape, to carry the check it was judged by:
 // else there is no value it should have had.
-bool CarriesCheckValue(const Frame& frame);
+bool CarriesCheckValue(const CFrame& frame);
 
 }  // namespace linelog

@@ -9,24 +9,24 @@
 
 namespace linelog {
 
-enum class GapSource {
-    CharacterTimes,  // 3.5 characters at the line's settings
-    Minimum,         // the floor that holds above 19200 baud
-    AdapterLatency,  // the device's driver delivers bytes no finer than this
-    User,            // set by the user
+enum class EGapSource {
+    kCharacterTimes,  // 3.5 characters at the line's settings
+    kMinimum,         // the floor that holds above 19200 baud
+    kAdapterLatency,  // the device's driver delivers bytes no finer than this
+    kUser,            // set by the user
 };
 
-struct LineFormat {
+struct CLineFormat {
     int baud = 9600;
     int dataBits = 8;
     bool parity = false;
     double stopBits = 1;  // 1, 1.5 or 2
 };
 
-struct Gap {
+struct CGap {
     std::int64_t ns = 1'750'000;
-    GapSource source = GapSource::Minimum;
-    bool operator==(const Gap&) const = default;
+    EGapSource source = EGapSource::kMinimum;
+    bool operator==(const CGap&) const = default;
 };
 
 // Above this rate a MODBUS RTU line uses a fixed gap rather than one that keeps shrinking.
@@ -37,11 +37,11 @@ inline constexpr std::int64_t kMinimumGapNs = 1'750'000;
 inline constexpr std::int64_t kLatencyMarginNs = 2'000'000;
 
 // Start bit, data bits, parity bit and stop bits.
-double BitsPerCharacter(const LineFormat& line);
+double BitsPerCharacter(const CLineFormat& line);
 
 // The gap for `line`: 3.5 character times, at least kMinimumGapNs above kFixedGapAboveBaud,
 // never below `adapterLatencyNs` + kLatencyMarginNs when the latency is above 0. A `userNs`
 // above 0 wins over all of these. A rate of 0 or less has no character time: the minimum holds.
-Gap DefaultGap(const LineFormat& line, std::int64_t adapterLatencyNs, std::int64_t userNs);
+CGap DefaultGap(const CLineFormat& line, std::int64_t adapterLatencyNs, std::int64_t userNs);
 
 }  // namespace linelog

@@ -6,27 +6,27 @@ namespace linelog {
 
 CLineLog::CLineLog(std::size_t keep, std::size_t keepBytes) : m_nKeep(keep), m_nKeepBytes(keepBytes) {}
 
-void CLineLog::SetRules(const FrameRules& rules)
+void CLineLog::SetRules(const CFrameRules& rules)
 {
     m_rules = rules;
 }
 
-void CLineLog::Add(const linedata::Chunk& chunk)
+void CLineLog::Add(const linedata::CChunk& chunk)
 {
     if (chunk.bytes.empty()) return;
-    if (chunk.direction == linedata::Direction::Received) return AddReceived(chunk);
+    if (chunk.direction == linedata::EDirection::kReceived) return AddReceived(chunk);
     if (m_open) Close(false);
-    Start(linedata::Direction::Sent, chunk.first);
+    Start(linedata::EDirection::kSent, chunk.first);
     m_open->bytes = chunk.bytes;
     m_open->last = chunk.last;
     Close(false);
 }
 
-void CLineLog::AddReceived(const linedata::Chunk& chunk)
+void CLineLog::AddReceived(const linedata::CChunk& chunk)
 {
     Flush(chunk.first.monoNs);
     for (const std::uint8_t byte : chunk.bytes) {
-        if (!m_open) Start(linedata::Direction::Received, chunk.first);
+        if (!m_open) Start(linedata::EDirection::kReceived, chunk.first);
         m_open->bytes.push_back(byte);
         m_open->last = chunk.last;
         if (m_rules.terminator == byte) {
@@ -42,7 +42,7 @@ void CLineLog::Flush(std::int64_t nowMonoNs)
     if (m_open && nowMonoNs - m_open->last.monoNs > m_rules.gap.ns) Close(false);
 }
 
-void CLineLog::Start(linedata::Direction direction, const linedata::Stamp& first)
+void CLineLog::Start(linedata::EDirection direction, const linedata::CStamp& first)
 {
     m_open.emplace();
     m_open->index = m_nAdded + 1;
@@ -67,13 +67,13 @@ void CLineLog::Close(bool cut)
     }
 }
 
-void CLineLog::Check(Frame& frame)
+void CLineLog::Check(CFrame& frame)
 {
     CheckFrame(frame, m_rules.protocol);
-    if (m_rules.protocol != Protocol::Automatic) return;
-    if (frame.verdict == Verdict::Ok) {
-        m_lastHeld = frame.check == Check::HostLink ? Protocol::HostLink : Protocol::ModbusRtu;
-    } else if (frame.check == Check::None && m_lastHeld != Protocol::None) {
+    if (m_rules.protocol != EProtocol::kAutomatic) return;
+    if (frame.verdict == EVerdict::kOk) {
+        m_lastHeld = frame.check == ECheck::kHostLink ? EProtocol::kHostLink : EProtocol::kModbusRtu;
+    } else if (frame.check == ECheck::kNone && m_lastHeld != EProtocol::kNone) {
         CheckFrame(frame, m_lastHeld);
     }
 }
@@ -85,7 +85,7 @@ void CLineLog::Clear()
     m_nKeptBytes = 0;
     m_nDropped = 0;
     m_nAdded = 0;
-    m_lastHeld = Protocol::None;
+    m_lastHeld = EProtocol::kNone;
 }
 
 }  // namespace linelog

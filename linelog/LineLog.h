@@ -17,11 +17,11 @@
 
 namespace linelog {
 
-struct FrameRules {
-    Gap gap;
+struct CFrameRules {
+    CGap gap;
     int terminator = -1;  // a byte value 0-255 that ends a received frame; -1 for none
     std::size_t maxBytes = 4096;
-    Protocol protocol = Protocol::Automatic;
+    EProtocol protocol = EProtocol::kAutomatic;
 };
 
 class CLineLog {
@@ -37,16 +37,16 @@ public:
     explicit CLineLog(std::size_t keep = kKeep, std::size_t keepBytes = kKeepBytes);
 
     // Rules apply to the bytes and frames that come after; the open frame stays open.
-    void SetRules(const FrameRules& rules);
-    const FrameRules& Rules() const { return m_rules; }
+    void SetRules(const CFrameRules& rules);
+    const CFrameRules& Rules() const { return m_rules; }
 
     // A sent chunk closes any open received frame first. A chunk without bytes adds nothing.
-    void Add(const linedata::Chunk& chunk);
+    void Add(const linedata::CChunk& chunk);
     // Closes the open received frame once the line has been silent longer than the gap.
     void Flush(std::int64_t nowMonoNs);
 
-    const std::deque<Frame>& Frames() const { return m_frames; }
-    const Frame* Open() const { return m_open ? &*m_open : nullptr; }
+    const std::deque<CFrame>& Frames() const { return m_frames; }
+    const CFrame* Open() const { return m_open ? &*m_open : nullptr; }
     // Frames dropped to keep the bounds, and frames closed, both since the last Clear.
     std::uint64_t Dropped() const { return m_nDropped; }
     std::uint64_t Added() const { return m_nAdded; }
@@ -55,22 +55,22 @@ public:
     void Clear();
 
 private:
-    void AddReceived(const linedata::Chunk& chunk);
-    void Start(linedata::Direction direction, const linedata::Stamp& first);
+    void AddReceived(const linedata::CChunk& chunk);
+    void Start(linedata::EDirection direction, const linedata::CStamp& first);
     void Close(bool cut);
-    void Check(Frame& frame);
+    void Check(CFrame& frame);
 
     std::size_t m_nKeep;
     std::size_t m_nKeepBytes;
     std::size_t m_nKeptBytes = 0;
-    FrameRules m_rules;
-    std::deque<Frame> m_frames;
-    std::optional<Frame> m_open;
+    CFrameRules m_rules;
+    std::deque<CFrame> m_frames;
+    std::optional<CFrame> m_open;
     std::uint64_t m_nDropped = 0;
     std::uint64_t m_nAdded = 0;
     // Under Automatic, the protocol that held last: a frame that fits neither is judged by it,
     // so a wrong CRC on a MODBUS line stands out instead of passing as unchecked.
-    Protocol m_lastHeld = Protocol::None;
+    EProtocol m_lastHeld = EProtocol::kNone;
 };
 
 }  // namespace linelog

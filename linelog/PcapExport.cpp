@@ -60,15 +60,15 @@ void AppendTagName(std::string& out, std::uint16_t tag, std::string_view name)
     out.append(nPadded - name.size(), '\0');
 }
 
-std::string_view DissectorOf(const Frame& frame)
+std::string_view DissectorOf(const CFrame& frame)
 {
-    const bool bModbus = frame.check == Check::ModbusRtu && CarriesCheckValue(frame);
+    const bool bModbus = frame.check == ECheck::kModbusRtu && CarriesCheckValue(frame);
     return bModbus ? "mbrtu" : "data";
 }
 
-std::string Tags(const Frame& frame, PcapSide from)
+std::string Tags(const CFrame& frame, EPcapSide from)
 {
-    const bool bFromMaster = from == PcapSide::Master;
+    const bool bFromMaster = from == EPcapSide::kMaster;
     std::string tags;
     AppendTagName(tags, kTagDissectorName, DissectorOf(frame));
     AppendTag32(tags, kTagPortType, kPortTypeTcp);
@@ -93,7 +93,7 @@ std::string PcapHeader()
     return out;
 }
 
-void AppendPcapRecord(std::string& out, const Frame& frame, PcapSide from)
+void AppendPcapRecord(std::string& out, const CFrame& frame, EPcapSide from)
 {
     const std::string tags = Tags(frame, from);
     const auto nBytes = std::uint32_t(tags.size() + frame.bytes.size());

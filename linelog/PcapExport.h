@@ -23,11 +23,11 @@ inline constexpr std::uint32_t kPcapMasterPort = 49152;
 inline constexpr std::uint32_t kPcapSlavePort = 502;
 
 // The end of the link a frame came from: the master sends requests, the slave replies.
-enum class PcapSide { Master, Slave };
+enum class EPcapSide { kMaster, kSlave };
 
 // The file's header, then one record per frame: the file is their bytes in that order, so that
 // it can be written piece by piece. Little-endian; readers tell the byte order by the magic.
 std::string PcapHeader();
-void AppendPcapRecord(std::string& out, const Frame& frame, PcapSide from);
+void AppendPcapRecord(std::string& out, const CFrame& frame, EPcapSide from);
 
 }  // namespace linelog

@@ -9,10 +9,10 @@
 
 namespace polling {
 
-struct FrameNote {
-    linedata::Direction direction = linedata::Direction::Received;
-    linelog::Verdict verdict = linelog::Verdict::None;
-    linedata::Stamp first;
+struct CFrameNote {
+    linedata::EDirection direction = linedata::EDirection::kReceived;
+    linelog::EVerdict verdict = linelog::EVerdict::kNone;
+    linedata::CStamp first;
     int slave = -1;
     bool bException = false;
     bool bMismatched = false;  // a reply from another slave, or to another function

@@ -93,7 +93,7 @@ bool Open(std::span<const std::uint8_t> frame, Body& body)
     return true;
 }
 
-bool RequestData(const Header& header, Body& body, HostLinkPdu& pdu)
+bool RequestData(const Header& header, Body& body, CHostLinkPdu& pdu)
 {
     if (header.code == "MS" || header.code == "SC")
         return true;
@@ -106,9 +106,9 @@ bool RequestData(const Header& header, Body& body, HostLinkPdu& pdu)
 
 }  // namespace
 
-HostLinkPdu DecodeHostLinkRequest(std::span<const std::uint8_t> frame)
+CHostLinkPdu DecodeHostLinkRequest(std::span<const std::uint8_t> frame)
 {
-    HostLinkPdu pdu;
+    CHostLinkPdu pdu;
     Body body;
     pdu.bFrame = Open(frame, body);
     if (!pdu.bFrame)
@@ -121,9 +121,9 @@ HostLinkPdu DecodeHostLinkRequest(std::span<const std::uint8_t> frame)
     return pdu;
 }
 
-HostLinkPdu DecodeHostLinkReply(std::span<const std::uint8_t> frame, const HostLinkPdu& request)
+CHostLinkPdu DecodeHostLinkReply(std::span<const std::uint8_t> frame, const CHostLinkPdu& request)
 {
-    HostLinkPdu pdu;
+    CHostLinkPdu pdu;
     Body body;
     pdu.bFrame = Open(frame, body);
     if (!pdu.bFrame)
@@ -203,7 +203,7 @@ void Add(std::string& line, const std::string& piece)
     line += piece;
 }
 
-std::string Words(const HostLinkPdu& pdu, bool bReply)
+std::string Words(const CHostLinkPdu& pdu, bool bReply)
 {
     std::string text;
     char word[32];
@@ -220,7 +220,7 @@ std::string Words(const HostLinkPdu& pdu, bool bReply)
 
 }  // namespace
 
-std::string DescribeHostLink(const HostLinkPdu& pdu, const HostLinkPdu* request)
+std::string DescribeHostLink(const CHostLinkPdu& pdu, const CHostLinkPdu* request)
 {
     if (!pdu.bFrame)
         return {};

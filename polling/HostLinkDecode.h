@@ -17,7 +17,7 @@
 
 namespace polling {
 
-struct HostLinkPdu {
+struct CHostLinkPdu {
     bool bFrame = false;     // "@" … "*" CR: a Host Link frame, whatever its fields hold
     bool bComplete = false;  // every field as above, and the data fits the header
     int unit = -1;           // -1 where the field is not two digits
@@ -28,8 +28,8 @@ struct HostLinkPdu {
     std::vector<std::uint16_t> words;
 };
 
-HostLinkPdu DecodeHostLinkRequest(std::span<const std::uint8_t> frame);
-HostLinkPdu DecodeHostLinkReply(std::span<const std::uint8_t> frame, const HostLinkPdu& request);
+CHostLinkPdu DecodeHostLinkRequest(std::span<const std::uint8_t> frame);
+CHostLinkPdu DecodeHostLinkReply(std::span<const std::uint8_t> frame, const CHostLinkPdu& request);
 
 // The names of the common header and end codes; empty for others.
 std::string HostLinkHeaderName(const std::string& header);
@@ -38,6 +38,6 @@ std::string HostLinkEndCodeName(int code);
 // One line for the frame window and the export, valid UTF-8 whatever the frame holds: a header
 // byte that is not printable ASCII shows as the send text writes it ("\FF"). `request` is null
 // for a request.
-std::string DescribeHostLink(const HostLinkPdu& pdu, const HostLinkPdu* request);
+std::string DescribeHostLink(const CHostLinkPdu& pdu, const CHostLinkPdu* request);
 
 }  // namespace polling

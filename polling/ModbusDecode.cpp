@@ -51,9 +51,9 @@ std::vector<bool> Bits(Bytes data, std::size_t count)
 }
 
 // Slave, function and exception code of any frame long enough.
-ModbusPdu Header(Bytes p)
+CModbusPdu Header(Bytes p)
 {
-    ModbusPdu pdu;
+    CModbusPdu pdu;
     if (p.size() < 2)
         return pdu;
     pdu.slave = p[0];
@@ -62,7 +62,7 @@ ModbusPdu Header(Bytes p)
 }
 
 // 15, 16 and 23 requests: the byte count at `at`, the data after it to the end.
-bool TakeWriteData(ModbusPdu& pdu, Bytes p, std::size_t at, int count)
+bool TakeWriteData(CModbusPdu& pdu, Bytes p, std::size_t at, int count)
 {
     if (p.size() < at + 1 || p.size() != at + 1 + p[at])
         return false;
@@ -75,7 +75,7 @@ bool TakeWriteData(ModbusPdu& pdu, Bytes p, std::size_t at, int count)
     return data.size() == 2 * static_cast<std::size_t>(count);
 }
 
-EModbusFault WriteRequest(ModbusPdu& pdu, Bytes p)
+EModbusFault WriteRequest(CModbusPdu& pdu, Bytes p)
 {
     pdu.count = p.size() >= 6 ? Word(p, 4) : -1;
     if (pdu.count < 0 || !TakeWriteData(pdu, p, 6, pdu.count))
@@ -84,7 +84,7 @@ EModbusFault WriteRequest(ModbusPdu& pdu, Bytes p)
 }
 
 // 23: the read's start and count, then the write's start, count and values.
-EModbusFault ReadWriteRequest(ModbusPdu& pdu, Bytes p)
+EModbusFault ReadWriteRequest(CModbusPdu& pdu, Bytes p)
 {
     pdu.count = p.size() >= 6 ? Word(p, 4) : -1;
     if (p.size() < 10 || !TakeWriteData(pdu, p, 10, Word(p, 8)))
@@ -95,10 +95,10 @@ EModbusFault ReadWriteRequest(ModbusPdu& pdu, Bytes p)
 
 }  // namespace
 
-ModbusPdu DecodeModbusRequest(Bytes frame)
+CModbusPdu DecodeModbusRequest(Bytes frame)
 {
     const Bytes p = Payload(frame);
-    ModbusPdu pdu = Header(p);
+    CModbusPdu pdu = Header(p);
     if (pdu.slave < 0 || p[1] & kExceptionBit)
         return pdu;
     if (p.size() >= 6)
@@ -137,7 +137,7 @@ namespace {
 
 // 01-04 and 23 replies: the byte count, then the bits or registers of the request, as many as
 // it asked for.
-void ReadReply(ModbusPdu& pdu, Bytes p, const ModbusPdu& request, bool bSameExchange)
+void ReadReply(CModbusPdu& pdu, Bytes p, const CModbusPdu& request, bool bSameExchange)
 {
     if (p.size() < 3 || p.size() != 3u + p[2])
         return;
@@ -167,10 +167,10 @@ void ReadReply(ModbusPdu& pdu, Bytes p, const ModbusPdu& request, bool bSameExch
 
 }  // namespace
 
-ModbusPdu DecodeModbusReply(Bytes frame, const ModbusPdu& request)
+CModbusPdu DecodeModbusReply(Bytes frame, const CModbusPdu& request)
 {
     const Bytes p = Payload(frame);
-    ModbusPdu pdu = Header(p);
+    CModbusPdu pdu = Header(p);
     if (pdu.slave < 0)
         return pdu;
     if (p[1] & kExceptionBit) {
@@ -195,7 +195,7 @@ ModbusPdu DecodeModbusReply(Bytes frame, const ModbusPdu& request)
     return pdu;
 }
 
-bool IsMismatchedReply(const ModbusPdu& request, const ModbusPdu& reply)
+bool IsMismatchedReply(const CModbusPdu& request, const CModbusPdu& reply)
 {
     return request.slave != reply.slave || request.function != reply.function;
 }
@@ -279,13 +279,13 @@ std::string HexText(const std::vector<std::uint8_t>& bytes)
     return text;
 }
 
-std::string Range(const ModbusPdu& pdu)
+std::string Range(const CModbusPdu& pdu)
 {
     return Format(" 地址%d 数量%d", pdu.address, pdu.count);
 }
 
 // 15 and 16 give their values by address where the range holds, else after it.
-std::string RequestFields(const ModbusPdu& pdu, int at)
+std::string RequestFields(const CModbusPdu& pdu, int at)
 {
     switch (pdu.function) {
     case 0x17: return Range(pdu) + " 写" + RegisterText(pdu.registers, -1);
@@ -297,7 +297,7 @@ std::string RequestFields(const ModbusPdu& pdu, int at)
     }
 }
 
-std::string ReplyFields(const ModbusPdu& pdu, int at)
+std::string ReplyFields(const CModbusPdu& pdu, int at)
 {
     if (IsRead(pdu.function)) {
         std::string text = Format(" %d字节", pdu.count);
@@ -322,7 +322,7 @@ const char* FaultText(EModbusFault fault)
     }
 }
 
-std::string Fields(const ModbusPdu& pdu, bool bRequest)
+std::string Fields(const CModbusPdu& pdu, bool bRequest)
 {
     if (pdu.exceptionCode >= 0) {
         const std::string name = ModbusExceptionName(pdu.exceptionCode);
@@ -339,7 +339,7 @@ std::string Fields(const ModbusPdu& pdu, bool bRequest)
 
 }  // namespace
 
-std::string DescribeModbus(const ModbusPdu& pdu, const ModbusPdu* request)
+std::string DescribeModbus(const CModbusPdu& pdu, const CModbusPdu* request)
 {
     if (pdu.slave < 0)
         return {};

@@ -24,7 +24,7 @@ enum class EModbusFault {
     kAddressRange,   // registers or bits that pass 65535, or the reply to such a request
 };
 
-struct ModbusPdu {
+struct CModbusPdu {
     EModbusFault fault = EModbusFault::kLength;  // till the fields are read
     int slave = -1;
     int function = -1;        // without the exception bit
@@ -38,13 +38,13 @@ struct ModbusPdu {
                                            // function, or after the byte count
 };
 
-ModbusPdu DecodeModbusRequest(std::span<const std::uint8_t> frame);
+CModbusPdu DecodeModbusRequest(std::span<const std::uint8_t> frame);
 
 // A reply read with its request, which says how many registers or bits it carries.
-ModbusPdu DecodeModbusReply(std::span<const std::uint8_t> frame, const ModbusPdu& request);
+CModbusPdu DecodeModbusReply(std::span<const std::uint8_t> frame, const CModbusPdu& request);
 
 // A reply from another slave, or with another function, than its request's.
-bool IsMismatchedReply(const ModbusPdu& request, const ModbusPdu& reply);
+bool IsMismatchedReply(const CModbusPdu& request, const CModbusPdu& reply);
 
 // The names of the common functions and of the exception codes; empty for others.
 std::string ModbusFunctionName(int function);
@@ -52,6 +52,6 @@ std::string ModbusExceptionName(int code);
 
 // One line for the frame window and the export, UTF-8: the fields, then what is wrong with
 // them ("数量与请求不符"). `request` is null for a request.
-std::string DescribeModbus(const ModbusPdu& pdu, const ModbusPdu* request);
+std::string DescribeModbus(const CModbusPdu& pdu, const CModbusPdu* request);
 
 }  // namespace polling

@@ -9,17 +9,17 @@
 namespace polling {
 namespace {
 
-using linedata::Direction;
-using linelog::Frame;
+using linedata::EDirection;
+using linelog::CFrame;
 
 constexpr std::size_t kLeadsKept = 1000;
 
 // MODBUS functions whose normal reply is the request itself: write single coil, write single
 // register, diagnostics.
-bool ReplyMayRepeat(const Frame& request)
+bool ReplyMayRepeat(const CFrame& request)
 {
     constexpr std::array<std::uint8_t, 3> kRepeating{0x05, 0x06, 0x08};
-    if (request.check != linelog::Check::ModbusRtu || request.bytes.size() < 2)
+    if (request.check != linelog::ECheck::kModbusRtu || request.bytes.size() < 2)
         return false;
     for (const std::uint8_t function : kRepeating)
         if (request.bytes[1] == function)
@@ -29,7 +29,7 @@ bool ReplyMayRepeat(const Frame& request)
 
 }  // namespace
 
-Pair& CPairing::Mark(std::uint64_t index)
+CPair& CPairing::Mark(std::uint64_t index)
 {
     m_nChangedFrom = m_nChangedFrom == 0 ? index : std::min(m_nChangedFrom, index);
     return m_pairs[index - m_nFirst];
@@ -40,25 +40,25 @@ std::uint64_t CPairing::TakeChangedFrom()
     return std::exchange(m_nChangedFrom, 0);
 }
 
-Pair CPairing::At(std::uint64_t index) const
+CPair CPairing::At(std::uint64_t index) const
 {
     if (index < m_nFirst || index - m_nFirst >= m_pairs.size())
         return {};
     return m_pairs[index - m_nFirst];
 }
 
-void CPairing::Add(const Frame& frame)
+void CPairing::Add(const CFrame& frame)
 {
     if (m_pairs.empty())
         m_nFirst = frame.index;
     m_pairs.emplace_back();
-    if (frame.direction == Direction::Received)
+    if (frame.direction == EDirection::kReceived)
         AddReceived(frame);
     else
         AddSent(frame);
 }
 
-void CPairing::AddSent(const Frame& frame)
+void CPairing::AddSent(const CFrame& frame)
 {
     Expire(frame.first.monoNs);
     // A reply that repeats its request stands once the next request goes out.
@@ -67,24 +67,24 @@ void CPairing::AddSent(const Frame& frame)
         m_waiting.pop_back();
     }
     if (m_waiting.empty())
-        m_lead = Lead{frame.index, frame.last.monoNs};
-    Mark(frame.index).mark = PairMark::Waiting;
+        m_lead = CLead{frame.index, frame.last.monoNs};
+    Mark(frame.index).mark = EPairMark::kWaiting;
     m_waiting.push_back({frame.index, frame.last.monoNs, frame.bytes, KeyOf(frame), ReplyMayRepeat(frame)});
 }
 
-void CPairing::AddReceived(const Frame& frame)
+void CPairing::AddReceived(const CFrame& frame)
 {
     Expire(frame.first.monoNs);
     if (m_waiting.empty()) {
-        Mark(frame.index).mark = PairMark::Unexpected;
+        Mark(frame.index).mark = EPairMark::kUnexpected;
         return;
     }
     const std::vector<std::size_t> fitting = Fitting(frame);
     const std::size_t newestAt = m_waiting.size() - 1;
-    Waiting& newest = m_waiting.back();
+    CWaiting& newest = m_waiting.back();
     const bool bNewestOnly = fitting.size() == 1 && fitting[0] == newestAt;
     if (newest.candidate != 0 && bNewestOnly) {  // the candidate was the echo, this the reply
-        Mark(newest.candidate) = {PairMark::Echo, newest.request, -1};
+        Mark(newest.candidate) = {EPairMark::kEcho, newest.request, -1};
         TakeLead(frame.index, frame.first.monoNs);
         Answer(newestAt, frame.index, frame.first.monoNs);
         m_waiting.pop_back();
@@ -94,7 +94,7 @@ void CPairing::AddReceived(const Frame& frame)
         MarkOverlap(fitting, std::exchange(newest.candidate, 0));
     } else if (newest.candidate == 0 && !newest.bEchoSeen && frame.bytes == newest.bytes) {
         if (!newest.bReplyMayRepeat) {
-            Mark(frame.index) = {PairMark::Echo, newest.request, -1};
+            Mark(frame.index) = {EPairMark::kEcho, newest.request, -1};
             newest.bEchoSeen = true;
             return;
         }
@@ -116,7 +116,7 @@ void CPairing::AddReceived(const Frame& frame)
     MarkOverlap(fitting, frame.index);
 }
 
-std::vector<std::size_t> CPairing::Fitting(const Frame& frame) const
+std::vector<std::size_t> CPairing::Fitting(const CFrame& frame) const
 {
     std::vector<std::size_t> fitting;
     for (std::size_t at = 0; at < m_waiting.size(); ++at)
@@ -130,35 +130,35 @@ std::vector<std::size_t> CPairing::Fitting(const Frame& frame) const
 
 void CPairing::Answer(std::size_t waiting, std::uint64_t reply, std::int64_t replyFirstNs)
 {
-    const Waiting& request = m_waiting[waiting];
+    const CWaiting& request = m_waiting[waiting];
     const std::int64_t ns = std::max<std::int64_t>(0, replyFirstNs - request.drainedNs);
-    Mark(request.request) = {PairMark::Answered, reply, ns};
-    Mark(reply) = {PairMark::Reply, request.request, ns};
+    Mark(request.request) = {EPairMark::kAnswered, reply, ns};
+    Mark(reply) = {EPairMark::kReply, request.request, ns};
 }
 
 void CPairing::MarkOverlap(const std::vector<std::size_t>& waiting, std::uint64_t reply)
 {
     for (const std::size_t at : waiting) {
         m_waiting[at].bOverlap = true;
-        Mark(m_waiting[at].request) = {PairMark::Overlap, 0, -1};
+        Mark(m_waiting[at].request) = {EPairMark::kOverlap, 0, -1};
     }
     // Read with a request only where all it may answer are the same: their addresses may differ.
-    const Waiting& newest = m_waiting[waiting.back()];
+    const CWaiting& newest = m_waiting[waiting.back()];
     const bool bAlike = std::ranges::all_of(waiting, [&](std::size_t at) { return m_waiting[at].bytes == newest.bytes; });
-    Mark(reply) = {PairMark::Overlap, bAlike ? newest.request : 0, -1};
+    Mark(reply) = {EPairMark::kOverlap, bAlike ? newest.request : 0, -1};
     m_nLastOverlap = std::max(m_nLastOverlap, reply);
 }
 
 void CPairing::Settle(std::size_t at)
 {
-    const Waiting& request = m_waiting[at];
+    const CWaiting& request = m_waiting[at];
     const bool bLead = m_lead && m_lead->request == request.request;
     if (request.candidate != 0) {
         if (bLead)
             TakeLead(request.candidate, request.candidateFirstNs);
     } else {
         if (!request.bOverlap)
-            Mark(request.request).mark = PairMark::TimedOut;
+            Mark(request.request).mark = EPairMark::kTimedOut;
         if (bLead)
             m_lead.reset();
     }
@@ -213,7 +213,7 @@ void CPairing::Trim(std::uint64_t firstIndex)
         m_pairs.pop_front();
         ++m_nFirst;
     }
-    std::erase_if(m_waiting, [this](const Waiting& waiting) { return waiting.request < m_nFirst; });
+    std::erase_if(m_waiting, [this](const CWaiting& waiting) { return waiting.request < m_nFirst; });
     if (m_lead && m_lead->request < m_nFirst)
         m_lead.reset();
 }
@@ -229,17 +229,17 @@ void CPairing::Clear()
     m_nLastOverlap = 0;
 }
 
-const char* PairMarkText(PairMark mark)
+const char* PairMarkText(EPairMark mark)
 {
     switch (mark) {
-    case PairMark::Answered: return "已应答";
-    case PairMark::TimedOut: return "超时";
-    case PairMark::Waiting: return "等待";
-    case PairMark::Reply: return "应答";
-    case PairMark::Echo: return "回显";
-    case PairMark::Unexpected: return "意外";
-    case PairMark::Overlap: return "重叠";
-    case PairMark::None: break;
+    case EPairMark::kAnswered: return "已应答";
+    case EPairMark::kTimedOut: return "超时";
+    case EPairMark::kWaiting: return "等待";
+    case EPairMark::kReply: return "应答";
+    case EPairMark::kEcho: return "回显";
+    case EPairMark::kUnexpected: return "意外";
+    case EPairMark::kOverlap: return "重叠";
+    case EPairMark::kNone: break;
     }
     return "";
 }

@@ -42,19 +42,19 @@
 
 namespace polling {
 
-enum class PairMark {
-    None,        // not yet paired
-    Answered,    // sent: its reply came
-    TimedOut,    // sent: no reply within the time-out, or another request went out first
-    Waiting,     // sent: no reply yet, the time-out still runs
-    Reply,       // received: the reply of the request before it
-    Echo,        // received: the request's own bytes, given back by a two-wire line
-    Unexpected,  // received: no request was waiting for it
-    Overlap,     // sent: a reply came that may be its own or another's; received: such a reply
+enum class EPairMark {
+    kNone,        // not yet paired
+    kAnswered,    // sent: its reply came
+    kTimedOut,    // sent: no reply within the time-out, or another request went out first
+    kWaiting,     // sent: no reply yet, the time-out still runs
+    kReply,       // received: the reply of the request before it
+    kEcho,        // received: the request's own bytes, given back by a two-wire line
+    kUnexpected,  // received: no request was waiting for it
+    kOverlap,     // sent: a reply came that may be its own or another's; received: such a reply
 };
 
-struct Pair {
-    PairMark mark = PairMark::None;
+struct CPair {
+    EPairMark mark = EPairMark::kNone;
     // The index of the other frame of the exchange, 0 for none. An overlapping reply names the
     // newest request it may answer where all of them are alike, for its decoding to be read
     // with; an overlapping request names none.
@@ -62,17 +62,17 @@ struct Pair {
     std::int64_t responseNs = -1;  // request and reply both carry it; -1 without a reply
 };
 
-struct PairRules {
+struct CPairRules {
     std::int64_t timeoutNs = 1'000'000'000;
 };
 
 class CPairing {
 public:
-    void SetRules(const PairRules& rules) { m_rules = rules; }
-    const PairRules& Rules() const { return m_rules; }
+    void SetRules(const CPairRules& rules) { m_rules = rules; }
+    const CPairRules& Rules() const { return m_rules; }
 
     // The next closed frame; its index follows the one before (while none is held, any index).
-    void Add(const linelog::Frame& frame);
+    void Add(const linelog::CFrame& frame);
     // Times out the requests that waited past the time-out by `nowMonoNs`; true when one did.
     bool Tick(std::int64_t nowMonoNs);
     // Forgets the marks of frames before `firstIndex`, as the log drops its oldest.
@@ -80,7 +80,7 @@ public:
     void Clear();
 
     // The mark of frame `index`; a default Pair for a frame not held.
-    Pair At(std::uint64_t index) const;
+    CPair At(std::uint64_t index) const;
     // The oldest frame whose mark was set or changed since the last call, 0 for none.
     std::uint64_t TakeChangedFrom();
     std::uint64_t FirstIndex() const { return m_nFirst; }
@@ -98,27 +98,27 @@ public:
     std::int64_t MedianLeadNs() const;
 
 private:
-    struct Waiting {
+    struct CWaiting {
         std::uint64_t request = 0;
         std::int64_t drainedNs = 0;
         std::vector<std::uint8_t> bytes;
-        ReplyKey key;
+        CReplyKey key;
         bool bReplyMayRepeat = false;  // its reply can carry the request's own bytes
         bool bEchoSeen = false;
         bool bOverlap = false;        // a reply it fits may have been its own
         std::uint64_t candidate = 0;  // an equal frame standing as the reply for now
         std::int64_t candidateFirstNs = 0;
     };
-    struct Lead {
+    struct CLead {
         std::uint64_t request = 0;
         std::int64_t drainedNs = 0;
     };
 
-    Pair& Mark(std::uint64_t index);
-    void AddSent(const linelog::Frame& frame);
-    void AddReceived(const linelog::Frame& frame);
+    CPair& Mark(std::uint64_t index);
+    void AddSent(const linelog::CFrame& frame);
+    void AddReceived(const linelog::CFrame& frame);
     // The waiting requests `frame` may answer: those it fits, or all of them when it fits none.
-    std::vector<std::size_t> Fitting(const linelog::Frame& frame) const;
+    std::vector<std::size_t> Fitting(const linelog::CFrame& frame) const;
     void Answer(std::size_t waiting, std::uint64_t reply, std::int64_t replyFirstNs);
     void MarkOverlap(const std::vector<std::size_t>& waiting, std::uint64_t reply);
     // Ends waiting request `at` as it stands: a candidate stays the reply, no reply is a time-out.
@@ -126,17 +126,17 @@ private:
     bool Expire(std::int64_t nowMonoNs);
     void TakeLead(std::uint64_t reply, std::int64_t replyFirstNs);
 
-    PairRules m_rules;
-    std::deque<Pair> m_pairs;
+    CPairRules m_rules;
+    std::deque<CPair> m_pairs;
     std::uint64_t m_nFirst = 0;
-    std::deque<Waiting> m_waiting;  // in the order sent
-    std::optional<Lead> m_lead;     // a request sent while none waited, till a frame comes
+    std::deque<CWaiting> m_waiting;  // in the order sent
+    std::optional<CLead> m_lead;     // a request sent while none waited, till a frame comes
     std::deque<std::int64_t> m_leadNs;
     std::uint64_t m_nLastOverlap = 0;
     std::uint64_t m_nChangedFrom = 0;
 };
 
 // The text of a mark as the frame window and the export show it; empty for None.
-const char* PairMarkText(PairMark mark);
+const char* PairMarkText(EPairMark mark);
 
 }  // namespace polling

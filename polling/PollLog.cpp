@@ -5,16 +5,16 @@
 namespace polling {
 namespace {
 
-using linelog::Check;
-using linedata::Direction;
-using linelog::Frame;
+using linelog::ECheck;
+using linedata::EDirection;
+using linelog::CFrame;
 
-bool IsRead(const ModbusPdu& pdu)
+bool IsRead(const CModbusPdu& pdu)
 {
     return pdu.function == 0x03 || pdu.function == 0x04 || pdu.function == 0x17;
 }
 
-void Note(FrameNote& note, const ModbusPdu& pdu, const ModbusPdu* request)
+void Note(CFrameNote& note, const CModbusPdu& pdu, const CModbusPdu* request)
 {
     note.text = DescribeModbus(pdu, request);
     note.slave = pdu.slave;
@@ -30,7 +30,7 @@ void Note(FrameNote& note, const ModbusPdu& pdu, const ModbusPdu* request)
     }
 }
 
-void Note(FrameNote& note, const HostLinkPdu& pdu, const HostLinkPdu* request)
+void Note(CFrameNote& note, const CHostLinkPdu& pdu, const CHostLinkPdu* request)
 {
     note.text = DescribeHostLink(pdu, request);
     note.slave = pdu.unit;
@@ -47,12 +47,12 @@ void Note(FrameNote& note, const HostLinkPdu& pdu, const HostLinkPdu* request)
     }
 }
 
-ModbusPdu DecodeReply(std::span<const std::uint8_t> bytes, const ModbusPdu& request)
+CModbusPdu DecodeReply(std::span<const std::uint8_t> bytes, const CModbusPdu& request)
 {
     return DecodeModbusReply(bytes, request);
 }
 
-HostLinkPdu DecodeReply(std::span<const std::uint8_t> bytes, const HostLinkPdu& request)
+CHostLinkPdu DecodeReply(std::span<const std::uint8_t> bytes, const CHostLinkPdu& request)
 {
     return DecodeHostLinkReply(bytes, request);
 }
@@ -60,7 +60,7 @@ HostLinkPdu DecodeReply(std::span<const std::uint8_t> bytes, const HostLinkPdu& 
 // A request or its echo carries the request's own decoding; a reply is read with its request,
 // or with none when nobody asked.
 template <class Pdu>
-void NoteAs(FrameNote& note, const Frame& frame, bool bReply, const Pdu* request)
+void NoteAs(CFrameNote& note, const CFrame& frame, bool bReply, const Pdu* request)
 {
     if (!bReply) {
         if (request)
@@ -73,48 +73,48 @@ void NoteAs(FrameNote& note, const Frame& frame, bool bReply, const Pdu* request
 }
 
 // A reply, paired or overlapping: its values are the slave's whichever request it answered.
-bool IsReply(const Pair& pair, Direction direction)
+bool IsReply(const CPair& pair, EDirection direction)
 {
-    return pair.mark == PairMark::Reply || (pair.mark == PairMark::Overlap && direction == Direction::Received);
+    return pair.mark == EPairMark::kReply || (pair.mark == EPairMark::kOverlap && direction == EDirection::kReceived);
 }
 
 }  // namespace
 
-FrameNote CPollLog::Decode(const Frame& frame, const Pair& pair)
+CFrameNote CPollLog::Decode(const CFrame& frame, const CPair& pair)
 {
-    FrameNote note;
+    CFrameNote note;
     note.direction = frame.direction;
     note.verdict = frame.verdict;
     note.first = frame.first;
     // The request of this frame's exchange: itself when sent, its partner when received.
-    const std::uint64_t exchange = frame.direction == Direction::Sent ? frame.index : pair.partner;
+    const std::uint64_t exchange = frame.direction == EDirection::kSent ? frame.index : pair.partner;
     const auto found = exchange != 0 ? m_requests.find(exchange) : m_requests.end();
     static const Request kNobody;
     const Request& request = found != m_requests.end() ? found->second : kNobody;
-    const bool bReply = frame.direction == Direction::Received && pair.mark != PairMark::Echo;
-    Check check = frame.check;
-    if (check == Check::None)  // a reply whose check failed to fit: its request's
-        check = std::holds_alternative<ModbusPdu>(request) ? Check::ModbusRtu
-              : std::holds_alternative<HostLinkPdu>(request) ? Check::HostLink : Check::None;
-    if (check == Check::ModbusRtu)
-        NoteAs(note, frame, bReply, std::get_if<ModbusPdu>(&request));
-    else if (check == Check::HostLink)
-        NoteAs(note, frame, bReply, std::get_if<HostLinkPdu>(&request));
+    const bool bReply = frame.direction == EDirection::kReceived && pair.mark != EPairMark::kEcho;
+    ECheck check = frame.check;
+    if (check == ECheck::kNone)  // a reply whose check failed to fit: its request's
+        check = std::holds_alternative<CModbusPdu>(request) ? ECheck::kModbusRtu
+              : std::holds_alternative<CHostLinkPdu>(request) ? ECheck::kHostLink : ECheck::kNone;
+    if (check == ECheck::kModbusRtu)
+        NoteAs(note, frame, bReply, std::get_if<CModbusPdu>(&request));
+    else if (check == ECheck::kHostLink)
+        NoteAs(note, frame, bReply, std::get_if<CHostLinkPdu>(&request));
     return note;
 }
 
-void CPollLog::Add(const Frame& frame)
+void CPollLog::Add(const CFrame& frame)
 {
     ++m_nRevision;
     if (m_notes.empty())
         m_series.clear();
     m_pairing.Add(frame);
-    const Pair pair = m_pairing.At(frame.index);
-    if (frame.direction == Direction::Sent) {
+    const CPair pair = m_pairing.At(frame.index);
+    if (frame.direction == EDirection::kSent) {
         Request& request = m_requests[frame.index];
-        if (frame.check == Check::ModbusRtu)
+        if (frame.check == ECheck::kModbusRtu)
             request = DecodeModbusRequest(frame.bytes);
-        else if (frame.check == Check::HostLink)
+        else if (frame.check == ECheck::kHostLink)
             request = DecodeHostLinkRequest(frame.bytes);
     }
     m_notes.push_back(Decode(frame, pair));
@@ -142,7 +142,7 @@ void CPollLog::Settle()
     m_nCountedTo = std::max(m_nCountedTo, end);
 }
 
-void CPollLog::AddPoint(const FrameNote& note)
+void CPollLog::AddPoint(const CFrameNote& note)
 {
     const int offset = m_choice.address - note.address;
     if (note.slave != m_choice.slave || note.address < 0 || offset < 0 ||
@@ -153,7 +153,7 @@ void CPollLog::AddPoint(const FrameNote& note)
     m_series.push_back({note.first.monoNs, note.first.wallNs, value});
 }
 
-void CPollLog::Follow(const SeriesChoice& choice)
+void CPollLog::Follow(const CSeriesChoice& choice)
 {
     ++m_nRevision;
     m_choice = choice;
@@ -192,7 +192,7 @@ void CPollLog::Clear()
     m_nCountedTo = 0;
 }
 
-const FrameNote* CPollLog::Note(std::uint64_t index) const
+const CFrameNote* CPollLog::Note(std::uint64_t index) const
 {
     const std::uint64_t first = m_pairing.FirstIndex();
     if (index < first || index - first >= m_notes.size())
@@ -200,10 +200,10 @@ const FrameNote* CPollLog::Note(std::uint64_t index) const
     return &m_notes[index - first];
 }
 
-PollStats CPollLog::Stats() const
+CPollStats CPollLog::Stats() const
 {
     const std::uint64_t first = m_pairing.FirstIndex();
-    std::vector<std::pair<const FrameNote*, Pair>> open;
+    std::vector<std::pair<const CFrameNote*, CPair>> open;
     for (std::uint64_t index = std::max(m_nCountedTo, first); index - first < m_notes.size(); ++index)
         open.emplace_back(&m_notes[index - first], m_pairing.At(index));
     return m_count.Stats(open);

@@ -22,13 +22,13 @@
 namespace polling {
 
 // The register to follow: MODBUS slave and register address, or Host Link unit and word.
-struct SeriesChoice {
+struct CSeriesChoice {
     int slave = 1;
     int address = 0;
     bool bSigned = false;
 };
 
-struct SeriesPoint {
+struct CSeriesPoint {
     std::int64_t monoNs = 0;
     std::int64_t wallNs = 0;
     int value = 0;
@@ -36,46 +36,46 @@ struct SeriesPoint {
 
 class CPollLog {
 public:
-    void SetRules(const PairRules& rules) { m_pairing.SetRules(rules); }
-    const PairRules& Rules() const { return m_pairing.Rules(); }
+    void SetRules(const CPairRules& rules) { m_pairing.SetRules(rules); }
+    const CPairRules& Rules() const { return m_pairing.Rules(); }
 
-    void Add(const linelog::Frame& frame);
+    void Add(const linelog::CFrame& frame);
     void Tick(std::int64_t nowMonoNs);
     // A request waits for its reply, and times out at a Tick.
     bool IsWaiting() const { return m_pairing.IsWaiting(); }
     void Trim(std::uint64_t firstIndex);
     void Clear();
 
-    Pair PairOf(std::uint64_t index) const { return m_pairing.At(index); }
+    CPair PairOf(std::uint64_t index) const { return m_pairing.At(index); }
     // The oldest frame whose pairing was set or changed since the last call, 0 for none.
     std::uint64_t TakeChangedFrom() { return m_pairing.TakeChangedFrom(); }
-    const FrameNote* Note(std::uint64_t index) const;
+    const CFrameNote* Note(std::uint64_t index) const;
     // Whether a frame of the log overlaps, and the median time from a lone request to the next
     // received frame (-1 for none): see Pairing.h.
     bool OverlapHeld() const { return m_pairing.OverlapHeld(); }
     std::int64_t MedianLeadNs() const { return m_pairing.MedianLeadNs(); }
-    PollStats Stats() const;
+    CPollStats Stats() const;
     // Changes with every change of the notes, marks or series, so that a view of them can skip
     // a refresh that would show the same.
     std::uint64_t Revision() const { return m_nRevision; }
 
-    void Follow(const SeriesChoice& choice);
-    const SeriesChoice& Followed() const { return m_choice; }
-    const std::deque<SeriesPoint>& Series() const { return m_series; }
+    void Follow(const CSeriesChoice& choice);
+    const CSeriesChoice& Followed() const { return m_choice; }
+    const std::deque<CSeriesPoint>& Series() const { return m_series; }
 
 private:
-    using Request = std::variant<std::monostate, ModbusPdu, HostLinkPdu>;
+    using Request = std::variant<std::monostate, CModbusPdu, CHostLinkPdu>;
 
-    FrameNote Decode(const linelog::Frame& frame, const Pair& pair);
+    CFrameNote Decode(const linelog::CFrame& frame, const CPair& pair);
     // Counts the frames whose pairing has settled since the last call.
     void Settle();
-    void AddPoint(const FrameNote& note);
+    void AddPoint(const CFrameNote& note);
 
     CPairing m_pairing;
-    std::deque<FrameNote> m_notes;  // aligned with the pairing's frames
+    std::deque<CFrameNote> m_notes;  // aligned with the pairing's frames
     std::map<std::uint64_t, Request> m_requests;  // the waiting requests' decodings, by index
-    SeriesChoice m_choice;
-    std::deque<SeriesPoint> m_series;
+    CSeriesChoice m_choice;
+    std::deque<CSeriesPoint> m_series;
     std::uint64_t m_nRevision = 0;
     CStatsCount m_count;              // the frames before m_nCountedTo
     std::uint64_t m_nCountedTo = 0;

@@ -13,13 +13,13 @@ std::int64_t NearestRank(const std::vector<std::int64_t>& sorted, int percent)
 
 }  // namespace
 
-ResponseTimes SummariseTimes(std::vector<std::int64_t>& ns)
+CResponseTimes SummariseTimes(std::vector<std::int64_t>& ns)
 {
     std::sort(ns.begin(), ns.end());
     return SummariseSorted(ns);
 }
 
-ResponseTimes SummariseSorted(const std::vector<std::int64_t>& sorted)
+CResponseTimes SummariseSorted(const std::vector<std::int64_t>& sorted)
 {
     if (sorted.empty())
         return {};

@@ -7,17 +7,17 @@
 namespace polling {
 
 // Response times, of exact pairs only.
-struct ResponseTimes {
+struct CResponseTimes {
     std::size_t count = 0;
     std::int64_t minNs = 0;
     std::int64_t medianNs = 0;  // nearest rank: the smallest time with half of them at or below
     std::int64_t p95Ns = 0;     // nearest rank, as the median
     std::int64_t p99Ns = 0;
     std::int64_t maxNs = 0;
-    bool operator==(const ResponseTimes&) const = default;
+    bool operator==(const CResponseTimes&) const = default;
 };
 
-struct SlaveStats {
+struct CSlaveStats {
     int slave = -1;
     std::uint64_t requests = 0;
     std::uint64_t replies = 0;       // every reply, whatever its check says, overlapping or not
@@ -29,19 +29,19 @@ struct SlaveStats {
     std::uint64_t echoes = 0;
     std::uint64_t overlapRequests = 0;  // requests a reply may have answered, or another of them
     std::uint64_t overlapReplies = 0;   // replies that may answer more than one request
-    ResponseTimes response;
-    bool operator==(const SlaveStats&) const = default;
+    CResponseTimes response;
+    bool operator==(const CSlaveStats&) const = default;
 };
 
-struct PollStats {
-    SlaveStats total;
-    std::vector<SlaveStats> slaves;  // ordered by slave
-    bool operator==(const PollStats&) const = default;
+struct CPollStats {
+    CSlaveStats total;
+    std::vector<CSlaveStats> slaves;  // ordered by slave
+    bool operator==(const CPollStats&) const = default;
 };
 
 // The summary of `ns` (reordered in place); all zero for none.
-ResponseTimes SummariseTimes(std::vector<std::int64_t>& ns);
+CResponseTimes SummariseTimes(std::vector<std::int64_t>& ns);
 // The summary of `sorted`, in ascending order already.
-ResponseTimes SummariseSorted(const std::vector<std::int64_t>& sorted);
+CResponseTimes SummariseSorted(const std::vector<std::int64_t>& sorted);
 
 }  // namespace polling

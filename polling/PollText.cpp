@@ -12,30 +12,30 @@ std::string Milliseconds(std::int64_t ns, const char* format)
     return text;
 }
 
-const char* CsvToken(PairMark mark)
+const char* CsvToken(EPairMark mark)
 {
     switch (mark) {
-    case PairMark::Answered: return "answered";
-    case PairMark::TimedOut: return "timeout";
-    case PairMark::Waiting: return "waiting";
-    case PairMark::Reply: return "reply";
-    case PairMark::Echo: return "echo";
-    case PairMark::Unexpected: return "unexpected";
-    case PairMark::Overlap: return "overlap";
-    case PairMark::None: break;
+    case EPairMark::kAnswered: return "answered";
+    case EPairMark::kTimedOut: return "timeout";
+    case EPairMark::kWaiting: return "waiting";
+    case EPairMark::kReply: return "reply";
+    case EPairMark::kEcho: return "echo";
+    case EPairMark::kUnexpected: return "unexpected";
+    case EPairMark::kOverlap: return "overlap";
+    case EPairMark::kNone: break;
     }
     return "";
 }
 
 // The partner an overlapping reply names is only what it is read with, not its request.
-bool ShowsPartner(const Pair& pair)
+bool ShowsPartner(const CPair& pair)
 {
-    return pair.partner != 0 && pair.mark != PairMark::Overlap;
+    return pair.partner != 0 && pair.mark != EPairMark::kOverlap;
 }
 
 }  // namespace
 
-std::string PairCell(const Pair& pair)
+std::string PairCell(const CPair& pair)
 {
     std::string text = PairMarkText(pair.mark);
     if (ShowsPartner(pair))
@@ -43,26 +43,26 @@ std::string PairCell(const Pair& pair)
     return text;
 }
 
-std::string ResponseCell(const Pair& pair)
+std::string ResponseCell(const CPair& pair)
 {
     return pair.responseNs < 0 ? std::string() : Milliseconds(pair.responseNs, "%.2f");
 }
 
 std::vector<std::string> CsvCells(const CPollLog& log, std::uint64_t index)
 {
-    const Pair pair = log.PairOf(index);
+    const CPair pair = log.PairOf(index);
     std::string token = CsvToken(pair.mark);
     if (ShowsPartner(pair))
         token.append(":").append(std::to_string(pair.partner));
-    const FrameNote* note = log.Note(index);
+    const CFrameNote* note = log.Note(index);
     return {token, pair.responseNs < 0 ? std::string() : Milliseconds(pair.responseNs, "%.3f"),
             note ? note->text : std::string()};
 }
 
-linelog::CsvColumns ExportColumns(const CPollLog& log)
+linelog::CCsvColumns ExportColumns(const CPollLog& log)
 {
     return {{"pair", "response_ms", "decoded"},
-            [&log](const linelog::Frame& frame) { return CsvCells(log, frame.index); }};
+            [&log](const linelog::CFrame& frame) { return CsvCells(log, frame.index); }};
 }
 
 }  // namespace polling

@@ -6,14 +6,14 @@
 namespace polling {
 namespace {
 
-using linelog::Check;
-using linelog::Frame;
+using linelog::ECheck;
+using linelog::CFrame;
 
 constexpr std::uint8_t kExceptionBit = 0x80;
 constexpr std::size_t kUnitAndHeader = 4;
 
 // The byte count of a normal reply to a read, -1 where it is no read or would not fit a byte.
-int ReadByteCount(const ModbusPdu& request)
+int ReadByteCount(const CModbusPdu& request)
 {
     if (request.fault != EModbusFault::kNone || request.count < 0)
         return -1;
@@ -26,26 +26,26 @@ int ReadByteCount(const ModbusPdu& request)
     return bytes <= 0xFF ? bytes : -1;
 }
 
-ReplyKey ModbusKey(const Frame& request)
+CReplyKey ModbusKey(const CFrame& request)
 {
-    const ModbusPdu pdu = DecodeModbusRequest(request.bytes);
+    const CModbusPdu pdu = DecodeModbusRequest(request.bytes);
     if (pdu.slave < 0 || pdu.function < 0)
         return {};
-    return {Check::ModbusRtu, pdu.slave, pdu.function, ReadByteCount(pdu), {}};
+    return {ECheck::kModbusRtu, pdu.slave, pdu.function, ReadByteCount(pdu), {}};
 }
 
-ReplyKey HostLinkKey(const Frame& request)
+CReplyKey HostLinkKey(const CFrame& request)
 {
-    const HostLinkPdu pdu = DecodeHostLinkRequest(request.bytes);
+    const CHostLinkPdu pdu = DecodeHostLinkRequest(request.bytes);
     if (!pdu.bFrame || pdu.unit < 0 || pdu.header.size() != 2)
         return {};
-    ReplyKey key;
-    key.check = Check::HostLink;
+    CReplyKey key;
+    key.check = ECheck::kHostLink;
     key.unitAndHeader.assign(request.bytes.begin() + 1, request.bytes.begin() + 1 + kUnitAndHeader);
     return key;
 }
 
-bool ModbusFits(const ReplyKey& key, const std::vector<std::uint8_t>& reply)
+bool ModbusFits(const CReplyKey& key, const std::vector<std::uint8_t>& reply)
 {
     if (reply.size() < 2 || reply[0] != key.slave || (reply[1] & ~kExceptionBit) != key.function)
         return false;
@@ -54,7 +54,7 @@ bool ModbusFits(const ReplyKey& key, const std::vector<std::uint8_t>& reply)
     return reply.size() >= 3 && reply[2] == key.byteCount;
 }
 
-bool HostLinkFits(const ReplyKey& key, const std::vector<std::uint8_t>& reply)
+bool HostLinkFits(const CReplyKey& key, const std::vector<std::uint8_t>& reply)
 {
     return reply.size() > kUnitAndHeader && reply[0] == '@' &&
            std::equal(key.unitAndHeader.begin(), key.unitAndHeader.end(), reply.begin() + 1);
@@ -62,24 +62,24 @@ bool HostLinkFits(const ReplyKey& key, const std::vector<std::uint8_t>& reply)
 
 }  // namespace
 
-ReplyKey KeyOf(const Frame& request)
+CReplyKey KeyOf(const CFrame& request)
 {
     switch (request.check) {
-    case Check::ModbusRtu: return ModbusKey(request);
-    case Check::HostLink: return HostLinkKey(request);
-    case Check::None: break;
+    case ECheck::kModbusRtu: return ModbusKey(request);
+    case ECheck::kHostLink: return HostLinkKey(request);
+    case ECheck::kNone: break;
     }
     return {};
 }
 
-bool MayAnswer(const ReplyKey& key, const Frame& reply)
+bool MayAnswer(const CReplyKey& key, const CFrame& reply)
 {
-    if (reply.verdict != linelog::Verdict::Ok)
+    if (reply.verdict != linelog::EVerdict::kOk)
         return true;
     switch (key.check) {
-    case Check::ModbusRtu: return ModbusFits(key, reply.bytes);
-    case Check::HostLink: return HostLinkFits(key, reply.bytes);
-    case Check::None: break;
+    case ECheck::kModbusRtu: return ModbusFits(key, reply.bytes);
+    case ECheck::kHostLink: return HostLinkFits(key, reply.bytes);
+    case ECheck::kNone: break;
     }
     return true;
 }

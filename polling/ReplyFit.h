@@ -14,18 +14,18 @@
 
 namespace polling {
 
-struct ReplyKey {
-    linelog::Check check = linelog::Check::None;  // None: the request tells nothing
+struct CReplyKey {
+    linelog::ECheck check = linelog::ECheck::kNone;  // None: the request tells nothing
     int slave = -1;
     int function = -1;
     int byteCount = -1;  // MODBUS reads: the byte count of a normal reply, -1 for others
     std::string unitAndHeader;  // Host Link: the four bytes after "@"
 };
 
-ReplyKey KeyOf(const linelog::Frame& request);
+CReplyKey KeyOf(const linelog::CFrame& request);
 
 // Whether `reply` may answer a request of `key`. A frame whose check failed may carry any
 // byte wrong, so it may answer any request.
-bool MayAnswer(const ReplyKey& key, const linelog::Frame& reply);
+bool MayAnswer(const CReplyKey& key, const linelog::CFrame& reply);
 
 }  // namespace polling

@@ -14,18 +14,18 @@ void Bump(std::uint64_t& counter, bool when, int delta)
 }
 
 // Counts one frame in or, with a negative delta, out again.
-void Tally(SlaveStats& counts, const FrameNote& note, const Pair& pair, int delta)
+void Tally(CSlaveStats& counts, const CFrameNote& note, const CPair& pair, int delta)
 {
-    const bool bReceived = note.direction == linedata::Direction::Received;
-    const bool bOverlap = pair.mark == PairMark::Overlap;
-    const bool bReply = pair.mark == PairMark::Reply || (bReceived && bOverlap);
+    const bool bReceived = note.direction == linedata::EDirection::kReceived;
+    const bool bOverlap = pair.mark == EPairMark::kOverlap;
+    const bool bReply = pair.mark == EPairMark::kReply || (bReceived && bOverlap);
     Bump(counts.requests, !bReceived, delta);
-    Bump(counts.timeouts, pair.mark == PairMark::TimedOut, delta);
-    Bump(counts.badChecks, bReceived && note.verdict == linelog::Verdict::Bad, delta);
-    Bump(counts.unexpected, pair.mark == PairMark::Unexpected, delta);
-    Bump(counts.echoes, pair.mark == PairMark::Echo, delta);
+    Bump(counts.timeouts, pair.mark == EPairMark::kTimedOut, delta);
+    Bump(counts.badChecks, bReceived && note.verdict == linelog::EVerdict::kBad, delta);
+    Bump(counts.unexpected, pair.mark == EPairMark::kUnexpected, delta);
+    Bump(counts.echoes, pair.mark == EPairMark::kEcho, delta);
     Bump(counts.replies, bReply, delta);
-    Bump(counts.validReplies, bReply && note.verdict == linelog::Verdict::Ok, delta);
+    Bump(counts.validReplies, bReply && note.verdict == linelog::EVerdict::kOk, delta);
     Bump(counts.exceptions, bReply && note.bException, delta);
     Bump(counts.overlapRequests, !bReceived && bOverlap, delta);
     Bump(counts.overlapReplies, bReceived && bOverlap, delta);
@@ -33,15 +33,15 @@ void Tally(SlaveStats& counts, const FrameNote& note, const Pair& pair, int delt
 
 }  // namespace
 
-void CStatsCount::Figures::Apply(const FrameNote& note, const Pair& pair, int delta)
+void CStatsCount::CFigures::Apply(const CFrameNote& note, const CPair& pair, int delta)
 {
     Tally(counts, note, pair, delta);
     Bump(frames, true, delta);
-    if (pair.mark == PairMark::Answered)
+    if (pair.mark == EPairMark::kAnswered)
         (delta > 0 ? added : removed).push_back(pair.responseNs);
 }
 
-const std::vector<std::int64_t>& CStatsCount::Figures::SortedTimes() const
+const std::vector<std::int64_t>& CStatsCount::CFigures::SortedTimes() const
 {
     if (!added.empty()) {
         std::sort(added.begin(), added.end());
@@ -61,10 +61,10 @@ const std::vector<std::int64_t>& CStatsCount::Figures::SortedTimes() const
     return times;
 }
 
-void CStatsCount::Apply(const FrameNote& note, const Pair& pair, int delta)
+void CStatsCount::Apply(const CFrameNote& note, const CPair& pair, int delta)
 {
     m_total.Apply(note, pair, delta);
-    Figures& slave = m_slaves[note.slave];
+    CFigures& slave = m_slaves[note.slave];
     slave.Apply(note, pair, delta);
     // A slave shows while the log keeps a frame of it.
     if (slave.frames == 0)
@@ -81,16 +81,16 @@ namespace {
 
 // `counted` and `sorted`, its response times, with the open frames of `slave` (all of them for
 // none) counted in as well.
-SlaveStats WithOpen(const SlaveStats& counted, const std::vector<std::int64_t>& sorted,
-                    const std::vector<std::pair<const FrameNote*, Pair>>& open, const int* slave)
+CSlaveStats WithOpen(const CSlaveStats& counted, const std::vector<std::int64_t>& sorted,
+                    const std::vector<std::pair<const CFrameNote*, CPair>>& open, const int* slave)
 {
-    SlaveStats stats = counted;
+    CSlaveStats stats = counted;
     std::vector<std::int64_t> openTimes;
     for (const auto& [note, pair] : open) {
         if (slave && note->slave != *slave)
             continue;
         Tally(stats, *note, pair, +1);
-        if (pair.mark == PairMark::Answered)
+        if (pair.mark == EPairMark::kAnswered)
             openTimes.push_back(pair.responseNs);
     }
     if (openTimes.empty()) {
@@ -104,18 +104,18 @@ SlaveStats WithOpen(const SlaveStats& counted, const std::vector<std::int64_t>& 
 
 }  // namespace
 
-PollStats CStatsCount::Stats(const std::vector<std::pair<const FrameNote*, Pair>>& open) const
+CPollStats CStatsCount::Stats(const std::vector<std::pair<const CFrameNote*, CPair>>& open) const
 {
-    PollStats stats;
+    CPollStats stats;
     stats.total = WithOpen(m_total.counts, m_total.SortedTimes(), open, nullptr);
-    std::map<int, const Figures*> slaves;
+    std::map<int, const CFigures*> slaves;
     for (const auto& [slave, figures] : m_slaves)
         slaves[slave] = &figures;
-    static const Figures kNone;
+    static const CFigures kNone;
     for (const auto& entry : open)
         slaves.try_emplace(entry.first->slave, &kNone);
     for (const auto& [slave, figures] : slaves) {
-        SlaveStats counted = figures->counts;
+        CSlaveStats counted = figures->counts;
         counted.slave = slave;
         stats.slaves.push_back(WithOpen(counted, figures->SortedTimes(), open, &slave));
     }

@@ -17,30 +17,30 @@ namespace polling {
 class CStatsCount {
 public:
     // A frame whose pairing can no longer change.
-    void Count(const FrameNote& note, const Pair& pair) { Apply(note, pair, +1); }
+    void Count(const CFrameNote& note, const CPair& pair) { Apply(note, pair, +1); }
     // A counted frame that the log drops, with the pairing it was counted with.
-    void Uncount(const FrameNote& note, const Pair& pair) { Apply(note, pair, -1); }
+    void Uncount(const CFrameNote& note, const CPair& pair) { Apply(note, pair, -1); }
     void Clear();
     // The counted frames' figures, with those of `open`, the frames not settled yet.
-    PollStats Stats(const std::vector<std::pair<const FrameNote*, Pair>>& open) const;
+    CPollStats Stats(const std::vector<std::pair<const CFrameNote*, CPair>>& open) const;
 
 private:
-    struct Figures {
-        SlaveStats counts;
+    struct CFigures {
+        CSlaveStats counts;
         std::uint64_t frames = 0;
         // The response times, sorted once they are asked for; the ones since wait beside them.
         mutable std::vector<std::int64_t> times;
         mutable std::vector<std::int64_t> added;
         mutable std::vector<std::int64_t> removed;
 
-        void Apply(const FrameNote& note, const Pair& pair, int delta);
+        void Apply(const CFrameNote& note, const CPair& pair, int delta);
         const std::vector<std::int64_t>& SortedTimes() const;
     };
 
-    void Apply(const FrameNote& note, const Pair& pair, int delta);
+    void Apply(const CFrameNote& note, const CPair& pair, int delta);
 
-    Figures m_total;
-    std::map<int, Figures> m_slaves;
+    CFigures m_total;
+    std::map<int, CFigures> m_slaves;
 };
 
 }  // namespace polling

@@ -15,7 +15,7 @@ std::int64_t Nanoseconds(clockid_t clock)
 
 }  // namespace
 
-linedata::Stamp StampNow()
+linedata::CStamp StampNow()
 {
     const std::int64_t mono = Nanoseconds(CLOCK_MONOTONIC);
     return {mono, Nanoseconds(CLOCK_REALTIME)};

@@ -5,6 +5,6 @@
 namespace serial {
 
 // CLOCK_MONOTONIC and CLOCK_REALTIME now, the monotonic one first.
-linedata::Stamp StampNow();
+linedata::CStamp StampNow();
 
 }  // namespace serial

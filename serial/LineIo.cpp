@@ -116,7 +116,7 @@ bool HandOver(int fd, const unsigned char* bytes, unsigned count, const CLineCon
 }
 
 // The moment the output will have drained, from what is still queued.
-linedata::Stamp DrainedAfter(const linedata::Stamp& now, unsigned pending, const CLineConfig& line)
+linedata::CStamp DrainedAfter(const linedata::CStamp& now, unsigned pending, const CLineConfig& line)
 {
     const std::int64_t ns = LineTime(pending, line).value_or(std::chrono::nanoseconds{0}).count();
     return {now.monoNs + ns, now.wallNs + ns};
@@ -163,7 +163,7 @@ bool WriteBounded(int fd, const void* buffer, unsigned count, const CLineConfig&
     bool atOnce = false;
     // Stamped as the handing over starts: a peer may answer, and its reply be stamped by the
     // reader, before this thread runs again after the write.
-    const linedata::Stamp taken = StampNow();
+    const linedata::CStamp taken = StampNow();
     bool ok = HandOver(fd, static_cast<const unsigned char*>(buffer), count, line, deadline, atOnce);
     const bool waitDrained = atOnce || line.m_bRtsToggle;
     if (ok && waitDrained) ok = WaitDrained(fd, line, deadline);

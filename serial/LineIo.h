@@ -25,8 +25,8 @@ std::optional<unsigned> ReadAvailable(int fd, void* buffer, unsigned count, cons
 // returns before the output has drained, `drained` is reckoned from the bytes still queued at
 // the line's rate.
 struct WriteMoments {
-    linedata::Stamp taken;
-    linedata::Stamp drained;
+    linedata::CStamp taken;
+    linedata::CStamp drained;
 };
 
 // Sends `count` bytes. True once the driver holds all of them and, when the first attempt

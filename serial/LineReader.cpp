@@ -159,7 +159,7 @@ void CLineReader::ReadArrived()
 std::optional<unsigned> CLineReader::ReadAndKeep(unsigned char* buffer)
 {
     // The moment the wait saw the bytes, before the lock and the read can delay it.
-    const linedata::Stamp stamp = StampNow();
+    const linedata::CStamp stamp = StampNow();
     const std::lock_guard lock(m_mutex);
     const std::optional<unsigned> got = ReadAvailable(m_nFd, buffer, kReadBytes, m_line);
     if (!got) {
@@ -173,7 +173,7 @@ std::optional<unsigned> CLineReader::ReadAndKeep(unsigned char* buffer)
     m_nQueued += forRead;
     m_nDroppedForRead += *got - forRead;
     m_nUntaken += *got + kChunkCost;
-    m_kept.push_back({{linedata::Direction::Received, stamp, stamp, {buffer, buffer + *got}}, 0, forRead});
+    m_kept.push_back({{linedata::EDirection::kReceived, stamp, stamp, {buffer, buffer + *got}}, 0, forRead});
     return got;
 }
 
@@ -207,7 +207,7 @@ std::uint64_t CLineReader::DroppedForRead() const
     return m_nDroppedForRead;
 }
 
-void CLineReader::TakeChunks(const std::function<void(const linedata::Chunk&)>& take)
+void CLineReader::TakeChunks(const std::function<void(const linedata::CChunk&)>& take)
 {
     bool wasHeld = false;
     {

@@ -57,7 +57,7 @@ public:
 
     // Hands each chunk the log has not taken to `take`, oldest first. It runs under the lock
     // that the reader thread needs to keep the next read, so it must be brief.
-    void TakeChunks(const std::function<void(const linedata::Chunk&)>& take);
+    void TakeChunks(const std::function<void(const linedata::CChunk&)>& take);
 
     // The thread saw a hang-up or an error on the descriptor, and has ended.
     bool HasHungUp() const { return m_bHungUp; }
@@ -66,7 +66,7 @@ private:
     // A read, and the part of it that still waits for Read: its bytes from readAt to readEnd.
     // Bytes past readEnd came while Read's queue was full.
     struct Kept {
-        linedata::Chunk chunk;
+        linedata::CChunk chunk;
         std::size_t readAt = 0;
         std::size_t readEnd = 0;
     };

@@ -37,7 +37,7 @@ public:
     const CLineForward& Forward(ETapSide from) const { return from == ETapSide::kA ? m_ab : m_ba; }
 
     // Each read on either side since the last call, oldest first by the moment it was read.
-    void TakeLine(const std::function<void(ETapSide from, const linedata::Chunk&)>& take);
+    void TakeLine(const std::function<void(ETapSide from, const linedata::CChunk&)>& take);
 
 private:
     void Connect();

@@ -78,7 +78,7 @@ void CSerialPort::Release()
     // A device that hung up is gone or about to be: nothing to put back.
     const bool bGone = m_reader && m_reader->HasHungUp();
     if (m_reader) {
-        m_reader->TakeChunks([this](const linedata::Chunk& chunk) { m_left.push_back(chunk); });
+        m_reader->TakeChunks([this](const linedata::CChunk& chunk) { m_left.push_back(chunk); });
         m_nDroppedBefore += m_reader->DroppedForRead();
         m_reader.reset();
     }
@@ -146,7 +146,7 @@ int CSerialPort::Write(const void* buffer, unsigned count)
     if (!serial::WriteBounded(m_nFd, buffer, count, m_lineConfig, moments)) return 0;
     if (count > 0) {
         const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-        m_sent.push_back({linedata::Direction::Sent, moments.taken, moments.drained, {bytes, bytes + count}});
+        m_sent.push_back({linedata::EDirection::kSent, moments.taken, moments.drained, {bytes, bytes + count}});
     }
     return 1;
 }
@@ -161,15 +161,15 @@ std::uint64_t CSerialPort::DroppedForRead() const
     return m_nDroppedBefore + (m_reader ? m_reader->DroppedForRead() : 0);
 }
 
-void CSerialPort::TakeLine(const std::function<void(const linedata::Chunk&)>& take)
+void CSerialPort::TakeLine(const std::function<void(const linedata::CChunk&)>& take)
 {
     std::size_t sent = 0;
-    const auto received = [&](const linedata::Chunk& chunk) {
+    const auto received = [&](const linedata::CChunk& chunk) {
         for (; sent < m_sent.size() && m_sent[sent].first.monoNs < chunk.first.monoNs; ++sent)
             take(m_sent[sent]);
         take(chunk);
     };
-    for (const linedata::Chunk& chunk : m_left) received(chunk);
+    for (const linedata::CChunk& chunk : m_left) received(chunk);
     m_left.clear();
     if (m_reader) m_reader->TakeChunks(received);
     for (; sent < m_sent.size(); ++sent) take(m_sent[sent]);

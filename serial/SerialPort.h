@@ -80,7 +80,7 @@ public:
     // (a write before the reads stamped after it began, which may be its reply), including what
     // came before the last Open or Close. Every byte received comes here, whether Read got it or
     // not. `take` runs under the lock of the port's reading thread: it must be brief.
-    void TakeLine(const std::function<void(const linedata::Chunk&)>& take);
+    void TakeLine(const std::function<void(const linedata::CChunk&)>& take);
     // The open port's device hung up or failed (an adapter pulled, the far end of a pty
     // closed); false again after the next Open.
     bool HasHungUp() const;
@@ -122,8 +122,8 @@ private:
     serial::CLineWake m_lineWake;                   // outlives every reader
     serial::CLineForward* m_pForward = nullptr;
     std::unique_ptr<serial::CLineReader> m_reader;  // while the descriptor is open
-    std::vector<linedata::Chunk> m_left;            // reads the log had not taken from an ended reader
-    std::vector<linedata::Chunk> m_sent;            // writes the log has not taken
+    std::vector<linedata::CChunk> m_left;           // reads the log had not taken from an ended reader
+    std::vector<linedata::CChunk> m_sent;           // writes the log has not taken
     std::uint64_t m_nDroppedBefore = 0;             // dropped for Read by ended readers
     serial::CDeviceTuner m_tuner;
 };

@@ -9,27 +9,27 @@ namespace frames {
 
 namespace {
 
-const char* CheckText(linelog::Check check)
+const char* CheckText(linelog::ECheck check)
 {
     switch (check) {
-    case linelog::Check::ModbusRtu:
+    case linelog::ECheck::kModbusRtu:
         return "MODBUS RTU";
-    case linelog::Check::HostLink:
+    case linelog::ECheck::kHostLink:
         return "Host Link";
-    case linelog::Check::None:
+    case linelog::ECheck::kNone:
         break;
     }
     return "";
 }
 
-std::string VerdictText(const linelog::Frame& frame, bool open)
+std::string VerdictText(const linelog::CFrame& frame, bool open)
 {
     if (open)
         return "接收中";
     std::string text;
-    if (frame.verdict == linelog::Verdict::Ok)
+    if (frame.verdict == linelog::EVerdict::kOk)
         text = "正确";
-    else if (frame.verdict == linelog::Verdict::Bad)
+    else if (frame.verdict == linelog::EVerdict::kBad)
         text = linelog::CarriesCheckValue(frame) ? "错误 应为 " + ExpectedText(frame) : "错误 格式不符";
     if (frame.cut)
         text += text.empty() ? "截断" : " 截断";
@@ -57,17 +57,17 @@ std::string LocalTimeText(std::int64_t wallNs)
     return linelog::IsoTime(wallNs, linelog::LocalUtcOffset(wallNs)).substr(kTimeStart, kTimeLength);
 }
 
-std::string ExpectedText(const linelog::Frame& frame)
+std::string ExpectedText(const linelog::CFrame& frame)
 {
     char text[8];
-    if (frame.check == linelog::Check::HostLink)
+    if (frame.check == linelog::ECheck::kHostLink)
         std::snprintf(text, sizeof text, "%02X", frame.expected & 0xFFu);
     else
         std::snprintf(text, sizeof text, "%02X %02X", frame.expected >> 8, frame.expected & 0xFFu);
     return text;
 }
 
-std::string FrameCell(const linelog::Frame& frame, const linelog::Frame* previous, Column column,
+std::string FrameCell(const linelog::CFrame& frame, const linelog::CFrame* previous, Column column,
                       bool open)
 {
     switch (column) {
@@ -78,7 +78,7 @@ std::string FrameCell(const linelog::Frame& frame, const linelog::Frame* previou
     case Column::Delta:
         return linelog::DeltaMs(frame, previous);
     case Column::Direction:
-        return frame.direction == linedata::Direction::Sent ? kSent : kReceived;
+        return frame.direction == linedata::EDirection::kSent ? kSent : kReceived;
     case Column::Length:
         return std::to_string(frame.bytes.size());
     case Column::Bytes:

@@ -51,7 +51,7 @@ inline constexpr const char* kReceived = "收";
 // The text of `column` for `frame`. `previous` is the frame shown before it, or nullptr for
 // the first row (no interval then). `open` marks the received frame still growing, whose check
 // is not known yet.
-std::string FrameCell(const linelog::Frame& frame, const linelog::Frame* previous, Column column,
+std::string FrameCell(const linelog::CFrame& frame, const linelog::CFrame* previous, Column column,
                       bool open = false);
 
 // The wall-clock time of a frame's first byte, local, to the millisecond: "10:28:20.123".
@@ -59,6 +59,6 @@ std::string LocalTimeText(std::int64_t wallNs);
 
 // The check value as it goes on the line: MODBUS CRC low byte first ("39 84"), the Host Link
 // FCS as its two characters ("57").
-std::string ExpectedText(const linelog::Frame& frame);
+std::string ExpectedText(const linelog::CFrame& frame);
 
 }  // namespace frames

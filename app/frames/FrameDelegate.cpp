@@ -27,7 +27,7 @@ CKeptCell& CFrameDelegate::Cell(const QModelIndex& index, const QFont& font) con
 {
     if (m_cellFont.Change(font))
         Forget();
-    const linelog::Frame* frame = m_model.FrameAt(index.row());
+    const linelog::CFrame* frame = m_model.FrameAt(index.row());
     // A request's pairing and response time change as its reply comes or its time runs out.
     const frames::Column column = frames::kFrameColumns[index.column()].column;
     const bool settled = frame && !m_model.IsOpen(*frame) && column != frames::Column::Pair

@@ -18,11 +18,11 @@ ExportKind ExportKindOf(const QString& path, ExportKind chosen)
     return chosen;
 }
 
-linelog::PcapSide PcapSideOf(const linelog::Frame& frame, const polling::Pair& pair)
+linelog::EPcapSide PcapSideOf(const linelog::CFrame& frame, const polling::CPair& pair)
 {
-    const bool bEcho = pair.mark == polling::PairMark::Echo;
-    return frame.direction == linedata::Direction::Sent || bEcho ? linelog::PcapSide::Master
-                                                                : linelog::PcapSide::Slave;
+    const bool bEcho = pair.mark == polling::EPairMark::kEcho;
+    return frame.direction == linedata::EDirection::kSent || bEcho ? linelog::EPcapSide::kMaster
+                                                                : linelog::EPcapSide::kSlave;
 }
 
 FileContent ExportContent(ExportKind kind, std::shared_ptr<const ExportCopy> copy)
@@ -32,12 +32,12 @@ FileContent ExportContent(ExportKind kind, std::shared_ptr<const ExportCopy> cop
     if (kind == ExportKind::Pcap) {
         content.m_strHead = linelog::PcapHeader();
         content.m_append = [copy](std::size_t nItem, std::string& out) {
-            const linelog::Frame& frame = copy->frames[nItem];
+            const linelog::CFrame& frame = copy->frames[nItem];
             linelog::AppendPcapRecord(out, frame, PcapSideOf(frame, copy->poll.PairOf(frame.index)));
         };
         return content;
     }
-    const linelog::CsvColumns extra = polling::ExportColumns(copy->poll);
+    const linelog::CCsvColumns extra = polling::ExportColumns(copy->poll);
     content.m_strHead = linelog::CsvHeader(extra.names);
     content.m_append = [copy, extra](std::size_t nItem, std::string& out) {
         out += linelog::CsvLineAt(copy->frames, nItem, extra);
@@ -47,7 +47,7 @@ FileContent ExportContent(ExportKind kind, std::shared_ptr<const ExportCopy> cop
 
 }  // namespace frames
 
-void ExportFrames(QWidget* pParent, const std::deque<linelog::Frame>& frames, const polling::CPollLog& poll)
+void ExportFrames(QWidget* pParent, const std::deque<linelog::CFrame>& frames, const polling::CPollLog& poll)
 {
     if (RefusedWhileWriting())
         return;

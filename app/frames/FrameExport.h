@@ -25,14 +25,14 @@ ExportKind ExportKindOf(const QString& path, ExportKind chosen);
 
 // What an export writes from: its own copy, read on the writing thread.
 struct ExportCopy {
-    std::deque<linelog::Frame> frames;
+    std::deque<linelog::CFrame> frames;
     polling::CPollLog poll;
 };
 
 // The end of the line a frame is exported from in a pcap file: the window's port is the
 // master, so a frame it sent is, and so is the echo a two-wire line gives of it, which repeats
 // the request and must never be taken for the reply.
-linelog::PcapSide PcapSideOf(const linelog::Frame& frame, const polling::Pair& pair);
+linelog::EPcapSide PcapSideOf(const linelog::CFrame& frame, const polling::CPair& pair);
 
 // The file's bytes for `kind`, made frame by frame: a CSV file with the pairing's columns, a
 // pcap file with each frame's end of the line.
@@ -41,4 +41,4 @@ FileContent ExportContent(ExportKind kind, std::shared_ptr<const ExportCopy> cop
 }  // namespace frames
 
 // Asks for the file and writes it; a message box tells of a file that cannot be written.
-void ExportFrames(QWidget* pParent, const std::deque<linelog::Frame>& frames, const polling::CPollLog& poll);
+void ExportFrames(QWidget* pParent, const std::deque<linelog::CFrame>& frames, const polling::CPollLog& poll);

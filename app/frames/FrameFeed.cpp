@@ -34,7 +34,7 @@ void CFrameFeed::Forward()
     m_poll.Trim(first);
 }
 
-void CFrameFeed::SetLine(const linelog::LineFormat& line, std::int64_t adapterLatencyNs)
+void CFrameFeed::SetLine(const linelog::CLineFormat& line, std::int64_t adapterLatencyNs)
 {
     m_line = line;
     m_nLatencyNs = adapterLatencyNs;
@@ -53,7 +53,7 @@ void CFrameFeed::SetTerminator(int byte)
     Apply();
 }
 
-void CFrameFeed::SetProtocol(linelog::Protocol protocol)
+void CFrameFeed::SetProtocol(linelog::EProtocol protocol)
 {
     m_rules.protocol = protocol;
     Apply();
@@ -65,7 +65,7 @@ void CFrameFeed::Apply()
     m_log.SetRules(m_rules);
 }
 
-linelog::LineFormat LineFormatOf(int baud, int byteSize, int parity, int stopBits)
+linelog::CLineFormat LineFormatOf(int baud, int byteSize, int parity, int stopBits)
 {
     constexpr double kStopBits[] = {1, 1.5, 2};
     const int stop = stopBits >= 0 && stopBits <= 2 ? stopBits : 0;

@@ -14,7 +14,7 @@ public:
     CFrameFeed() { Apply(); }
 
     // Adds a chunk to the log; the frames it closes reach the pairing at the next Flush.
-    void Add(const linedata::Chunk& chunk) { m_log.Add(chunk); }
+    void Add(const linedata::CChunk& chunk) { m_log.Add(chunk); }
     // Closes the open received frame once the line has been silent longer than the gap, hands
     // the frames closed since the last call to the pairing, and times out a request whose
     // reply has not come.
@@ -25,12 +25,12 @@ public:
     void Clear();
 
     // The line the default gap is worked out for, and the latency of its adapter (0: none).
-    void SetLine(const linelog::LineFormat& line, std::int64_t adapterLatencyNs);
+    void SetLine(const linelog::CLineFormat& line, std::int64_t adapterLatencyNs);
     // A gap of the user's; 0 goes back to the default.
     void SetUserGap(std::int64_t ns);
     // A byte that ends a received frame; -1 for none.
     void SetTerminator(int byte);
-    void SetProtocol(linelog::Protocol protocol);
+    void SetProtocol(linelog::EProtocol protocol);
 
     std::int64_t UserGapNs() const { return m_nUserGapNs; }
     // The received bytes the receive view lost, as the port counts them: they came while its
@@ -49,10 +49,10 @@ private:
     void Forward();
 
     linelog::CLineLog m_log;
-    linelog::LineFormat m_line;
+    linelog::CLineFormat m_line;
     std::int64_t m_nLatencyNs = 0;
     std::int64_t m_nUserGapNs = 0;
-    linelog::FrameRules m_rules;
+    linelog::CFrameRules m_rules;
     polling::CPollLog m_poll;
     std::uint64_t m_nForwarded = 0;  // the index of the last frame the poll log has
     std::uint64_t m_nViewDropped = 0;
@@ -60,6 +60,6 @@ private:
 
 // The line format of the port's settings codes: data bits, parity code (0 none), stop-bit
 // code (0 one, 1 one and a half, 2 two).
-linelog::LineFormat LineFormatOf(int baud, int byteSize, int parity, int stopBits);
+linelog::CLineFormat LineFormatOf(int baud, int byteSize, int parity, int stopBits);
 
 }  // namespace frames

@@ -66,11 +66,11 @@ void CFrameModel::Sync()
 CFrameModel::RowLook CFrameModel::LookOf(int row) const
 {
     RowLook look;
-    const linelog::Frame* frame = FrameAt(row);
+    const linelog::CFrame* frame = FrameAt(row);
     if (!frame)
         return look;
     look.index = frame->index;
-    look.bad = frame->verdict == linelog::Verdict::Bad;
+    look.bad = frame->verdict == linelog::EVerdict::kBad;
     for (int column = kFirstChanging; column < frames::kColumnCount; ++column)
         look.cells[std::size_t(column - kFirstChanging)] = data(index(row, column), Qt::DisplayRole).toString();
     return look;
@@ -108,7 +108,7 @@ void CFrameModel::Restart()
     Sync();
 }
 
-const linelog::Frame* CFrameModel::FrameAt(int row) const
+const linelog::CFrame* CFrameModel::FrameAt(int row) const
 {
     if (row < 0 || row >= m_nRows)
         return nullptr;
@@ -116,7 +116,7 @@ const linelog::Frame* CFrameModel::FrameAt(int row) const
     const auto& frames = m_log.Frames();
     if (!frames.empty() && wanted >= frames.front().index && wanted <= frames.back().index)
         return &frames[std::size_t(wanted - frames.front().index)];
-    const linelog::Frame* open = m_log.Open();
+    const linelog::CFrame* open = m_log.Open();
     return open && open->index == wanted ? open : nullptr;
 }
 
@@ -132,11 +132,11 @@ int CFrameModel::columnCount(const QModelIndex& parent) const
 
 QVariant CFrameModel::data(const QModelIndex& index, int role) const
 {
-    const linelog::Frame* frame = FrameAt(index.row());
+    const linelog::CFrame* frame = FrameAt(index.row());
     if (!frame || index.column() < 0 || index.column() >= frames::kColumnCount)
         return {};
     const frames::Column column = frames::kFrameColumns[index.column()].column;
-    const bool bad = frame->verdict == linelog::Verdict::Bad;
+    const bool bad = frame->verdict == linelog::EVerdict::kBad;
     switch (role) {
     case Qt::DisplayRole:
         if (column >= frames::Column::Pair)
@@ -160,22 +160,22 @@ QVariant CFrameModel::data(const QModelIndex& index, int role) const
     }
 }
 
-bool CFrameModel::Missed(const linelog::Frame& frame) const
+bool CFrameModel::Missed(const linelog::CFrame& frame) const
 {
-    const polling::PairMark mark = m_pPoll ? m_pPoll->PairOf(frame.index).mark : polling::PairMark::None;
-    return mark == polling::PairMark::TimedOut || mark == polling::PairMark::Unexpected;
+    const polling::EPairMark mark = m_pPoll ? m_pPoll->PairOf(frame.index).mark : polling::EPairMark::kNone;
+    return mark == polling::EPairMark::kTimedOut || mark == polling::EPairMark::kUnexpected;
 }
 
-QString CFrameModel::PollCell(const linelog::Frame& frame, frames::Column column) const
+QString CFrameModel::PollCell(const linelog::CFrame& frame, frames::Column column) const
 {
     if (!m_pPoll)
         return {};
-    const polling::Pair pair = m_pPoll->PairOf(frame.index);
+    const polling::CPair pair = m_pPoll->PairOf(frame.index);
     if (column == frames::Column::Pair)
         return QString::fromStdString(polling::PairCell(pair));
     if (column == frames::Column::Response)
         return QString::fromStdString(polling::ResponseCell(pair));
-    const polling::FrameNote* note = m_pPoll->Note(frame.index);
+    const polling::CFrameNote* note = m_pPoll->Note(frame.index);
     return note ? QString::fromStdString(note->text) : QString();
 }
 

@@ -29,9 +29,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     // The frame a row shows, or null when the log no longer holds it (the rows wait for Sync).
-    const linelog::Frame* FrameAt(int row) const;
+    const linelog::CFrame* FrameAt(int row) const;
     // The received frame still growing, whose cells change from one Sync to the next.
-    bool IsOpen(const linelog::Frame& frame) const { return &frame == m_log.Open(); }
+    bool IsOpen(const linelog::CFrame& frame) const { return &frame == m_log.Open(); }
 
 private:
     // A row stands for a frame index, so that rows the log has moved on from between two
@@ -39,9 +39,9 @@ private:
     std::uint64_t IndexOf(int row) const { return m_nFirstIndex + std::uint64_t(row); }
 
     // The pairing, decoding and response time of a frame.
-    QString PollCell(const linelog::Frame& frame, frames::Column column) const;
+    QString PollCell(const linelog::CFrame& frame, frames::Column column) const;
     // A request that timed out or a frame nobody asked for: its pair cell stands out.
-    bool Missed(const linelog::Frame& frame) const;
+    bool Missed(const linelog::CFrame& frame) const;
 
     // What a row shows, to tell which of its cells a Sync changed. A frame's number, time,
     // interval and direction are fixed from its first byte on: only the cells after them are

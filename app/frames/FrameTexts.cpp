@@ -4,24 +4,24 @@
 
 namespace frames {
 
-const char* GapSourceText(linelog::GapSource source)
+const char* GapSourceText(linelog::EGapSource source)
 {
     switch (source) {
-    case linelog::GapSource::CharacterTimes:
+    case linelog::EGapSource::kCharacterTimes:
         return "3.5 个字符时间";
-    case linelog::GapSource::Minimum:
+    case linelog::EGapSource::kMinimum:
         return "19200 波特以上的最小值";
-    case linelog::GapSource::AdapterLatency:
+    case linelog::EGapSource::kAdapterLatency:
         return "USB 适配器的延迟";
-    case linelog::GapSource::User:
+    case linelog::EGapSource::kUser:
         return "用户设定";
     }
     return "";
 }
 
-std::string TimeLimitText(const linelog::Gap& gap)
+std::string TimeLimitText(const linelog::CGap& gap)
 {
-    if (gap.source != linelog::GapSource::AdapterLatency)
+    if (gap.source != linelog::EGapSource::kAdapterLatency)
         return {};
     const std::int64_t latencyMs = (gap.ns - linelog::kLatencyMarginNs) / 1'000'000;
     return "USB 适配器的延迟定时器（" + std::to_string(latencyMs) + " ms）";

@@ -26,22 +26,22 @@ inline constexpr int kTerminatorBytes[] = {-1, '\r'};
 
 // The protocol list, by item, and what each item asks the log for.
 struct ProtocolItem {
-    linelog::Protocol protocol;
+    linelog::EProtocol protocol;
     const char* text;
 };
 inline constexpr ProtocolItem kProtocols[] = {
-    {linelog::Protocol::Automatic, "自动"},
-    {linelog::Protocol::ModbusRtu, "MODBUS RTU"},
-    {linelog::Protocol::HostLink, "Host Link"},
-    {linelog::Protocol::None, "无"},
+    {linelog::EProtocol::kAutomatic, "自动"},
+    {linelog::EProtocol::kModbusRtu, "MODBUS RTU"},
+    {linelog::EProtocol::kHostLink, "Host Link"},
+    {linelog::EProtocol::kNone, "无"},
 };
 
 // Where the gap comes from, as the status line says it.
-const char* GapSourceText(linelog::GapSource source);
+const char* GapSourceText(linelog::EGapSource source);
 
 // What bounds the exactness of the response times: with a gap from an adapter's latency timer,
 // "USB 适配器的延迟定时器（16 ms）"; empty where the stamps are as exact as the port's reads.
-std::string TimeLimitText(const linelog::Gap& gap);
+std::string TimeLimitText(const linelog::CGap& gap);
 
 // Why replies overlap and what interval would part them, from the median time a lone request
 // took to the next received frame (-1 for none yet):

@@ -52,8 +52,8 @@ QString HeldProtocol(const linelog::CLineLog& log)
     constexpr std::size_t kLookBack = 16;
     const auto& frames = log.Frames();
     for (std::size_t n = 0; n < std::min(kLookBack, frames.size()); ++n) {
-        const linelog::Frame& frame = frames[frames.size() - 1 - n];
-        if (frame.check != linelog::Check::None)
+        const linelog::CFrame& frame = frames[frames.size() - 1 - n];
+        if (frame.check != linelog::ECheck::kNone)
             return QString::fromStdString(frames::FrameCell(frame, nullptr, frames::Column::Check));
     }
     return {};
@@ -206,7 +206,7 @@ void CFrameWnd::ShowStatus()
     const frames::ProtocolItem& item = frames::kProtocols[m_cboProtocol->currentIndex()];
     StatusFacts facts{log.Rules().gap, m_cboProtocol->currentIndex(), {}, log.Added(), log.Dropped(),
                       m_feed.ViewDropped()};
-    if (item.protocol == linelog::Protocol::Automatic)
+    if (item.protocol == linelog::EProtocol::kAutomatic)
         facts.held = HeldProtocol(log);
     facts.bOverlap = m_feed.Poll().OverlapHeld();
     if (facts.bOverlap)

@@ -55,7 +55,7 @@ private:
 
     // What the status line says, to make its text only when one of them changed.
     struct StatusFacts {
-        linelog::Gap gap;
+        linelog::CGap gap;
         int protocolItem = -1;
         QString held;
         std::uint64_t added = 0;

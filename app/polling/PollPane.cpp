@@ -42,7 +42,7 @@ CPollPane::CPollPane(polling::CPollLog& log, QWidget* pParent)
         m_log.SetRules({.timeoutNs = std::int64_t{ms} * kNsPerMs});
     });
     m_log.Follow(m_pPlot->Choice());
-    m_pPlot->OnChoiceChanged([this](const polling::SeriesChoice& choice) {
+    m_pPlot->OnChoiceChanged([this](const polling::CSeriesChoice& choice) {
         m_log.Follow(choice);
         m_pPlot->Show(m_log.Series());
     });

@@ -59,7 +59,7 @@ void CPollStatsView::SetTimeLimit(const QString& limit)
         verticalHeaderItem(row)->setToolTip(PollTimeTip(limit));
 }
 
-void CPollStatsView::Show(const polling::PollStats& stats)
+void CPollStatsView::Show(const polling::CPollStats& stats)
 {
     setColumnCount(1 + static_cast<int>(stats.slaves.size()));
     ShowColumn(0, QString::fromUtf8(kAll), stats.total);
@@ -71,7 +71,7 @@ void CPollStatsView::Show(const polling::PollStats& stats)
     }
 }
 
-void CPollStatsView::ShowColumn(int column, const QString& name, const polling::SlaveStats& stats)
+void CPollStatsView::ShowColumn(int column, const QString& name, const polling::CSlaveStats& stats)
 {
     if (!horizontalHeaderItem(column))
         setHorizontalHeaderItem(column, new QTableWidgetItem);

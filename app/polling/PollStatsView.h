@@ -13,10 +13,10 @@ class CPollStatsView : public QTableWidget {
 public:
     explicit CPollStatsView(QWidget* pParent = nullptr);
 
-    void Show(const polling::PollStats& stats);
+    void Show(const polling::CPollStats& stats);
     // The time rows' headers say how exact their figures are; "" for as exact as the stamps.
     void SetTimeLimit(const QString& limit);
 
 private:
-    void ShowColumn(int column, const QString& name, const polling::SlaveStats& stats);
+    void ShowColumn(int column, const QString& name, const polling::CSlaveStats& stats);
 };

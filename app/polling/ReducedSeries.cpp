@@ -5,7 +5,7 @@
 namespace plot {
 namespace {
 
-bool Same(const SeriesPoint& a, const SeriesPoint& b)
+bool Same(const CSeriesPoint& a, const CSeriesPoint& b)
 {
     return a.monoNs == b.monoNs && a.wallNs == b.wallNs && a.value == b.value;
 }
@@ -28,14 +28,14 @@ std::size_t DrawnCount(const Column& column)
     return Same(column.low, column.high) ? 1 : 2;
 }
 
-std::int64_t SlotOf(const SeriesPoint& point, std::int64_t originNs, std::int64_t widthNs)
+std::int64_t SlotOf(const CSeriesPoint& point, std::int64_t originNs, std::int64_t widthNs)
 {
     return (point.monoNs - originNs) / widthNs;
 }
 
 // A point whose slot is not after the last column's (one out of time order) goes into that
 // column, so the columns stay in order.
-void AddTo(std::deque<Column>& columns, const SeriesPoint& point, std::int64_t slot)
+void AddTo(std::deque<Column>& columns, const CSeriesPoint& point, std::int64_t slot)
 {
     if (columns.empty() || columns.back().slot < slot) {
         columns.push_back({slot, 1, point, point});
@@ -61,16 +61,16 @@ void Join(Column& column, const Column& later)
 
 }  // namespace
 
-std::deque<Column> ReduceToColumns(const std::deque<SeriesPoint>& points, std::int64_t originNs,
+std::deque<Column> ReduceToColumns(const std::deque<CSeriesPoint>& points, std::int64_t originNs,
                                    std::int64_t widthNs)
 {
     std::deque<Column> columns;
-    for (const SeriesPoint& point : points)
+    for (const CSeriesPoint& point : points)
         AddTo(columns, point, SlotOf(point, originNs, widthNs));
     return columns;
 }
 
-void AppendDrawn(const Column& column, std::vector<SeriesPoint>& drawn)
+void AppendDrawn(const Column& column, std::vector<CSeriesPoint>& drawn)
 {
     if (Same(column.low, column.high)) {
         drawn.push_back(column.low);
@@ -86,7 +86,7 @@ bool SeriesEdit::IsEmpty() const
     return !bWhole && dropFront == 0 && front.empty() && dropBack == 0 && back.empty();
 }
 
-SeriesEdit CReducedSeries::Update(const std::deque<SeriesPoint>& points, int columns)
+SeriesEdit CReducedSeries::Update(const std::deque<CSeriesPoint>& points, int columns)
 {
     columns = std::max(columns, 1);
     if (points.empty()) {
@@ -110,15 +110,15 @@ SeriesEdit CReducedSeries::Update(const std::deque<SeriesPoint>& points, int col
     return edit;
 }
 
-std::vector<SeriesPoint> CReducedSeries::Drawn() const
+std::vector<CSeriesPoint> CReducedSeries::Drawn() const
 {
-    std::vector<SeriesPoint> drawn;
+    std::vector<CSeriesPoint> drawn;
     for (const Column& column : m_columns)
         AppendDrawn(column, drawn);
     return drawn;
 }
 
-SeriesEdit CReducedSeries::Rebuild(const std::deque<SeriesPoint>& points, int columns)
+SeriesEdit CReducedSeries::Rebuild(const std::deque<CSeriesPoint>& points, int columns)
 {
     m_nOriginNs = points.front().monoNs;
     m_nOldestNs = m_nOriginNs;
@@ -132,7 +132,7 @@ SeriesEdit CReducedSeries::Rebuild(const std::deque<SeriesPoint>& points, int co
     return Whole();
 }
 
-bool CReducedSeries::DropOlder(const std::deque<SeriesPoint>& points, SeriesEdit& edit)
+bool CReducedSeries::DropOlder(const std::deque<CSeriesPoint>& points, SeriesEdit& edit)
 {
     const std::int64_t oldestNs = points.front().monoNs;
     if (oldestNs == m_nOldestNs)
@@ -160,7 +160,7 @@ bool CReducedSeries::DropOlder(const std::deque<SeriesPoint>& points, SeriesEdit
     return m_nHeld <= points.size();
 }
 
-void CReducedSeries::AddNewer(const std::deque<SeriesPoint>& points, SeriesEdit& edit)
+void CReducedSeries::AddNewer(const std::deque<CSeriesPoint>& points, SeriesEdit& edit)
 {
     if (m_nHeld >= points.size())
         return;
@@ -183,7 +183,7 @@ void CReducedSeries::AddNewer(const std::deque<SeriesPoint>& points, SeriesEdit&
         AppendDrawn(m_columns[i], edit.back);
 }
 
-void CReducedSeries::Add(const SeriesPoint& point)
+void CReducedSeries::Add(const CSeriesPoint& point)
 {
     AddTo(m_columns, point, SlotOf(point, m_nOriginNs, m_nWidthNs));
 }

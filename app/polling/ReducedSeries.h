@@ -20,22 +20,22 @@
 
 namespace plot {
 
-using polling::SeriesPoint;
+using polling::CSeriesPoint;
 
 struct Column {
     std::int64_t slot = 0;  // which column: (monoNs - origin) / width
     std::size_t count = 0;
-    SeriesPoint low;   // the lowest, the earliest of equals
-    SeriesPoint high;  // the highest, the earliest of equals
+    CSeriesPoint low;   // the lowest, the earliest of equals
+    CSeriesPoint high;  // the highest, the earliest of equals
 };
 
 // The points `points` in columns of `widthNs` from `originNs`; every point at or after the
 // origin, in time order.
-std::deque<Column> ReduceToColumns(const std::deque<SeriesPoint>& points, std::int64_t originNs,
+std::deque<Column> ReduceToColumns(const std::deque<CSeriesPoint>& points, std::int64_t originNs,
                                    std::int64_t widthNs);
 
 // Appends what `column` draws: its low and its high in time order, once when they are one.
-void AppendDrawn(const Column& column, std::vector<SeriesPoint>& drawn);
+void AppendDrawn(const Column& column, std::vector<CSeriesPoint>& drawn);
 
 // What changed in the drawn points: either the whole of them, or `dropFront` removed from the
 // front and `front` put there in their place, and `dropBack` removed from the back (counted
@@ -43,9 +43,9 @@ void AppendDrawn(const Column& column, std::vector<SeriesPoint>& drawn);
 struct SeriesEdit {
     bool bWhole = false;
     std::size_t dropFront = 0;
-    std::vector<SeriesPoint> front;
+    std::vector<CSeriesPoint> front;
     std::size_t dropBack = 0;
-    std::vector<SeriesPoint> back;
+    std::vector<CSeriesPoint> back;
 
     bool IsEmpty() const;
 };
@@ -55,21 +55,21 @@ public:
     // Takes `points` as they stand now, for a plot `columns` pixels wide: the points older than
     // its first are gone, those after the ones held are new. Rebuilds when asked to, when the
     // points do not follow from those held, or when the columns became far wider than a pixel.
-    SeriesEdit Update(const std::deque<SeriesPoint>& points, int columns);
+    SeriesEdit Update(const std::deque<CSeriesPoint>& points, int columns);
     // The next Update rebuilds from the points it is given.
     void Restart() { m_bRestart = true; }
 
-    std::vector<SeriesPoint> Drawn() const;
+    std::vector<CSeriesPoint> Drawn() const;
     const std::deque<Column>& Columns() const { return m_columns; }
     std::int64_t OriginNs() const { return m_nOriginNs; }
     std::int64_t WidthNs() const { return m_nWidthNs; }
 
 private:
-    SeriesEdit Rebuild(const std::deque<SeriesPoint>& points, int columns);
+    SeriesEdit Rebuild(const std::deque<CSeriesPoint>& points, int columns);
     // Forgets what came before `points`' first; false when the points held do not lead to them.
-    bool DropOlder(const std::deque<SeriesPoint>& points, SeriesEdit& edit);
-    void AddNewer(const std::deque<SeriesPoint>& points, SeriesEdit& edit);
-    void Add(const SeriesPoint& point);
+    bool DropOlder(const std::deque<CSeriesPoint>& points, SeriesEdit& edit);
+    void AddNewer(const std::deque<CSeriesPoint>& points, SeriesEdit& edit);
+    void Add(const CSeriesPoint& point);
     // Doubles the width until the columns span at most `columns` pixels.
     bool Widen(int columns);
     std::int64_t Span() const;

@@ -71,17 +71,17 @@ CRegisterPlot::CRegisterPlot(QWidget* pParent)
     connect(m_pSigned, &QCheckBox::toggled, this, changed);
 }
 
-void CRegisterPlot::OnChoiceChanged(std::function<void(const polling::SeriesChoice&)> changed)
+void CRegisterPlot::OnChoiceChanged(std::function<void(const polling::CSeriesChoice&)> changed)
 {
     m_fnChanged = std::move(changed);
 }
 
-polling::SeriesChoice CRegisterPlot::Choice() const
+polling::CSeriesChoice CRegisterPlot::Choice() const
 {
     return {m_pSlave->value(), m_pRegister->value(), m_pSigned->isChecked()};
 }
 
-void CRegisterPlot::Show(const std::deque<polling::SeriesPoint>& points)
+void CRegisterPlot::Show(const std::deque<polling::CSeriesPoint>& points)
 {
     const plot::SeriesEdit edit = m_reduced.Update(points, PixelColumns());
     if (!edit.IsEmpty())
@@ -106,7 +106,7 @@ void CRegisterPlot::Draw(const plot::SeriesEdit& edit)
         m_pSeries->append(ToPlot(edit.back));
 }
 
-void CRegisterPlot::SetRanges(const std::deque<polling::SeriesPoint>& points)
+void CRegisterPlot::SetRanges(const std::deque<polling::CSeriesPoint>& points)
 {
     const double from = points.empty() ? 0 : ToPlot(points.front()).x();
     const double to = points.empty() ? 0 : ToPlot(points.back()).x();
@@ -120,16 +120,16 @@ void CRegisterPlot::SetRanges(const std::deque<polling::SeriesPoint>& points)
     m_pValue->setRange(low, high);
 }
 
-QPointF CRegisterPlot::ToPlot(const polling::SeriesPoint& point) const
+QPointF CRegisterPlot::ToPlot(const polling::CSeriesPoint& point) const
 {
     return {static_cast<double>(point.monoNs - m_reduced.OriginNs()) / 1e9, double(point.value)};
 }
 
-QList<QPointF> CRegisterPlot::ToPlot(const std::vector<polling::SeriesPoint>& points) const
+QList<QPointF> CRegisterPlot::ToPlot(const std::vector<polling::CSeriesPoint>& points) const
 {
     QList<QPointF> list;
     list.reserve(static_cast<qsizetype>(points.size()));
-    for (const polling::SeriesPoint& point : points)
+    for (const polling::CSeriesPoint& point : points)
         list.append(ToPlot(point));
     return list;
 }

@@ -20,21 +20,21 @@ class CRegisterPlot : public QWidget {
 public:
     explicit CRegisterPlot(QWidget* pParent = nullptr);
 
-    polling::SeriesChoice Choice() const;
+    polling::CSeriesChoice Choice() const;
     // Draws `points`, the series as it stands now: of those shown before, the oldest may be
     // gone and newer ones come. Draws only what changed, at most two points per pixel column;
     // draws them all anew once the user changed the choice. The time axis is seconds since the
     // first point drawn anew.
-    void Show(const std::deque<polling::SeriesPoint>& points);
+    void Show(const std::deque<polling::CSeriesPoint>& points);
 
     // `changed` is called with the new choice whenever the user changes it.
-    void OnChoiceChanged(std::function<void(const polling::SeriesChoice&)> changed);
+    void OnChoiceChanged(std::function<void(const polling::CSeriesChoice&)> changed);
 
 private:
     void Draw(const plot::SeriesEdit& edit);
-    void SetRanges(const std::deque<polling::SeriesPoint>& points);
-    QPointF ToPlot(const polling::SeriesPoint& point) const;
-    QList<QPointF> ToPlot(const std::vector<polling::SeriesPoint>& points) const;
+    void SetRanges(const std::deque<polling::CSeriesPoint>& points);
+    QPointF ToPlot(const polling::CSeriesPoint& point) const;
+    QList<QPointF> ToPlot(const std::vector<polling::CSeriesPoint>& points) const;
     int PixelColumns() const;
 
     QSpinBox* m_pSlave = nullptr;
@@ -45,5 +45,5 @@ private:
     QValueAxis* m_pTime = nullptr;
     QValueAxis* m_pValue = nullptr;
     plot::CReducedSeries m_reduced;
-    std::function<void(const polling::SeriesChoice&)> m_fnChanged;
+    std::function<void(const polling::CSeriesChoice&)> m_fnChanged;
 };

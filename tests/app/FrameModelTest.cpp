@@ -7,8 +7,8 @@
 #include "app/frames/FrameFeed.h"
 #include "app/frames/FrameModel.h"
 
-using linedata::Direction;
-using linelog::Frame;
+using linedata::EDirection;
+using linelog::CFrame;
 
 namespace {
 
@@ -18,15 +18,15 @@ constexpr std::int64_t kMs = 1'000'000;
 // 2026-12-22 10:28:20.123 UTC.
 constexpr std::int64_t kWall = 1'797'935'300'123'000'000;
 
-linedata::Chunk Chunk(Direction direction, std::int64_t atMs, ByteList bytes)
+linedata::CChunk Chunk(EDirection direction, std::int64_t atMs, ByteList bytes)
 {
-    const linedata::Stamp stamp{atMs * kMs, kWall + atMs * kMs};
+    const linedata::CStamp stamp{atMs * kMs, kWall + atMs * kMs};
     return {direction, stamp, stamp, std::move(bytes)};
 }
 
-Frame Checked(ByteList bytes, linelog::Check check, linelog::Verdict verdict, std::uint16_t expected)
+CFrame Checked(ByteList bytes, linelog::ECheck check, linelog::EVerdict verdict, std::uint16_t expected)
 {
-    Frame frame;
+    CFrame frame;
     frame.bytes = std::move(bytes);
     frame.check = check;
     frame.verdict = verdict;
@@ -49,19 +49,19 @@ QStringList Numbers(const CFrameModel& model)
 }
 
 // A log with a gap of 4 ms and no checks, so that only the framing shows.
-linelog::FrameRules Rules()
+linelog::CFrameRules Rules()
 {
-    linelog::FrameRules rules;
-    rules.gap = {4 * kMs, linelog::GapSource::User};
-    rules.protocol = linelog::Protocol::None;
+    linelog::CFrameRules rules;
+    rules.gap = {4 * kMs, linelog::EGapSource::kUser};
+    rules.protocol = linelog::EProtocol::kNone;
     return rules;
 }
 
 // The same, checking each frame as MODBUS RTU.
-linelog::FrameRules ModbusRules()
+linelog::CFrameRules ModbusRules()
 {
-    linelog::FrameRules rules = Rules();
-    rules.protocol = linelog::Protocol::ModbusRtu;
+    linelog::CFrameRules rules = Rules();
+    rules.protocol = linelog::EProtocol::kModbusRtu;
     return rules;
 }
 
@@ -72,34 +72,34 @@ class CFrameModelTest : public QObject {
 private slots:
     void cellsSayWhatTheFrameIs_data()
     {
-        using linelog::Check;
-        using linelog::Verdict;
-        QTest::addColumn<Frame>("frame");
+        using linelog::ECheck;
+        using linelog::EVerdict;
+        QTest::addColumn<CFrame>("frame");
         QTest::addColumn<bool>("open");
         QTest::addColumn<QString>("check");
         QTest::addColumn<QString>("verdict");
-        QTest::newRow("MODBUS good") << Checked({1, 3, 0, 0, 0, 1, 0x84, 0x0A}, Check::ModbusRtu, Verdict::Ok, 0x840A)
+        QTest::newRow("MODBUS good") << Checked({1, 3, 0, 0, 0, 1, 0x84, 0x0A}, ECheck::kModbusRtu, EVerdict::kOk, 0x840A)
                                      << false << "MODBUS RTU" << "正确";
         QTest::newRow("MODBUS wrong, with the CRC it should carry")
-            << Checked({1, 3, 2, 0, 0x2A, 0x38, 0x4F}, Check::ModbusRtu, Verdict::Bad, 0x399B) << false
+            << Checked({1, 3, 2, 0, 0x2A, 0x38, 0x4F}, ECheck::kModbusRtu, EVerdict::kBad, 0x399B) << false
             << "MODBUS RTU" << "错误 应为 39 9B";
         QTest::newRow("MODBUS too short for a CRC")
-            << Checked({1, 3}, Check::ModbusRtu, Verdict::Bad, 0) << false << "MODBUS RTU" << "错误 格式不符";
+            << Checked({1, 3}, ECheck::kModbusRtu, EVerdict::kBad, 0) << false << "MODBUS RTU" << "错误 格式不符";
         QTest::newRow("Host Link wrong FCS")
-            << Checked({'@', '0', '0', 'R', 'D', '5', '6', '*', '\r'}, Check::HostLink, Verdict::Bad, 0x57)
+            << Checked({'@', '0', '0', 'R', 'D', '5', '6', '*', '\r'}, ECheck::kHostLink, EVerdict::kBad, 0x57)
             << false << "Host Link" << "错误 应为 57";
-        QTest::newRow("unchecked") << Checked({'h', 'i'}, Check::None, Verdict::None, 0) << false << ""
+        QTest::newRow("unchecked") << Checked({'h', 'i'}, ECheck::kNone, EVerdict::kNone, 0) << false << ""
                                    << "";
-        QTest::newRow("still open") << Checked({1, 3}, Check::None, Verdict::None, 0) << true << ""
+        QTest::newRow("still open") << Checked({1, 3}, ECheck::kNone, EVerdict::kNone, 0) << true << ""
                                     << "接收中";
-        Frame cut = Checked(ByteList(4096, 0x55), Check::None, Verdict::None, 0);
+        CFrame cut = Checked(ByteList(4096, 0x55), ECheck::kNone, EVerdict::kNone, 0);
         cut.cut = true;
         QTest::newRow("cut at the size bound") << cut << false << "" << "截断";
     }
 
     void cellsSayWhatTheFrameIs()
     {
-        QFETCH(Frame, frame);
+        QFETCH(CFrame, frame);
         QFETCH(bool, open);
         QFETCH(QString, check);
         QFETCH(QString, verdict);
@@ -110,14 +110,14 @@ private slots:
 
     void cellsOfTimeDirectionAndBytes()
     {
-        Frame previous;
+        CFrame previous;
         previous.first = {100 * kMs, kWall};
-        Frame frame;
+        CFrame frame;
         frame.index = 7;
-        frame.direction = Direction::Sent;
+        frame.direction = EDirection::kSent;
         frame.first = {100 * kMs + 12'345'678, kWall + 12'345'678};
         frame.bytes = {0x01, 0xAB, 0x00};
-        const auto cell = [&](frames::Column column, const Frame* before) {
+        const auto cell = [&](frames::Column column, const CFrame* before) {
             return QString::fromStdString(frames::FrameCell(frame, before, column));
         };
         QCOMPARE(cell(frames::Column::Number, &previous), QStringLiteral("7"));
@@ -147,15 +147,15 @@ private slots:
         linelog::CLineLog log;
         log.SetRules(Rules());
         CFrameModel model(log);
-        log.Add(Chunk(Direction::Sent, 0, {1, 2}));
-        log.Add(Chunk(Direction::Received, 10, {3}));
+        log.Add(Chunk(EDirection::kSent, 0, {1, 2}));
+        log.Add(Chunk(EDirection::kReceived, 10, {3}));
         QCOMPARE(model.rowCount(), 0);
         model.Sync();
         QCOMPARE(Numbers(model), (QStringList{"1", "2"}));
         QCOMPARE(Cell(model, 1, frames::Column::Verdict), QStringLiteral("接收中"));
-        log.Add(Chunk(Direction::Received, 12, {4}));
+        log.Add(Chunk(EDirection::kReceived, 12, {4}));
         log.Flush(30 * kMs);
-        log.Add(Chunk(Direction::Received, 40, {5}));
+        log.Add(Chunk(EDirection::kReceived, 40, {5}));
         model.Sync();
         QCOMPARE(Numbers(model), (QStringList{"1", "2", "3"}));
         QCOMPARE(Cell(model, 1, frames::Column::Bytes), QStringLiteral("03 04"));
@@ -183,14 +183,14 @@ private slots:
         const int length = int(frames::Column::Length);
         const int bytes = int(frames::Column::Bytes);
         const int all = frames::kColumnCount - 1;
-        log.Add(Chunk(Direction::Received, 0, ByteList(10, 0x11)));
+        log.Add(Chunk(EDirection::kReceived, 0, ByteList(10, 0x11)));
         QCOMPARE(sync(), (QList<std::pair<int, int>>{}));  // a new row is inserted, not changed
         QCOMPARE(sync(), (QList<std::pair<int, int>>{}));  // nothing new
-        log.Add(Chunk(Direction::Received, 1, ByteList(10, 0x11)));
+        log.Add(Chunk(EDirection::kReceived, 1, ByteList(10, 0x11)));
         QCOMPARE(sync(), (QList<std::pair<int, int>>{{length, bytes}}));
-        log.Add(Chunk(Direction::Received, 2, ByteList(frames::kShownBytes, 0x11)));
+        log.Add(Chunk(EDirection::kReceived, 2, ByteList(frames::kShownBytes, 0x11)));
         QCOMPARE(sync(), (QList<std::pair<int, int>>{{length, bytes}}));  // now shown cut short
-        log.Add(Chunk(Direction::Received, 3, ByteList(10, 0x11)));
+        log.Add(Chunk(EDirection::kReceived, 3, ByteList(10, 0x11)));
         QCOMPARE(sync(), (QList<std::pair<int, int>>{{length, length}}));
         // Closed with a wrong CRC: the whole row turns red.
         log.Flush(20 * kMs);
@@ -213,10 +213,10 @@ private slots:
         connect(&model, &QAbstractItemModel::rowsInserted,
                 [&](const QModelIndex&, int first, int last) { inserted += last - first + 1; });
         for (int i = 0; i < 2; ++i)
-            log.Add(Chunk(Direction::Sent, i, {std::uint8_t(i)}));
+            log.Add(Chunk(EDirection::kSent, i, {std::uint8_t(i)}));
         model.Sync();
         for (int i = 2; i < 7; ++i)
-            log.Add(Chunk(Direction::Sent, i, {std::uint8_t(i)}));
+            log.Add(Chunk(EDirection::kSent, i, {std::uint8_t(i)}));
         model.Sync();
         QCOMPARE(Numbers(model), (QStringList{"5", "6", "7"}));
         QCOMPARE(removed, 2);
@@ -224,7 +224,7 @@ private slots:
         QCOMPARE(Cell(model, 0, frames::Column::Bytes), QStringLiteral("04"));
         // More dropped between two Syncs than there were rows.
         for (int i = 7; i < 20; ++i)
-            log.Add(Chunk(Direction::Sent, i, {std::uint8_t(i)}));
+            log.Add(Chunk(EDirection::kSent, i, {std::uint8_t(i)}));
         model.Sync();
         QCOMPARE(Numbers(model), (QStringList{"18", "19", "20"}));
     }
@@ -236,16 +236,16 @@ private slots:
         log.SetRules(Rules());
         CFrameModel model(log);
         for (int i = 0; i < 2; ++i)
-            log.Add(Chunk(Direction::Sent, i, {std::uint8_t(i)}));
+            log.Add(Chunk(EDirection::kSent, i, {std::uint8_t(i)}));
         model.Sync();
-        log.Add(Chunk(Direction::Sent, 2, {2}));
+        log.Add(Chunk(EDirection::kSent, 2, {2}));
         QCOMPARE(Cell(model, 0, frames::Column::Number), QString());
         QCOMPARE(Cell(model, 1, frames::Column::Number), QStringLiteral("2"));
         log.Clear();
         QCOMPARE(Cell(model, 1, frames::Column::Number), QString());
         model.Restart();
         QCOMPARE(model.rowCount(), 0);
-        log.Add(Chunk(Direction::Sent, 3, {3}));
+        log.Add(Chunk(EDirection::kSent, 3, {3}));
         model.Sync();
         QCOMPARE(Numbers(model), (QStringList{"1"}));
     }
@@ -255,8 +255,8 @@ private slots:
         linelog::CLineLog log;
         log.SetRules(ModbusRules());
         CFrameModel model(log);
-        log.Add(Chunk(Direction::Sent, 0, {1, 3, 0, 3, 0, 2, 0x34, 0x0B}));
-        log.Add(Chunk(Direction::Sent, 1, {1, 3, 0, 3, 0, 2, 0x34, 0x0C}));
+        log.Add(Chunk(EDirection::kSent, 0, {1, 3, 0, 3, 0, 2, 0x34, 0x0B}));
+        log.Add(Chunk(EDirection::kSent, 1, {1, 3, 0, 3, 0, 2, 0x34, 0x0C}));
         model.Sync();
         const auto background = [&](int row, frames::Column column) {
             return model.data(model.index(row, int(column)), Qt::BackgroundRole);
@@ -270,15 +270,15 @@ private slots:
     void feedTurnsChunksIntoFrames()
     {
         frames::CFrameFeed feed;
-        feed.SetProtocol(linelog::Protocol::None);
-        feed.Add({Direction::Sent, {1 * kMs, kWall}, {3 * kMs, kWall + 2 * kMs}, {0x41, 0x42}});
-        feed.Add({Direction::Received, {10 * kMs, kWall + 9 * kMs}, {10 * kMs, kWall + 9 * kMs}, {0x43}});
+        feed.SetProtocol(linelog::EProtocol::kNone);
+        feed.Add({EDirection::kSent, {1 * kMs, kWall}, {3 * kMs, kWall + 2 * kMs}, {0x41, 0x42}});
+        feed.Add({EDirection::kReceived, {10 * kMs, kWall + 9 * kMs}, {10 * kMs, kWall + 9 * kMs}, {0x43}});
         feed.Flush(100 * kMs);
         const auto& frames = feed.Log().Frames();
         QCOMPARE(frames.size(), std::size_t(2));
-        QCOMPARE(frames[0].direction, Direction::Sent);
+        QCOMPARE(frames[0].direction, EDirection::kSent);
         QCOMPARE(frames[0].last.monoNs, 3 * kMs);
-        QCOMPARE(frames[1].direction, Direction::Received);
+        QCOMPARE(frames[1].direction, EDirection::kReceived);
         QCOMPARE(frames[1].bytes, (ByteList{0x43}));
         QCOMPARE(frames[1].last.wallNs, kWall + 9 * kMs);
     }
@@ -303,11 +303,11 @@ private slots:
         QFETCH(std::uint64_t, requests);
         QFETCH(std::uint64_t, replies);
         frames::CFrameFeed feed;
-        feed.SetProtocol(linelog::Protocol::None);
+        feed.SetProtocol(linelog::EProtocol::kNone);
         feed.SetTerminator('\r');
-        feed.Add({Direction::Sent, {1 * kMs, kWall}, {2 * kMs, kWall}, {0x41}});
+        feed.Add({EDirection::kSent, {1 * kMs, kWall}, {2 * kMs, kWall}, {0x41}});
         feed.Flush(2 * kMs);
-        feed.Add(Chunk(Direction::Received, 3, ByteList(std::size_t(burst), '\r')));
+        feed.Add(Chunk(EDirection::kReceived, 3, ByteList(std::size_t(burst), '\r')));
         feed.Flush(3 * kMs);
 
         const auto& frames = feed.Log().Frames();
@@ -318,11 +318,11 @@ private slots:
         QVERIFY(poll.Note(first - 1) == nullptr);
         QVERIFY(poll.Note(first) != nullptr);
         QVERIFY(poll.Note(frames.back().index) != nullptr);
-        const polling::SlaveStats total = poll.Stats().total;
+        const polling::CSlaveStats total = poll.Stats().total;
         QCOMPARE(total.requests, requests);
         QCOMPARE(total.replies, replies);
         QCOMPARE(total.unexpected, frames.size() - requests - replies);
-        QCOMPARE(poll.PairOf(frames.back().index).mark, polling::PairMark::Unexpected);
+        QCOMPARE(poll.PairOf(frames.back().index).mark, polling::EPairMark::kUnexpected);
     }
 
     // The port's settings decide the gap until the user sets one; a terminator ends a frame.
@@ -330,17 +330,17 @@ private slots:
     {
         frames::CFrameFeed feed;
         feed.SetLine(frames::LineFormatOf(9600, 8, 0, 0), 0);
-        QCOMPARE(feed.Log().Rules().gap.source, linelog::GapSource::CharacterTimes);
+        QCOMPARE(feed.Log().Rules().gap.source, linelog::EGapSource::kCharacterTimes);
         QCOMPARE(feed.Log().Rules().gap.ns, std::int64_t(3'645'833));
         feed.SetLine(frames::LineFormatOf(115200, 8, 2, 2), 16 * kMs);
-        QCOMPARE(feed.Log().Rules().gap.source, linelog::GapSource::AdapterLatency);
+        QCOMPARE(feed.Log().Rules().gap.source, linelog::EGapSource::kAdapterLatency);
         feed.SetUserGap(5 * kMs);
-        QCOMPARE(feed.Log().Rules().gap.source, linelog::GapSource::User);
+        QCOMPARE(feed.Log().Rules().gap.source, linelog::EGapSource::kUser);
         QCOMPARE(feed.Log().Rules().gap.ns, 5 * kMs);
         feed.SetUserGap(0);
-        QCOMPARE(feed.Log().Rules().gap.source, linelog::GapSource::AdapterLatency);
+        QCOMPARE(feed.Log().Rules().gap.source, linelog::EGapSource::kAdapterLatency);
         feed.SetTerminator('\r');
-        feed.Add(Chunk(Direction::Received, 1, {'@', '\r', '@'}));
+        feed.Add(Chunk(EDirection::kReceived, 1, {'@', '\r', '@'}));
         QCOMPARE(feed.Log().Frames().size(), std::size_t(1));
     }
 
@@ -362,7 +362,7 @@ private slots:
         QFETCH(int, stopBits);
         QFETCH(bool, hasParity);
         QFETCH(double, stop);
-        const linelog::LineFormat line = frames::LineFormatOf(19200, 7, parity, stopBits);
+        const linelog::CLineFormat line = frames::LineFormatOf(19200, 7, parity, stopBits);
         QCOMPARE(line.baud, 19200);
         QCOMPARE(line.dataBits, 7);
         QCOMPARE(line.parity, hasParity);

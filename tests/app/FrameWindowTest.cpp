@@ -290,7 +290,7 @@ private slots:
         QVERIFY(CAppFixture::WaitFor([&] { return pDlg->m_frameFeed.Log().Added() == 2; }));
         const std::uint64_t request = pDlg->m_frameFeed.Log().Frames().back().index;
         QVERIFY(CAppFixture::WaitFor(
-            [&] { return pDlg->m_frameFeed.Poll().PairOf(request).mark == polling::PairMark::TimedOut; }));
+            [&] { return pDlg->m_frameFeed.Poll().PairOf(request).mark == polling::EPairMark::kTimedOut; }));
     }
 
     // The log records from the port's opening: the window opened 10 s later, while the
@@ -313,7 +313,7 @@ private slots:
         run.Frames().Refresh();
 
         const std::map<std::string, std::uint64_t> counts = ParseCounts(run.m_peer.Stop());
-        const polling::SlaveStats stats = run.m_pDlg->m_frameFeed.Poll().Stats().total;
+        const polling::CSlaveStats stats = run.m_pDlg->m_frameFeed.Poll().Stats().total;
         QVERIFY2(nSentBefore >= 8, qPrintable(QString::number(nSentBefore)));
         QCOMPARE(stats.requests, counts.at("requests"));
         QCOMPARE(stats.replies, counts.at("replies"));
@@ -339,7 +339,7 @@ private slots:
         const auto logged = [&] {
             const linelog::CLineLog& log = pDlg->m_frameFeed.Log();
             std::size_t bytes = log.Open() ? log.Open()->bytes.size() : 0;
-            for (const linelog::Frame& frame : log.Frames())
+            for (const linelog::CFrame& frame : log.Frames())
                 bytes += frame.bytes.size();
             return bytes;
         };
@@ -417,8 +417,8 @@ private slots:
         auto pDlg = fixture.StartWindow();
         pDlg->m_btnFrames->click();
         for (std::size_t i = 0; i < kFits + 5; ++i) {
-            const linedata::Stamp at{std::int64_t(i) * 1'000'000, 0};
-            pDlg->m_frameFeed.Add({linedata::Direction::Received, at, at, std::vector<std::uint8_t>(4096, 0x55)});
+            const linedata::CStamp at{std::int64_t(i) * 1'000'000, 0};
+            pDlg->m_frameFeed.Add({linedata::EDirection::kReceived, at, at, std::vector<std::uint8_t>(4096, 0x55)});
         }
         pDlg->m_pFrameWnd->Refresh();
         QCOMPARE(pDlg->m_pFrameWnd->Model()->rowCount(), int(kFits));
@@ -437,10 +437,10 @@ private slots:
         const std::vector<std::uint8_t> request = logtest::WithCrc({0x01, 0x03, 0x00, 0x00, 0x00, 0x02});
         const std::vector<std::uint8_t> reply = logtest::WithCrc({0x01, 0x03, 0x04, 0x00, 0x15, 0x03, 0x29});
         constexpr std::int64_t kMs = 1'000'000;
-        using linedata::Direction;
-        pDlg->m_frameFeed.Add({Direction::Sent, {0, 0}, {1 * kMs, 0}, request});
-        pDlg->m_frameFeed.Add({Direction::Sent, {100 * kMs, 0}, {101 * kMs, 0}, request});
-        pDlg->m_frameFeed.Add({Direction::Received, {151 * kMs, 0}, {151 * kMs, 0}, reply});
+        using linedata::EDirection;
+        pDlg->m_frameFeed.Add({EDirection::kSent, {0, 0}, {1 * kMs, 0}, request});
+        pDlg->m_frameFeed.Add({EDirection::kSent, {100 * kMs, 0}, {101 * kMs, 0}, request});
+        pDlg->m_frameFeed.Add({EDirection::kReceived, {151 * kMs, 0}, {151 * kMs, 0}, reply});
         frames.Refresh();
         QVERIFY(CAppFixture::WaitFor([&] { return frames.Model()->rowCount() == 3; }));
         const CFrameModel& model = *frames.Model();
@@ -479,12 +479,12 @@ private slots:
         QTest::qWait(1300);  // the last replies, and the waiting requests' time-out
         std::uint64_t sent = 0;
         std::uint64_t received = 0;
-        for (const linelog::Frame& frame : feed.Log().Frames()) {
-            const polling::Pair pair = feed.Poll().PairOf(frame.index);
-            const bool bSent = frame.direction == linedata::Direction::Sent;
+        for (const linelog::CFrame& frame : feed.Log().Frames()) {
+            const polling::CPair pair = feed.Poll().PairOf(frame.index);
+            const bool bSent = frame.direction == linedata::EDirection::kSent;
             (bSent ? sent : received) += 1;
-            const bool bPaired = pair.mark == (bSent ? polling::PairMark::Answered : polling::PairMark::Reply);
-            QVERIFY2(bPaired || pair.mark == polling::PairMark::Overlap, qPrintable(QString::number(frame.index)));
+            const bool bPaired = pair.mark == (bSent ? polling::EPairMark::kAnswered : polling::EPairMark::kReply);
+            QVERIFY2(bPaired || pair.mark == polling::EPairMark::kOverlap, qPrintable(QString::number(frame.index)));
             QVERIFY2(!bPaired || pair.responseNs >= kDelayNs, qPrintable(QString::number(pair.responseNs)));
         }
         QCOMPARE(received, sent);

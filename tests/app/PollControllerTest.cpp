@@ -62,7 +62,7 @@ public:
         return true;
     }
 
-    polling::SlaveStats Stats() const { return m_feed.Poll().Stats().total; }
+    polling::CSlaveStats Stats() const { return m_feed.Poll().Stats().total; }
     const frames::CFrameFeed& Feed() const { return m_feed; }
     // Takes in what comes back for `span` without sending.
     void Wait(std::chrono::milliseconds span) { Pump(span); }
@@ -76,7 +76,7 @@ private:
         while (std::chrono::steady_clock::now() < deadline) {
             while (m_port.Read(buffer, sizeof buffer) > 0) {
             }
-            m_port.TakeLine([this](const linedata::Chunk& chunk) { m_feed.Add(chunk); });
+            m_port.TakeLine([this](const linedata::CChunk& chunk) { m_feed.Add(chunk); });
             m_feed.Flush(NowMonoNs());
             std::this_thread::sleep_for(1ms);
         }
@@ -119,7 +119,7 @@ private slots:
             CPollRun run(c.options, 150ms);
             QVERIFY2(run.IsOpen(), c.name);
             QVERIFY2(run.Poll(*c.request, c.requests, 200ms), c.name);
-            const polling::SlaveStats stats = run.Stats();
+            const polling::CSlaveStats stats = run.Stats();
             auto counts = ParseCounts(run.StopPeer());
             QVERIFY2(!counts.empty(), c.name);
             const std::pair<std::uint64_t, std::uint64_t> compared[] = {
@@ -144,7 +144,7 @@ private slots:
         CPollRun run({"--delay", "5"}, 1000ms);
         QVERIFY(run.IsOpen());
         QVERIFY(run.Poll(kRead, 20, 30ms));
-        const polling::ResponseTimes times = run.Stats().response;
+        const polling::CResponseTimes times = run.Stats().response;
         QCOMPARE(times.count, std::size_t{20});
         QVERIFY2(times.minNs >= 5 * kMs - kMs / 2, qPrintable(QString::number(times.minNs)));
         QVERIFY2(std::abs(times.medianNs - 5 * kMs) <= 2 * kMs, qPrintable(QString::number(times.medianNs)));
@@ -174,28 +174,28 @@ private slots:
         const polling::CPollLog& poll = run.Feed().Poll();
         std::uint64_t requests = 0;
         std::uint64_t replies = 0;
-        for (const linelog::Frame& frame : run.Feed().Log().Frames()) {
-            const polling::Pair pair = poll.PairOf(frame.index);
+        for (const linelog::CFrame& frame : run.Feed().Log().Frames()) {
+            const polling::CPair pair = poll.PairOf(frame.index);
             const QString where = QStringLiteral("frame %1").arg(frame.index);
-            if (frame.direction == linedata::Direction::Sent) {
+            if (frame.direction == linedata::EDirection::kSent) {
                 ++requests;
-                QVERIFY2(pair.mark == polling::PairMark::Answered || pair.mark == polling::PairMark::Overlap,
+                QVERIFY2(pair.mark == polling::EPairMark::kAnswered || pair.mark == polling::EPairMark::kOverlap,
                          qPrintable(where));
             } else {
                 ++replies;
-                QVERIFY2(pair.mark == polling::PairMark::Reply || pair.mark == polling::PairMark::Overlap,
+                QVERIFY2(pair.mark == polling::EPairMark::kReply || pair.mark == polling::EPairMark::kOverlap,
                          qPrintable(where));
             }
-            if (pair.mark == polling::PairMark::Reply || pair.mark == polling::PairMark::Answered)
+            if (pair.mark == polling::EPairMark::kReply || pair.mark == polling::EPairMark::kAnswered)
                 QVERIFY2(pair.responseNs >= kDelayNs, qPrintable(where + QStringLiteral(": %1 ns").arg(pair.responseNs)));
-            if (bTwoProtocols && frame.direction == linedata::Direction::Received)
-                QVERIFY2(pair.mark == polling::PairMark::Reply
+            if (bTwoProtocols && frame.direction == linedata::EDirection::kReceived)
+                QVERIFY2(pair.mark == polling::EPairMark::kReply
                              && run.Feed().Log().Frames()[pair.partner - 1].bytes.front() == frame.bytes.front(),
                          qPrintable(where));
         }
         QCOMPARE(requests, std::uint64_t{kRequests});
         QCOMPARE(replies, std::uint64_t{kRequests});
-        const polling::SlaveStats stats = run.Stats();
+        const polling::CSlaveStats stats = run.Stats();
         QCOMPARE(stats.timeouts, 0u);
         QCOMPARE(stats.unexpected, 0u);
         QCOMPARE(stats.replies, ParseCounts(run.StopPeer())["replies"]);

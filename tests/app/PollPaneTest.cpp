@@ -25,7 +25,7 @@ namespace {
 using logtest::kMs;
 using logtest::WithCrc;
 
-linelog::Frame Frame(std::uint64_t index, linedata::Direction direction,
+linelog::CFrame Frame(std::uint64_t index, linedata::EDirection direction,
                      logtest::Bytes bytes, int atMs)
 {
     return logtest::MakeFrame(index, direction, std::move(bytes), atMs, atMs);
@@ -37,8 +37,8 @@ void Poll(polling::CPollLog& log, const std::vector<std::uint8_t>& values)
     std::uint64_t index = 0;
     int ms = 0;
     for (const std::uint8_t value : values) {
-        log.Add(Frame(++index, linedata::Direction::Sent, WithCrc({1, 3, 0, 0, 0, 1}), ms));
-        log.Add(Frame(++index, linedata::Direction::Received, WithCrc({1, 3, 2, 0, value}), ms + 5));
+        log.Add(Frame(++index, linedata::EDirection::kSent, WithCrc({1, 3, 0, 0, 0, 1}), ms));
+        log.Add(Frame(++index, linedata::EDirection::kReceived, WithCrc({1, 3, 2, 0, value}), ms + 5));
         ms += 100;
     }
 }
@@ -59,8 +59,8 @@ QImage Drawn(const CFrameDelegate& delegate, const QModelIndex& index)
 
 void Feed(frames::CFrameFeed& feed, bool sent, logtest::Bytes bytes, int atMs)
 {
-    const linedata::Stamp at{atMs * kMs, 0};
-    feed.Add({sent ? linedata::Direction::Sent : linedata::Direction::Received, at, at, std::move(bytes)});
+    const linedata::CStamp at{atMs * kMs, 0};
+    feed.Add({sent ? linedata::EDirection::kSent : linedata::EDirection::kReceived, at, at, std::move(bytes)});
     feed.Flush(atMs * kMs + 100 * kMs);
 }
 
@@ -77,8 +77,8 @@ public:
     explicit CPoller(polling::CPollLog& log) : m_log(log) {}
     void Poll(std::uint16_t value)
     {
-        m_log.Add(Frame(++m_nIndex, linedata::Direction::Sent, WithCrc({1, 3, 0, 0, 0, 1}), m_nMs));
-        m_log.Add(Frame(++m_nIndex, linedata::Direction::Received,
+        m_log.Add(Frame(++m_nIndex, linedata::EDirection::kSent, WithCrc({1, 3, 0, 0, 0, 1}), m_nMs));
+        m_log.Add(Frame(++m_nIndex, linedata::EDirection::kReceived,
                         WithCrc({1, 3, 2, std::uint8_t(value >> 8), std::uint8_t(value)}), m_nMs + 5));
         m_nMs += 10;
     }
@@ -95,37 +95,37 @@ private:
     int m_nMs = 0;
 };
 
-using plot::SeriesPoint;
+using plot::CSeriesPoint;
 
 // (ms, value) pairs, for tables of points.
 using Points = std::vector<std::pair<int, int>>;
 
-std::deque<SeriesPoint> ToSeries(const Points& points)
+std::deque<CSeriesPoint> ToSeries(const Points& points)
 {
-    std::deque<SeriesPoint> series;
+    std::deque<CSeriesPoint> series;
     for (const auto& [ms, value] : points)
         series.push_back({ms * kMs, 0, value});
     return series;
 }
 
-Points ToPairs(const std::vector<SeriesPoint>& points)
+Points ToPairs(const std::vector<CSeriesPoint>& points)
 {
     Points pairs;
-    for (const SeriesPoint& point : points)
+    for (const CSeriesPoint& point : points)
         pairs.emplace_back(int(point.monoNs / kMs), point.value);
     return pairs;
 }
 
-std::vector<SeriesPoint> DrawnOf(const std::deque<plot::Column>& columns)
+std::vector<CSeriesPoint> DrawnOf(const std::deque<plot::Column>& columns)
 {
-    std::vector<SeriesPoint> drawn;
+    std::vector<CSeriesPoint> drawn;
     for (const plot::Column& column : columns)
         plot::AppendDrawn(column, drawn);
     return drawn;
 }
 
 // The drawn points after `edit`, as a plot applies it to those it drew before.
-void Apply(const plot::SeriesEdit& edit, const plot::CReducedSeries& series, std::vector<SeriesPoint>& drawn)
+void Apply(const plot::SeriesEdit& edit, const plot::CReducedSeries& series, std::vector<CSeriesPoint>& drawn)
 {
     if (edit.bWhole) {
         drawn = series.Drawn();
@@ -149,7 +149,7 @@ bool SameColumns(const std::deque<plot::Column>& a, const std::deque<plot::Colum
 QList<QPointF> PlotPoints(const plot::CReducedSeries& series)
 {
     QList<QPointF> list;
-    for (const SeriesPoint& point : series.Drawn())
+    for (const CSeriesPoint& point : series.Drawn())
         list.append({double(point.monoNs - series.OriginNs()) / 1e9, double(point.value)});
     return list;
 }
@@ -280,9 +280,9 @@ private slots:
         QFETCH(bool, steadyAppends);
         std::minstd_rand random(7);
         std::uniform_int_distribution<int> value(-300, 300);
-        std::deque<SeriesPoint> points;
+        std::deque<CSeriesPoint> points;
         plot::CReducedSeries series;
-        std::vector<SeriesPoint> drawn;
+        std::vector<CSeriesPoint> drawn;
         std::int64_t ms = 0;
         int wholeInSteadyHalf = 0;
         const int steps = 2 * (kept / added + 1) + 20;

@@ -58,7 +58,7 @@ QStringList Reports(const CMessageBoxAnswerer& boxes)
 std::size_t LoggedBytes(const CTestTerminalDlg& dlg)
 {
     std::size_t n = 0;
-    for (const linelog::Frame& frame : dlg.m_frameFeed.Log().Frames())
+    for (const linelog::CFrame& frame : dlg.m_frameFeed.Log().Frames())
         n += frame.bytes.size();
     return n;
 }

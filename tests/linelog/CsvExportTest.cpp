@@ -9,15 +9,15 @@
 namespace {
 
 using namespace linelog;
-using linedata::Direction;
+using linedata::EDirection;
 
 // 2026-12-22T10:28:20.123456789Z
 constexpr std::int64_t kWallNs = 1'797'935'300'123'456'789;
 
-Frame MakeFrame(std::uint64_t index, Direction direction, std::int64_t monoNs, std::int64_t wallNs,
-                std::vector<std::uint8_t> bytes, Check check, Verdict verdict)
+CFrame MakeFrame(std::uint64_t index, EDirection direction, std::int64_t monoNs, std::int64_t wallNs,
+                std::vector<std::uint8_t> bytes, ECheck check, EVerdict verdict)
 {
-    Frame frame;
+    CFrame frame;
     frame.index = index;
     frame.direction = direction;
     frame.first = {monoNs, wallNs};
@@ -28,12 +28,12 @@ Frame MakeFrame(std::uint64_t index, Direction direction, std::int64_t monoNs, s
     return frame;
 }
 
-const std::deque<Frame> kFrames{
-    MakeFrame(7, Direction::Sent, 5'000'000'000, kWallNs, {0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x84, 0x0A},
-              Check::ModbusRtu, Verdict::Ok),
-    MakeFrame(8, Direction::Received, 5'012'344'999, kWallNs + 12'344'999, {0x01, 0x83, 0x02, 0xC0, 0xF1},
-              Check::ModbusRtu, Verdict::Bad),
-    MakeFrame(9, Direction::Received, 5'112'345'000, kWallNs + 112'345'000, {}, Check::None, Verdict::None),
+const std::deque<CFrame> kFrames{
+    MakeFrame(7, EDirection::kSent, 5'000'000'000, kWallNs, {0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x84, 0x0A},
+              ECheck::kModbusRtu, EVerdict::kOk),
+    MakeFrame(8, EDirection::kReceived, 5'012'344'999, kWallNs + 12'344'999, {0x01, 0x83, 0x02, 0xC0, 0xF1},
+              ECheck::kModbusRtu, EVerdict::kBad),
+    MakeFrame(9, EDirection::kReceived, 5'112'345'000, kWallNs + 112'345'000, {}, ECheck::kNone, EVerdict::kNone),
 };
 
 TEST(CsvExport, RowsHoldEachFieldExactly)
@@ -75,10 +75,10 @@ TEST(CsvExport, DeltaRoundsToTenMicroseconds)
         {0, "0.00"}, {4'999, "0.00"}, {5'000, "0.01"}, {1'234'567, "1.23"},
         {999'995'000, "1000.00"}, {-15'000, "-0.02"},
     };
-    Frame previous;
+    CFrame previous;
     previous.first.monoNs = 1'000'000'000;
     for (const Case& c : cases) {
-        Frame frame;
+        CFrame frame;
         frame.first.monoNs = previous.first.monoNs + c.ns;
         EXPECT_EQ(DeltaMs(frame, &previous), c.text) << c.ns << " ns";
     }
@@ -86,11 +86,11 @@ TEST(CsvExport, DeltaRoundsToTenMicroseconds)
 
 TEST(CsvExport, ExtraColumnsFollowAndAreQuotedWhenNeeded)
 {
-    const CsvColumns extra{{"pair", "decoded"}, [](const Frame& frame) {
+    const CCsvColumns extra{{"pair", "decoded"}, [](const CFrame& frame) {
                                return std::vector<std::string>{std::to_string(frame.index),
                                                                "read \"holding\", 1"};
                            }};
-    const std::deque<Frame> frames{kFrames[0]};
+    const std::deque<CFrame> frames{kFrames[0]};
     setenv("TZ", "UTC", 1);
     tzset();
     EXPECT_EQ(CsvText(frames, extra),

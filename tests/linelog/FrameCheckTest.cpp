@@ -26,47 +26,47 @@ const Bytes kHostLinkGood = Text("@00RD0000000157*\r");
 struct CheckCase {
     const char* name;
     Bytes bytes;
-    Protocol protocol;
-    Check check;
-    Verdict verdict;
+    EProtocol protocol;
+    ECheck check;
+    EVerdict verdict;
     std::uint16_t expected;
 };
 
 const CheckCase kCheckCases[] = {
-    {"modbus good", kModbusGood, Protocol::ModbusRtu, Check::ModbusRtu, Verdict::Ok, 0x840A},
-    {"modbus shortest", kModbusShortest, Protocol::ModbusRtu, Check::ModbusRtu, Verdict::Ok, 0x4181},
-    {"modbus wrong", kModbusWrong, Protocol::ModbusRtu, Check::ModbusRtu, Verdict::Bad, 0x840A},
-    {"modbus high byte first", kModbusSwapped, Protocol::ModbusRtu, Check::ModbusRtu, Verdict::Bad, 0x840A},
-    {"modbus too short", kTooShort, Protocol::ModbusRtu, Check::ModbusRtu, Verdict::Bad, 0},
-    {"modbus on host link", kHostLinkGood, Protocol::ModbusRtu, Check::ModbusRtu, Verdict::Bad,
+    {"modbus good", kModbusGood, EProtocol::kModbusRtu, ECheck::kModbusRtu, EVerdict::kOk, 0x840A},
+    {"modbus shortest", kModbusShortest, EProtocol::kModbusRtu, ECheck::kModbusRtu, EVerdict::kOk, 0x4181},
+    {"modbus wrong", kModbusWrong, EProtocol::kModbusRtu, ECheck::kModbusRtu, EVerdict::kBad, 0x840A},
+    {"modbus high byte first", kModbusSwapped, EProtocol::kModbusRtu, ECheck::kModbusRtu, EVerdict::kBad, 0x840A},
+    {"modbus too short", kTooShort, EProtocol::kModbusRtu, ECheck::kModbusRtu, EVerdict::kBad, 0},
+    {"modbus on host link", kHostLinkGood, EProtocol::kModbusRtu, ECheck::kModbusRtu, EVerdict::kBad,
      codec::CalcModbusCrc(kHostLinkGood.data(), static_cast<int>(kHostLinkGood.size() - 2))},
-    {"host link good", kHostLinkGood, Protocol::HostLink, Check::HostLink, Verdict::Ok, 0x57},
-    {"host link shortest", Text("@40*\r"), Protocol::HostLink, Check::HostLink, Verdict::Ok, 0x40},
-    {"host link lower-case digits", Text("@00RD000000085e*\r"), Protocol::HostLink, Check::HostLink,
-     Verdict::Ok, 0x5E},
-    {"host link wrong", Text("@00RD0000000158*\r"), Protocol::HostLink, Check::HostLink, Verdict::Bad, 0x57},
-    {"host link digits not hex", Text("@00RD000000015G*\r"), Protocol::HostLink, Check::HostLink,
-     Verdict::Bad, 0x57},
-    {"host link without CR", Text("@00RD0000000157*"), Protocol::HostLink, Check::HostLink, Verdict::Bad, 0},
-    {"host link without @", Text("00RD0000000157*\r"), Protocol::HostLink, Check::HostLink, Verdict::Bad, 0},
-    {"host link on modbus", kModbusGood, Protocol::HostLink, Check::HostLink, Verdict::Bad, 0},
-    {"automatic modbus", kModbusGood, Protocol::Automatic, Check::ModbusRtu, Verdict::Ok, 0x840A},
-    {"automatic host link", kHostLinkGood, Protocol::Automatic, Check::HostLink, Verdict::Ok, 0x57},
-    {"automatic host link wrong", Text("@00RD0000000158*\r"), Protocol::Automatic, Check::HostLink,
-     Verdict::Bad, 0x57},
-    {"automatic neither", kModbusWrong, Protocol::Automatic, Check::None, Verdict::None, 0},
-    {"automatic too short", kTooShort, Protocol::Automatic, Check::None, Verdict::None, 0},
-    {"none", kModbusGood, Protocol::None, Check::None, Verdict::None, 0},
+    {"host link good", kHostLinkGood, EProtocol::kHostLink, ECheck::kHostLink, EVerdict::kOk, 0x57},
+    {"host link shortest", Text("@40*\r"), EProtocol::kHostLink, ECheck::kHostLink, EVerdict::kOk, 0x40},
+    {"host link lower-case digits", Text("@00RD000000085e*\r"), EProtocol::kHostLink, ECheck::kHostLink,
+     EVerdict::kOk, 0x5E},
+    {"host link wrong", Text("@00RD0000000158*\r"), EProtocol::kHostLink, ECheck::kHostLink, EVerdict::kBad, 0x57},
+    {"host link digits not hex", Text("@00RD000000015G*\r"), EProtocol::kHostLink, ECheck::kHostLink,
+     EVerdict::kBad, 0x57},
+    {"host link without CR", Text("@00RD0000000157*"), EProtocol::kHostLink, ECheck::kHostLink, EVerdict::kBad, 0},
+    {"host link without @", Text("00RD0000000157*\r"), EProtocol::kHostLink, ECheck::kHostLink, EVerdict::kBad, 0},
+    {"host link on modbus", kModbusGood, EProtocol::kHostLink, ECheck::kHostLink, EVerdict::kBad, 0},
+    {"automatic modbus", kModbusGood, EProtocol::kAutomatic, ECheck::kModbusRtu, EVerdict::kOk, 0x840A},
+    {"automatic host link", kHostLinkGood, EProtocol::kAutomatic, ECheck::kHostLink, EVerdict::kOk, 0x57},
+    {"automatic host link wrong", Text("@00RD0000000158*\r"), EProtocol::kAutomatic, ECheck::kHostLink,
+     EVerdict::kBad, 0x57},
+    {"automatic neither", kModbusWrong, EProtocol::kAutomatic, ECheck::kNone, EVerdict::kNone, 0},
+    {"automatic too short", kTooShort, EProtocol::kAutomatic, ECheck::kNone, EVerdict::kNone, 0},
+    {"none", kModbusGood, EProtocol::kNone, ECheck::kNone, EVerdict::kNone, 0},
 };
 
 TEST(CheckFrame, NamesTheCheckAndItsVerdict)
 {
     for (const CheckCase& c : kCheckCases) {
-        Frame frame;
+        CFrame frame;
         frame.bytes = c.bytes;
         // Left from an earlier check: every field must be set again.
-        frame.check = Check::HostLink;
-        frame.verdict = Verdict::Bad;
+        frame.check = ECheck::kHostLink;
+        frame.verdict = EVerdict::kBad;
         frame.expected = 0xFFFF;
         CheckFrame(frame, c.protocol);
         EXPECT_EQ(frame.check, c.check) << c.name;

@@ -7,27 +7,27 @@
 namespace {
 
 using namespace linelog;
-using linedata::Chunk;
-using linedata::Direction;
-using linedata::Stamp;
+using linedata::CChunk;
+using linedata::EDirection;
+using linedata::CStamp;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::int64_t kMs = 1'000'000;
 constexpr std::int64_t kGapNs = 4 * kMs;
 
-Stamp At(std::int64_t monoNs)
+CStamp At(std::int64_t monoNs)
 {
     return {monoNs, monoNs + 1'700'000'000'000'000'000};
 }
 
-Chunk Read(std::int64_t monoNs, Bytes bytes)
+CChunk Read(std::int64_t monoNs, Bytes bytes)
 {
-    return {Direction::Received, At(monoNs), At(monoNs), std::move(bytes)};
+    return {EDirection::kReceived, At(monoNs), At(monoNs), std::move(bytes)};
 }
 
-Chunk Sent(std::int64_t takenNs, std::int64_t drainedNs, Bytes bytes)
+CChunk Sent(std::int64_t takenNs, std::int64_t drainedNs, Bytes bytes)
 {
-    return {Direction::Sent, At(takenNs), At(drainedNs), std::move(bytes)};
+    return {EDirection::kSent, At(takenNs), At(drainedNs), std::move(bytes)};
 }
 
 Bytes Text(const std::string& text)
@@ -38,11 +38,11 @@ Bytes Text(const std::string& text)
 // A log on a 4 ms gap that checks nothing, unless a test says otherwise.
 class LineLogTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetRules(-1, Protocol::None); }
-    void SetRules(int terminator, Protocol protocol)
+    void SetUp() override { SetRules(-1, EProtocol::kNone); }
+    void SetRules(int terminator, EProtocol protocol)
     {
-        FrameRules rules;
-        rules.gap = {kGapNs, GapSource::User};
+        CFrameRules rules;
+        rules.gap = {kGapNs, EGapSource::kUser};
         rules.terminator = terminator;
         rules.protocol = protocol;
         m_log.SetRules(rules);
@@ -50,7 +50,7 @@ protected:
     std::vector<Bytes> FrameBytes() const
     {
         std::vector<Bytes> frames;
-        for (const Frame& frame : m_log.Frames()) frames.push_back(frame.bytes);
+        for (const CFrame& frame : m_log.Frames()) frames.push_back(frame.bytes);
         return frames;
     }
 
@@ -89,12 +89,12 @@ TEST_F(LineLogTest, FrameStaysOpenUntilTheLineIsSilent)
     m_log.Flush(2 * kMs + kGapNs + 1);
     EXPECT_EQ(m_log.Open(), nullptr);
     ASSERT_EQ(m_log.Frames().size(), 1U);
-    const Frame& frame = m_log.Frames().front();
+    const CFrame& frame = m_log.Frames().front();
     EXPECT_EQ(frame.bytes, (Bytes{0x01, 0x03, 0x02}));
     EXPECT_EQ(frame.first.monoNs, 0);
     EXPECT_EQ(frame.last.monoNs, 2 * kMs);
     EXPECT_EQ(frame.index, 1U);
-    EXPECT_EQ(frame.direction, Direction::Received);
+    EXPECT_EQ(frame.direction, EDirection::kReceived);
     EXPECT_FALSE(frame.cut);
 }
 
@@ -105,8 +105,8 @@ TEST_F(LineLogTest, CutsAtTheSizeBoundAndGoesOnInTheNextFrame)
     m_log.Add(Read(0, bytes));
     m_log.Flush(kGapNs + 1);
     ASSERT_EQ(m_log.Frames().size(), 2U);
-    const Frame& first = m_log.Frames()[0];
-    const Frame& rest = m_log.Frames()[1];
+    const CFrame& first = m_log.Frames()[0];
+    const CFrame& rest = m_log.Frames()[1];
     EXPECT_EQ(first.bytes, Bytes(bytes.begin(), bytes.begin() + 4096));
     EXPECT_TRUE(first.cut);
     EXPECT_EQ(rest.bytes, Bytes(bytes.begin() + 4096, bytes.end()));
@@ -126,7 +126,7 @@ TEST_F(LineLogTest, TerminatorEndsAFrameOnlyWhenSet)
     };
     for (const Case& c : cases) {
         m_log.Clear();
-        SetRules(c.terminator, Protocol::None);
+        SetRules(c.terminator, EProtocol::kNone);
         m_log.Add(Read(0, Text("@00RD*\r@01")));
         m_log.Add(Read(kMs, Text("RD*\r@02")));
         m_log.Flush(kMs + kGapNs + 1);
@@ -142,8 +142,8 @@ TEST_F(LineLogTest, SentChunkIsOneFrameAndClosesTheOpenOne)
     m_log.Add(Read(5 * kMs, {0xBB}));
     ASSERT_EQ(m_log.Frames().size(), 2U);
     EXPECT_EQ(m_log.Frames()[0].bytes, Bytes{0xAA});
-    const Frame& sent = m_log.Frames()[1];
-    EXPECT_EQ(sent.direction, Direction::Sent);
+    const CFrame& sent = m_log.Frames()[1];
+    EXPECT_EQ(sent.direction, EDirection::kSent);
     EXPECT_EQ(sent.bytes, (Bytes{0x01, 0x03}));
     EXPECT_EQ(sent.first.monoNs, kMs);
     EXPECT_EQ(sent.last.monoNs, 3 * kMs);
@@ -192,7 +192,7 @@ TEST(LineLogBound, WhicheverBoundComesFirstDropsTheOldest)
         for (std::size_t i = 0; i < c.sizes.size(); ++i)
             log.Add(Sent(std::int64_t(i) * kMs, std::int64_t(i) * kMs, Bytes(c.sizes[i], 0xAA)));
         std::vector<std::size_t> kept;
-        for (const Frame& frame : log.Frames()) kept.push_back(frame.bytes.size());
+        for (const CFrame& frame : log.Frames()) kept.push_back(frame.bytes.size());
         EXPECT_EQ(kept, c.kept) << c.what;
         EXPECT_EQ(log.Dropped(), c.sizes.size() - c.kept.size()) << c.what;
         std::size_t bytes = 0;
@@ -216,36 +216,36 @@ TEST(LineLogBound, ByDefaultLargeFramesAreKeptByTheirBytes)
 
 TEST_F(LineLogTest, ChecksEachFrameAsItCloses)
 {
-    SetRules(-1, Protocol::ModbusRtu);
+    SetRules(-1, EProtocol::kModbusRtu);
     m_log.Add(Read(0, {0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x84, 0x0B}));
     m_log.Flush(kGapNs + 1);
     ASSERT_EQ(m_log.Frames().size(), 1U);
-    EXPECT_EQ(m_log.Frames()[0].verdict, Verdict::Bad);
+    EXPECT_EQ(m_log.Frames()[0].verdict, EVerdict::kBad);
     EXPECT_EQ(m_log.Frames()[0].expected, 0x840A);
 }
 
 // Under Automatic a frame that fits neither protocol is judged by the one that held last.
 TEST_F(LineLogTest, AutomaticJudgesAMisfitByTheProtocolThatHeld)
 {
-    SetRules(-1, Protocol::Automatic);
+    SetRules(-1, EProtocol::kAutomatic);
     const Bytes wrongCrc{0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x84, 0x0B};
     m_log.Add(Sent(0, 0, wrongCrc));
     m_log.Add(Sent(kMs, kMs, {0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x84, 0x0A}));
     m_log.Add(Sent(2 * kMs, 2 * kMs, wrongCrc));
     m_log.Add(Sent(3 * kMs, 3 * kMs, Text("@00RD0000000157*\r")));
     m_log.Add(Sent(4 * kMs, 4 * kMs, wrongCrc));
-    const std::deque<Frame>& frames = m_log.Frames();
+    const std::deque<CFrame>& frames = m_log.Frames();
     ASSERT_EQ(frames.size(), 5U);
-    EXPECT_EQ(frames[0].check, Check::None);
-    EXPECT_EQ(frames[2].check, Check::ModbusRtu);
-    EXPECT_EQ(frames[2].verdict, Verdict::Bad);
+    EXPECT_EQ(frames[0].check, ECheck::kNone);
+    EXPECT_EQ(frames[2].check, ECheck::kModbusRtu);
+    EXPECT_EQ(frames[2].verdict, EVerdict::kBad);
     EXPECT_EQ(frames[2].expected, 0x840A);
-    EXPECT_EQ(frames[4].check, Check::HostLink);
-    EXPECT_EQ(frames[4].verdict, Verdict::Bad);
+    EXPECT_EQ(frames[4].check, ECheck::kHostLink);
+    EXPECT_EQ(frames[4].verdict, EVerdict::kBad);
 
     m_log.Clear();
     m_log.Add(Sent(0, 0, wrongCrc));
-    EXPECT_EQ(m_log.Frames()[0].check, Check::None);
+    EXPECT_EQ(m_log.Frames()[0].check, ECheck::kNone);
 }
 
 }  // namespace

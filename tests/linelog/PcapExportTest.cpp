@@ -25,17 +25,17 @@ using logtest::Bytes;
 using logtest::WithCrc;
 
 struct Packet {
-    Frame frame;
-    PcapSide from = PcapSide::Master;
+    CFrame frame;
+    EPcapSide from = EPcapSide::kMaster;
 };
 
 // A frame from one end, checked as the log checks it, stamped `wallNs` on the wall clock and
 // far from it on the monotonic one.
-Packet MakePacket(PcapSide from, Bytes bytes, std::int64_t wallNs, Protocol protocol = Protocol::Automatic)
+Packet MakePacket(EPcapSide from, Bytes bytes, std::int64_t wallNs, EProtocol protocol = EProtocol::kAutomatic)
 {
     Packet packet;
     packet.from = from;
-    packet.frame.direction = from == PcapSide::Master ? linedata::Direction::Sent : linedata::Direction::Received;
+    packet.frame.direction = from == EPcapSide::kMaster ? linedata::EDirection::kSent : linedata::EDirection::kReceived;
     packet.frame.bytes = std::move(bytes);
     packet.frame.first = {wallNs / 7, wallNs};
     CheckFrame(packet.frame, protocol);
@@ -98,15 +98,15 @@ TEST(PcapExport, ReadsBackWithTagsPortsAndWallStamps)
         const char* dissector;
     };
     const std::vector<Case> cases{
-        {MakePacket(PcapSide::Master, WithCrc({0x01, 0x03, 0x00, 0x00, 0x00, 0x01}), wallNs), "mbrtu"},
-        {MakePacket(PcapSide::Slave, WithCrc({0x01, 0x03, 0x02, 0x00, 0x2A}), wallNs + 1), "mbrtu"},
+        {MakePacket(EPcapSide::kMaster, WithCrc({0x01, 0x03, 0x00, 0x00, 0x00, 0x01}), wallNs), "mbrtu"},
+        {MakePacket(EPcapSide::kSlave, WithCrc({0x01, 0x03, 0x02, 0x00, 0x2A}), wallNs + 1), "mbrtu"},
         // MODBUS chosen: a spoilt CRC is still a MODBUS frame, which Wireshark marks as such;
         // too short to carry a CRC, it is bytes only.
-        {MakePacket(PcapSide::Slave, {0x01, 0x03, 0x02, 0x00, 0x2A, 0x00, 0x00}, wallNs + 2, Protocol::ModbusRtu),
+        {MakePacket(EPcapSide::kSlave, {0x01, 0x03, 0x02, 0x00, 0x2A, 0x00, 0x00}, wallNs + 2, EProtocol::kModbusRtu),
          "mbrtu"},
-        {MakePacket(PcapSide::Slave, {0x01, 0x03}, wallNs + 3, Protocol::ModbusRtu), "data"},
-        {MakePacket(PcapSide::Master, logtest::Text("@00RD0000000157*\r"), 999'999'999), "data"},
-        {MakePacket(PcapSide::Slave, large, wallNs + 1'000'000'000), "data"},
+        {MakePacket(EPcapSide::kSlave, {0x01, 0x03}, wallNs + 3, EProtocol::kModbusRtu), "data"},
+        {MakePacket(EPcapSide::kMaster, logtest::Text("@00RD0000000157*\r"), 999'999'999), "data"},
+        {MakePacket(EPcapSide::kSlave, large, wallNs + 1'000'000'000), "data"},
     };
     std::vector<Packet> packets;
     for (const Case& c : cases) packets.push_back(c.packet);
@@ -120,14 +120,14 @@ TEST(PcapExport, ReadsBackWithTagsPortsAndWallStamps)
     pcap_pkthdr* header = nullptr;
     const u_char* data = nullptr;
     for (const Case& c : cases) {
-        const Frame& frame = c.packet.frame;
+        const CFrame& frame = c.packet.frame;
         SCOPED_TRACE(frame.bytes.size());
         ASSERT_EQ(pcap_next_ex(capture, &header, &data), 1);
         EXPECT_EQ(std::int64_t(header->ts.tv_sec) * 1'000'000'000 + header->ts.tv_usec, frame.first.wallNs);
         EXPECT_EQ(header->caplen, header->len);
         const Tagged tagged = ReadTags(data, header->caplen);
         EXPECT_EQ(tagged.dissector, c.dissector);
-        const bool bFromMaster = c.packet.from == PcapSide::Master;
+        const bool bFromMaster = c.packet.from == EPcapSide::kMaster;
         EXPECT_EQ(tagged.numbers, (std::map<int, std::uint32_t>{{24, 2},
                                                                 {25, bFromMaster ? 49152u : 502u},
                                                                 {26, bFromMaster ? 502u : 49152u}}));
@@ -143,9 +143,9 @@ std::vector<Packet> Poll(const std::vector<std::pair<Bytes, Bytes>>& exchanges, 
 {
     std::vector<Packet> packets;
     for (const auto& [request, reply] : exchanges) {
-        packets.push_back(MakePacket(PcapSide::Master, WithCrc(request), wallNs));
-        if (bEcho) packets.push_back(MakePacket(PcapSide::Master, WithCrc(request), wallNs + 5'000'000));
-        packets.push_back(MakePacket(PcapSide::Slave, WithCrc(reply), wallNs + 10'000'000));
+        packets.push_back(MakePacket(EPcapSide::kMaster, WithCrc(request), wallNs));
+        if (bEcho) packets.push_back(MakePacket(EPcapSide::kMaster, WithCrc(request), wallNs + 5'000'000));
+        packets.push_back(MakePacket(EPcapSide::kSlave, WithCrc(reply), wallNs + 10'000'000));
         wallNs += 20'000'000;
     }
     return packets;
@@ -175,7 +175,7 @@ void ExpectTsharkReads(const std::vector<Packet>& packets, const std::vector<std
         const std::string info = line.substr(nTab + 1, nTab2 - nTab - 1);
         EXPECT_EQ(info.find("Unable to classify"), std::string::npos);
         const std::string requestFrame = line.substr(nTab2 + 1);
-        if (packets[i].from == PcapSide::Master) {
+        if (packets[i].from == EPcapSide::kMaster) {
             EXPECT_EQ(info.rfind("   Query:", 0), 0u);
             nLastRequest = i + 1;
         } else {

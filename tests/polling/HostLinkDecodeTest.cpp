@@ -50,9 +50,9 @@ TEST(HostLinkDecode, DescribesRequestsAndReplies)
 {
     for (const Exchange& e : kExchanges) {
         SCOPED_TRACE(e.name);
-        const HostLinkPdu request = DecodeHostLinkRequest(logtest::Text(e.request));
+        const CHostLinkPdu request = DecodeHostLinkRequest(logtest::Text(e.request));
         EXPECT_EQ(DescribeHostLink(request, nullptr), e.requestText);
-        const HostLinkPdu reply = DecodeHostLinkReply(logtest::Text(e.reply), request);
+        const CHostLinkPdu reply = DecodeHostLinkReply(logtest::Text(e.reply), request);
         EXPECT_EQ(DescribeHostLink(reply, &request), e.replyText);
     }
 }

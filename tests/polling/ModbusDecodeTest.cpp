@@ -86,9 +86,9 @@ TEST(ModbusDecode, DescribesRequestsAndReplies)
     for (const Exchange& e : kExchanges) {
         SCOPED_TRACE(e.name);
         const Bytes request = WithCrc(e.request);
-        const ModbusPdu requestPdu = DecodeModbusRequest(request);
+        const CModbusPdu requestPdu = DecodeModbusRequest(request);
         EXPECT_EQ(DescribeModbus(requestPdu, nullptr), e.requestText);
-        const ModbusPdu replyPdu = DecodeModbusReply(WithCrc(e.reply), requestPdu);
+        const CModbusPdu replyPdu = DecodeModbusReply(WithCrc(e.reply), requestPdu);
         EXPECT_EQ(DescribeModbus(replyPdu, &requestPdu), e.replyText);
     }
 }

@@ -10,7 +10,7 @@
 namespace polling {
 namespace {
 
-using linedata::Direction;
+using linedata::EDirection;
 using logtest::Bytes;
 using logtest::kMs;
 
@@ -28,16 +28,16 @@ const Bytes kException = logtest::WithCrc({0x02, 0x83, 0x02});
 const Bytes kOtherSlaveReply = logtest::WithCrc({0x07, 0x03, 0x02, 0x00, 0x01});
 
 struct Step {
-    Direction direction;
+    EDirection direction;
     Bytes bytes;
     double firstMs;
     double lastMs;
-    linelog::Check check = linelog::Check::ModbusRtu;
-    linelog::Verdict verdict = linelog::Verdict::Ok;
+    linelog::ECheck check = linelog::ECheck::kModbusRtu;
+    linelog::EVerdict verdict = linelog::EVerdict::kOk;
 };
 
 struct Expected {
-    PairMark mark;
+    EPairMark mark;
     std::uint64_t partner;
     double responseMs;  // -1 for none
 };
@@ -49,87 +49,87 @@ struct Case {
     std::vector<Expected> expected;
 };
 
-constexpr Direction S = Direction::Sent;
-constexpr Direction R = Direction::Received;
+constexpr EDirection S = EDirection::kSent;
+constexpr EDirection R = EDirection::kReceived;
 
 const Case kCases[] = {
     {"reply in time", {{S, kRead, 0, 1}, {R, kReadReply, 6, 7}}, 10,
-     {{PairMark::Answered, 2, 5}, {PairMark::Reply, 1, 5}}},
-    {"still waiting", {{S, kRead, 0, 1}}, 1001, {{PairMark::Waiting, 0, -1}}},
-    {"no reply", {{S, kRead, 0, 1}}, 1001.1, {{PairMark::TimedOut, 0, -1}}},
+     {{EPairMark::kAnswered, 2, 5}, {EPairMark::kReply, 1, 5}}},
+    {"still waiting", {{S, kRead, 0, 1}}, 1001, {{EPairMark::kWaiting, 0, -1}}},
+    {"no reply", {{S, kRead, 0, 1}}, 1001.1, {{EPairMark::kTimedOut, 0, -1}}},
     // A request waits for its reply also while the next goes out.
     {"next request first", {{S, kRead, 0, 1}, {S, kRead, 10, 11}}, 12,
-     {{PairMark::Waiting, 0, -1}, {PairMark::Waiting, 0, -1}}},
+     {{EPairMark::kWaiting, 0, -1}, {EPairMark::kWaiting, 0, -1}}},
     {"next request, then no reply", {{S, kRead, 0, 1}, {S, kRead, 10, 11}}, 1011.1,
-     {{PairMark::TimedOut, 0, -1}, {PairMark::TimedOut, 0, -1}}},
+     {{EPairMark::kTimedOut, 0, -1}, {EPairMark::kTimedOut, 0, -1}}},
     {"reply too late", {{S, kRead, 0, 1}, {R, kReadReply, 1002, 1003}}, 1004,
-     {{PairMark::TimedOut, 0, -1}, {PairMark::Unexpected, 0, -1}}},
-    {"nobody asked", {{R, kReadReply, 0, 1}}, 2, {{PairMark::Unexpected, 0, -1}}},
+     {{EPairMark::kTimedOut, 0, -1}, {EPairMark::kUnexpected, 0, -1}}},
+    {"nobody asked", {{R, kReadReply, 0, 1}}, 2, {{EPairMark::kUnexpected, 0, -1}}},
     {"one reply only", {{S, kRead, 0, 1}, {R, kReadReply, 6, 7}, {R, kReadReply, 30, 31}}, 40,
-     {{PairMark::Answered, 2, 5}, {PairMark::Reply, 1, 5}, {PairMark::Unexpected, 0, -1}}},
+     {{EPairMark::kAnswered, 2, 5}, {EPairMark::kReply, 1, 5}, {EPairMark::kUnexpected, 0, -1}}},
     {"echo then reply", {{S, kRead, 0, 1}, {R, kRead, 21, 22}, {R, kReadReply, 45, 46}}, 50,
-     {{PairMark::Answered, 3, 44}, {PairMark::Echo, 1, -1}, {PairMark::Reply, 1, 44}}},
+     {{EPairMark::kAnswered, 3, 44}, {EPairMark::kEcho, 1, -1}, {EPairMark::kReply, 1, 44}}},
     {"echo and no reply", {{S, kRead, 0, 1}, {R, kRead, 21, 22}}, 1002,
-     {{PairMark::TimedOut, 0, -1}, {PairMark::Echo, 1, -1}}},
+     {{EPairMark::kTimedOut, 0, -1}, {EPairMark::kEcho, 1, -1}}},
     {"write answered by its own bytes", {{S, kWrite, 0, 1}, {R, kWrite, 6, 7}}, 1002,
-     {{PairMark::Answered, 2, 5}, {PairMark::Reply, 1, 5}}},
+     {{EPairMark::kAnswered, 2, 5}, {EPairMark::kReply, 1, 5}}},
     {"write echoed, then answered", {{S, kWrite, 0, 1}, {R, kWrite, 21, 22}, {R, kWrite, 45, 46}},
-     50, {{PairMark::Answered, 3, 44}, {PairMark::Echo, 1, -1}, {PairMark::Reply, 1, 44}}},
+     50, {{EPairMark::kAnswered, 3, 44}, {EPairMark::kEcho, 1, -1}, {EPairMark::kReply, 1, 44}}},
     {"write answered, next request", {{S, kWrite, 0, 1}, {R, kWrite, 6, 7}, {S, kWrite, 10, 11}},
-     12, {{PairMark::Answered, 2, 5}, {PairMark::Reply, 1, 5}, {PairMark::Waiting, 0, -1}}},
+     12, {{EPairMark::kAnswered, 2, 5}, {EPairMark::kReply, 1, 5}, {EPairMark::kWaiting, 0, -1}}},
     // The write's drain stamp came after the reader had stamped the reply's first read.
     {"reply read before the drain stamp", {{S, kWrite, 0, 5}, {R, kWrite, 4, 4}},
-     6, {{PairMark::Answered, 2, 0}, {PairMark::Reply, 1, 0}}},
+     6, {{EPairMark::kAnswered, 2, 0}, {EPairMark::kReply, 1, 0}}},
     {"host link echo",
-     {{S, kHostLink, 0, 1, linelog::Check::HostLink}, {R, kHostLink, 21, 22, linelog::Check::HostLink}},
-     30, {{PairMark::Waiting, 0, -1}, {PairMark::Echo, 1, -1}}},
+     {{S, kHostLink, 0, 1, linelog::ECheck::kHostLink}, {R, kHostLink, 21, 22, linelog::ECheck::kHostLink}},
+     30, {{EPairMark::kWaiting, 0, -1}, {EPairMark::kEcho, 1, -1}}},
 
     // Requests the reply cannot tell apart: it may answer either.
     {"identical requests, one reply", {{S, kRead, 0, 1}, {S, kRead, 100, 101}, {R, kReadReply, 151, 152}},
-     160, {{PairMark::Overlap, 0, -1}, {PairMark::Overlap, 0, -1}, {PairMark::Overlap, 2, -1}}},
+     160, {{EPairMark::kOverlap, 0, -1}, {EPairMark::kOverlap, 0, -1}, {EPairMark::kOverlap, 2, -1}}},
     // Which one the first answered is not known, so neither is whether the second is answered.
     {"identical requests, two replies",
      {{S, kRead, 0, 1}, {S, kRead, 100, 101}, {R, kReadReply, 151, 152}, {R, kReadReply, 251, 252}},
-     260, {{PairMark::Overlap, 0, -1}, {PairMark::Overlap, 0, -1}, {PairMark::Overlap, 2, -1},
-           {PairMark::Overlap, 2, -1}}},
+     260, {{EPairMark::kOverlap, 0, -1}, {EPairMark::kOverlap, 0, -1}, {EPairMark::kOverlap, 2, -1},
+           {EPairMark::kOverlap, 2, -1}}},
     {"overlapping requests never time out", {{S, kRead, 0, 1}, {S, kRead, 100, 101}, {R, kReadReply, 151, 152}},
-     1200, {{PairMark::Overlap, 0, -1}, {PairMark::Overlap, 0, -1}, {PairMark::Overlap, 2, -1}}},
+     1200, {{EPairMark::kOverlap, 0, -1}, {EPairMark::kOverlap, 0, -1}, {EPairMark::kOverlap, 2, -1}}},
     {"after the overlap timed out, exact again",
      {{S, kRead, 0, 1}, {S, kRead, 100, 101}, {R, kReadReply, 151, 152}, {S, kRead, 1200, 1201},
       {R, kReadReply, 1206, 1207}},
-     1210, {{PairMark::Overlap, 0, -1}, {PairMark::Overlap, 0, -1}, {PairMark::Overlap, 2, -1},
-            {PairMark::Answered, 5, 5}, {PairMark::Reply, 4, 5}}},
+     1210, {{EPairMark::kOverlap, 0, -1}, {EPairMark::kOverlap, 0, -1}, {EPairMark::kOverlap, 2, -1},
+            {EPairMark::kAnswered, 5, 5}, {EPairMark::kReply, 4, 5}}},
     {"identical writes, a reply that repeats them",
      {{S, kWrite, 0, 1}, {S, kWrite, 100, 101}, {R, kWrite, 151, 152}}, 160,
-     {{PairMark::Overlap, 0, -1}, {PairMark::Overlap, 0, -1}, {PairMark::Overlap, 2, -1}}},
+     {{EPairMark::kOverlap, 0, -1}, {EPairMark::kOverlap, 0, -1}, {EPairMark::kOverlap, 2, -1}}},
     {"different requests of no protocol",
-     {{S, logtest::Text("A?"), 0, 1, linelog::Check::None}, {S, logtest::Text("B?"), 100, 101, linelog::Check::None},
-      {R, logtest::Text("ok"), 151, 152, linelog::Check::None}},
-     160, {{PairMark::Overlap, 0, -1}, {PairMark::Overlap, 0, -1}, {PairMark::Overlap, 0, -1}}},
+     {{S, logtest::Text("A?"), 0, 1, linelog::ECheck::kNone}, {S, logtest::Text("B?"), 100, 101, linelog::ECheck::kNone},
+      {R, logtest::Text("ok"), 151, 152, linelog::ECheck::kNone}},
+     160, {{EPairMark::kOverlap, 0, -1}, {EPairMark::kOverlap, 0, -1}, {EPairMark::kOverlap, 0, -1}}},
     {"a reply that fits none of two waiting",
      {{S, kRead, 0, 1}, {S, kReadSlave2, 100, 101}, {R, kOtherSlaveReply, 151, 152}}, 160,
-     {{PairMark::Overlap, 0, -1}, {PairMark::Overlap, 0, -1}, {PairMark::Overlap, 0, -1}}},
+     {{EPairMark::kOverlap, 0, -1}, {EPairMark::kOverlap, 0, -1}, {EPairMark::kOverlap, 0, -1}}},
     // A failed check may have changed the very byte that tells them apart.
     {"a reply whose check failed",
      {{S, kRead, 0, 1}, {S, kReadSlave2, 100, 101},
-      {R, kReplySlave2, 151, 152, linelog::Check::ModbusRtu, linelog::Verdict::Bad}},
-     160, {{PairMark::Overlap, 0, -1}, {PairMark::Overlap, 0, -1}, {PairMark::Overlap, 0, -1}}},
+      {R, kReplySlave2, 151, 152, linelog::ECheck::kModbusRtu, linelog::EVerdict::kBad}},
+     160, {{EPairMark::kOverlap, 0, -1}, {EPairMark::kOverlap, 0, -1}, {EPairMark::kOverlap, 0, -1}}},
 
     // Requests the protocol tells apart: each reply answers its own.
     {"by slave", {{S, kRead, 0, 1}, {S, kReadSlave2, 100, 101}, {R, kReplySlave2, 151, 152},
                   {R, kReadReply, 160, 161}},
-     170, {{PairMark::Answered, 4, 159}, {PairMark::Answered, 3, 50}, {PairMark::Reply, 2, 50},
-           {PairMark::Reply, 1, 159}}},
+     170, {{EPairMark::kAnswered, 4, 159}, {EPairMark::kAnswered, 3, 50}, {EPairMark::kReply, 2, 50},
+           {EPairMark::kReply, 1, 159}}},
     {"by byte count", {{S, kRead, 0, 1}, {S, kReadThree, 100, 101}, {R, kReadThreeReply, 251, 252}},
-     260, {{PairMark::Waiting, 0, -1}, {PairMark::Answered, 3, 150}, {PairMark::Reply, 2, 150}}},
+     260, {{EPairMark::kWaiting, 0, -1}, {EPairMark::kAnswered, 3, 150}, {EPairMark::kReply, 2, 150}}},
     {"an exception, by slave and function", {{S, kRead, 0, 1}, {S, kReadSlave2, 100, 101}, {R, kException, 151, 152}},
-     160, {{PairMark::Waiting, 0, -1}, {PairMark::Answered, 3, 50}, {PairMark::Reply, 2, 50}}},
+     160, {{EPairMark::kWaiting, 0, -1}, {EPairMark::kAnswered, 3, 50}, {EPairMark::kReply, 2, 50}}},
     {"host link, by unit",
-     {{S, kHostLink, 0, 1, linelog::Check::HostLink}, {S, kHostLinkUnit1, 100, 101, linelog::Check::HostLink},
-      {R, kHostLinkReply1, 151, 152, linelog::Check::HostLink}},
-     160, {{PairMark::Waiting, 0, -1}, {PairMark::Answered, 3, 50}, {PairMark::Reply, 2, 50}}},
+     {{S, kHostLink, 0, 1, linelog::ECheck::kHostLink}, {S, kHostLinkUnit1, 100, 101, linelog::ECheck::kHostLink},
+      {R, kHostLinkReply1, 151, 152, linelog::ECheck::kHostLink}},
+     160, {{EPairMark::kWaiting, 0, -1}, {EPairMark::kAnswered, 3, 50}, {EPairMark::kReply, 2, 50}}},
     {"a reply from another slave to the only request", {{S, kRead, 0, 1}, {R, kOtherSlaveReply, 6, 7}}, 10,
-     {{PairMark::Answered, 2, 5}, {PairMark::Reply, 1, 5}}},
+     {{EPairMark::kAnswered, 2, 5}, {EPairMark::kReply, 1, 5}}},
 };
 
 TEST(Pairing, MarksEachFrameOfASequence)
@@ -140,16 +140,16 @@ TEST(Pairing, MarksEachFrameOfASequence)
         std::uint64_t index = 0;
         for (const Step& step : c.steps)
         {
-            linelog::Frame frame = logtest::MakeFrame(++index, step.direction, step.bytes, step.firstMs,
+            linelog::CFrame frame = logtest::MakeFrame(++index, step.direction, step.bytes, step.firstMs,
                                                       step.lastMs, step.check);
-            frame.verdict = step.check == linelog::Check::None ? linelog::Verdict::None : step.verdict;
+            frame.verdict = step.check == linelog::ECheck::kNone ? linelog::EVerdict::kNone : step.verdict;
             pairing.Add(frame);
         }
         pairing.Tick(static_cast<std::int64_t>(c.nowMs * kMs));
         ASSERT_EQ(pairing.Count(), c.expected.size());
         for (std::size_t i = 0; i < c.expected.size(); ++i) {
             SCOPED_TRACE(i + 1);
-            const Pair pair = pairing.At(i + 1);
+            const CPair pair = pairing.At(i + 1);
             EXPECT_EQ(pair.mark, c.expected[i].mark);
             EXPECT_EQ(pair.partner, c.expected[i].partner);
             const std::int64_t ns = c.expected[i].responseMs < 0
@@ -182,7 +182,7 @@ TEST(Pairing, SendingFasterThanTheDeviceAnswers)
         SCOPED_TRACE(run.name);
         struct Event {
             double firstMs;
-            Direction direction;
+            EDirection direction;
             int request;  // the request it is, echoes or answers
             bool bEcho;
         };
@@ -211,22 +211,22 @@ TEST(Pairing, SendingFasterThanTheDeviceAnswers)
         pairing.Tick(static_cast<std::int64_t>((kRequests * 100 + 2000) * kMs));
         for (const auto& [reply, request] : replies) {
             SCOPED_TRACE(reply);
-            const Pair pair = pairing.At(reply);
-            if (pair.mark == PairMark::Reply) {
+            const CPair pair = pairing.At(reply);
+            if (pair.mark == EPairMark::kReply) {
                 EXPECT_EQ(pair.partner, requestIndex[request]);
                 EXPECT_EQ(pair.responseNs, static_cast<std::int64_t>(kDelayMs * kMs));
             } else {
                 EXPECT_FALSE(run.bAllExact);
-                EXPECT_EQ(pair.mark, PairMark::Overlap);
+                EXPECT_EQ(pair.mark, EPairMark::kOverlap);
                 EXPECT_EQ(pair.responseNs, -1);
             }
         }
         for (const std::uint64_t request : requestIndex) {
-            const PairMark mark = pairing.At(request).mark;
-            EXPECT_TRUE(mark == PairMark::Answered || mark == PairMark::Overlap) << request;
+            const EPairMark mark = pairing.At(request).mark;
+            EXPECT_TRUE(mark == EPairMark::kAnswered || mark == EPairMark::kOverlap) << request;
         }
         if (run.bEcho) {
-            EXPECT_EQ(pairing.At(2).mark, PairMark::Echo);
+            EXPECT_EQ(pairing.At(2).mark, EPairMark::kEcho);
         }
         // The first request went out alone: its reply tells what the device takes.
         EXPECT_EQ(pairing.MedianLeadNs(), static_cast<std::int64_t>(kDelayMs * kMs));
@@ -241,7 +241,7 @@ TEST(Pairing, MedianTimeFromALoneRequestToTheNextFrame)
     CPairing pairing;
     EXPECT_EQ(pairing.MedianLeadNs(), -1);
     std::uint64_t index = 0;
-    const auto add = [&](Direction direction, const Bytes& bytes, double firstMs) {
+    const auto add = [&](EDirection direction, const Bytes& bytes, double firstMs) {
         pairing.Add(logtest::MakeFrame(++index, direction, bytes, firstMs, firstMs + 1));
     };
     add(S, kRead, 0), add(R, kRead, 2), add(R, kReadReply, 31);        // echo, then 30 ms
@@ -262,8 +262,8 @@ TEST(Pairing, SetRulesChangesTheTimeOut)
     pairing.SetRules({.timeoutNs = 50 * kMs});
     pairing.Add(logtest::MakeFrame(1, S, kRead, 0, 1));
     pairing.Add(logtest::MakeFrame(2, R, kReadReply, 60, 61));
-    EXPECT_EQ(pairing.At(1).mark, PairMark::TimedOut);
-    EXPECT_EQ(pairing.At(2).mark, PairMark::Unexpected);
+    EXPECT_EQ(pairing.At(1).mark, EPairMark::kTimedOut);
+    EXPECT_EQ(pairing.At(2).mark, EPairMark::kUnexpected);
 }
 
 TEST(Pairing, TrimForgetsTheOldestAndAnOpenRequestAmongThem)
@@ -274,9 +274,9 @@ TEST(Pairing, TrimForgetsTheOldestAndAnOpenRequestAmongThem)
     pairing.Add(logtest::MakeFrame(9, S, kRead, 10, 11));
     pairing.Trim(10);
     EXPECT_EQ(pairing.Count(), 0u);
-    EXPECT_EQ(pairing.At(9).mark, PairMark::None);
+    EXPECT_EQ(pairing.At(9).mark, EPairMark::kNone);
     pairing.Add(logtest::MakeFrame(10, R, kReadReply, 15, 16));
-    EXPECT_EQ(pairing.At(10).mark, PairMark::Unexpected);
+    EXPECT_EQ(pairing.At(10).mark, EPairMark::kUnexpected);
 }
 
 // The frame table draws again only the rows from the oldest whose mark changed.
@@ -298,10 +298,10 @@ TEST(Pairing, TellsTheOldestFrameWhoseMarkChanged)
 
 TEST(Pairing, MarkTexts)
 {
-    EXPECT_STREQ(PairMarkText(PairMark::TimedOut), "超时");
-    EXPECT_STREQ(PairMarkText(PairMark::Echo), "回显");
-    EXPECT_STREQ(PairMarkText(PairMark::Overlap), "重叠");
-    EXPECT_STREQ(PairMarkText(PairMark::None), "");
+    EXPECT_STREQ(PairMarkText(EPairMark::kTimedOut), "超时");
+    EXPECT_STREQ(PairMarkText(EPairMark::kEcho), "回显");
+    EXPECT_STREQ(PairMarkText(EPairMark::kOverlap), "重叠");
+    EXPECT_STREQ(PairMarkText(EPairMark::kNone), "");
 }
 
 }  // namespace

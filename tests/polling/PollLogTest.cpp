@@ -12,7 +12,7 @@
 namespace polling {
 namespace {
 
-using linedata::Direction;
+using linedata::EDirection;
 using logtest::Bytes;
 using logtest::kMs;
 using logtest::WithCrc;
@@ -28,18 +28,18 @@ Bytes Reply(int slave, std::uint16_t first)
 // A run of polls as the line log would give it: each request 1 ms long, then what came back.
 class PollRun : public ::testing::Test {
 protected:
-    void Request(int slave) { Add(Direction::Sent, Read(slave), 1); }
-    void Receive(Bytes bytes, double afterMs, linelog::Verdict verdict = linelog::Verdict::Ok)
+    void Request(int slave) { Add(EDirection::kSent, Read(slave), 1); }
+    void Receive(Bytes bytes, double afterMs, linelog::EVerdict verdict = linelog::EVerdict::kOk)
     {
         m_nowMs += afterMs;
-        Add(Direction::Received, std::move(bytes), 1, verdict);
+        Add(EDirection::kReceived, std::move(bytes), 1, verdict);
     }
     void Quiet(double ms) { m_nowMs += ms; m_log.Tick(static_cast<std::int64_t>(m_nowMs * kMs)); }
 
-    void Add(Direction direction, Bytes bytes, double lengthMs,
-             linelog::Verdict verdict = linelog::Verdict::Ok)
+    void Add(EDirection direction, Bytes bytes, double lengthMs,
+             linelog::EVerdict verdict = linelog::EVerdict::kOk)
     {
-        linelog::Frame frame = logtest::MakeFrame(++m_nIndex, direction, std::move(bytes), m_nowMs,
+        linelog::CFrame frame = logtest::MakeFrame(++m_nIndex, direction, std::move(bytes), m_nowMs,
                                                m_nowMs + lengthMs);
         frame.verdict = verdict;
         m_nowMs += lengthMs;
@@ -55,15 +55,15 @@ TEST_F(PollRun, CountsEachKindOfExchangePerSlave)
 {
     Request(1), Receive(Reply(1, 10), 5);                              // answered in 5 ms
     Request(1), Receive(Reply(1, 11), 7);                              // 7 ms
-    Request(1), Receive(Reply(1, 12), 9, linelog::Verdict::Bad);       // 9 ms, wrong CRC
+    Request(1), Receive(Reply(1, 12), 9, linelog::EVerdict::kBad);     // 9 ms, wrong CRC
     Request(1), Quiet(1001);                                           // time-out
     Request(1), Receive(WithCrc({0x01, 0x83, 0x02}), 3);               // exception, 3 ms
     Request(2), Receive(Read(2), 20), Receive(Reply(2, 5), 20);        // echo, reply in 41 ms
     Receive(Reply(1, 13), 30);                                         // nobody asked
     Request(2);                                                        // still waiting
 
-    const PollStats stats = m_log.Stats();
-    const SlaveStats& total = stats.total;
+    const CPollStats stats = m_log.Stats();
+    const CSlaveStats& total = stats.total;
     EXPECT_EQ(total.requests, 7u);
     EXPECT_EQ(total.replies, 5u);
     EXPECT_EQ(total.validReplies, 4u);
@@ -90,30 +90,30 @@ TEST_F(PollRun, CountsEachKindOfExchangePerSlave)
 }
 
 // The statistics counted afresh over every frame the log keeps.
-PollStats CountAfresh(const CPollLog& log, std::uint64_t lastIndex)
+CPollStats CountAfresh(const CPollLog& log, std::uint64_t lastIndex)
 {
-    std::map<int, std::pair<SlaveStats, std::vector<std::int64_t>>> bySlave;
-    PollStats stats;
+    std::map<int, std::pair<CSlaveStats, std::vector<std::int64_t>>> bySlave;
+    CPollStats stats;
     std::vector<std::int64_t> times;
-    const auto count = [](SlaveStats& s, const FrameNote& note, const Pair& pair, std::vector<std::int64_t>& t) {
-        const bool bReceived = note.direction == Direction::Received;
-        const bool bOverlap = pair.mark == PairMark::Overlap;
-        const bool bReply = pair.mark == PairMark::Reply || (bReceived && bOverlap);
+    const auto count = [](CSlaveStats& s, const CFrameNote& note, const CPair& pair, std::vector<std::int64_t>& t) {
+        const bool bReceived = note.direction == EDirection::kReceived;
+        const bool bOverlap = pair.mark == EPairMark::kOverlap;
+        const bool bReply = pair.mark == EPairMark::kReply || (bReceived && bOverlap);
         s.requests += !bReceived;
         s.overlapRequests += !bReceived && bOverlap;
         s.overlapReplies += bReceived && bOverlap;
-        s.timeouts += pair.mark == PairMark::TimedOut;
-        s.badChecks += bReceived && note.verdict == linelog::Verdict::Bad;
-        s.unexpected += pair.mark == PairMark::Unexpected;
-        s.echoes += pair.mark == PairMark::Echo;
+        s.timeouts += pair.mark == EPairMark::kTimedOut;
+        s.badChecks += bReceived && note.verdict == linelog::EVerdict::kBad;
+        s.unexpected += pair.mark == EPairMark::kUnexpected;
+        s.echoes += pair.mark == EPairMark::kEcho;
         s.replies += bReply;
-        s.validReplies += bReply && note.verdict == linelog::Verdict::Ok;
+        s.validReplies += bReply && note.verdict == linelog::EVerdict::kOk;
         s.exceptions += bReply && note.bException;
-        if (pair.mark == PairMark::Answered)
+        if (pair.mark == EPairMark::kAnswered)
             t.push_back(pair.responseNs);
     };
     for (std::uint64_t index = 1; index <= lastIndex; ++index) {
-        const FrameNote* note = log.Note(index);
+        const CFrameNote* note = log.Note(index);
         if (!note)
             continue;
         count(stats.total, *note, log.PairOf(index), times);
@@ -137,7 +137,7 @@ TEST_F(PollRun, StatisticsKeptAsFramesComeEqualACountOverTheKeptFrames)
         const int slave = 1 + i % 3;
         switch (i % 8) {
         case 0: Request(slave), Receive(Reply(slave, std::uint16_t(i)), 2 + i % 5); break;
-        case 1: Request(slave), Receive(Reply(slave, 1), 4, linelog::Verdict::Bad); break;
+        case 1: Request(slave), Receive(Reply(slave, 1), 4, linelog::EVerdict::kBad); break;
         case 2: Request(slave), Quiet(1001); break;
         case 3: Request(slave), Receive(WithCrc({std::uint8_t(slave), 0x83, 0x02}), 3); break;
         case 4: Request(slave), Receive(Read(slave), 1), Receive(Reply(slave, 2), 6); break;
@@ -162,7 +162,7 @@ TEST_F(PollRun, StatisticsKeptAsFramesComeEqualACountOverTheKeptFrames)
         ASSERT_EQ(m_log.Stats(), CountAfresh(m_log, m_nIndex)) << "step " << i;
     }
     m_log.Clear();
-    EXPECT_EQ(m_log.Stats(), PollStats{});
+    EXPECT_EQ(m_log.Stats(), CPollStats{});
 }
 
 TEST_F(PollRun, NotesDecodeRepliesWithTheirRequest)
@@ -191,7 +191,7 @@ TEST_F(PollRun, WaitingRequestsAndOverlaps)
     EXPECT_EQ(CsvCells(m_log, 6),
               (std::vector<std::string>{"overlap", "", "从站1 功能03 读保持寄存器 4字节 [0] 0016 22 22 [1] FFFE 65534 -2"}));
     EXPECT_TRUE(m_log.OverlapHeld());
-    const SlaveStats total = m_log.Stats().total;
+    const CSlaveStats total = m_log.Stats().total;
     EXPECT_EQ(total.requests, 4u);
     EXPECT_EQ(total.replies, 2u);
     EXPECT_EQ(total.overlapRequests, 2u);
@@ -258,9 +258,9 @@ TEST_F(PollRun, CellsAndExportColumns)
 TEST_F(PollRun, ExportAppendsThePairingColumns)
 {
     Request(1), Receive(WithCrc({0x01, 0x83, 0x02}), 3);
-    std::deque<linelog::Frame> frames;
-    frames.push_back(logtest::MakeFrame(1, Direction::Sent, Read(1), 0, 1));
-    frames.push_back(logtest::MakeFrame(2, Direction::Received, WithCrc({0x01, 0x83, 0x02}), 4, 4));
+    std::deque<linelog::CFrame> frames;
+    frames.push_back(logtest::MakeFrame(1, EDirection::kSent, Read(1), 0, 1));
+    frames.push_back(logtest::MakeFrame(2, EDirection::kReceived, WithCrc({0x01, 0x83, 0x02}), 4, 4));
     const std::string text = linelog::CsvText(frames, ExportColumns(m_log));
     EXPECT_EQ(text.substr(0, text.find("\r\n")),
               "index,time,delta_ms,direction,length,bytes,check,verdict,pair,response_ms,decoded");
@@ -300,13 +300,13 @@ TEST(ResponseTimes, NearestRank)
     std::vector<std::int64_t> none;
     EXPECT_EQ(SummariseTimes(none).count, 0u);
     std::vector<std::int64_t> one{4};
-    const ResponseTimes single = SummariseTimes(one);
+    const CResponseTimes single = SummariseTimes(one);
     EXPECT_EQ(single.medianNs, 4);
     EXPECT_EQ(single.p95Ns, 4);
     std::vector<std::int64_t> hundred;
     for (int i = 100; i >= 1; --i)
         hundred.push_back(i);
-    const ResponseTimes times = SummariseTimes(hundred);
+    const CResponseTimes times = SummariseTimes(hundred);
     EXPECT_EQ(times.minNs, 1);
     EXPECT_EQ(times.medianNs, 50);
     EXPECT_EQ(times.p95Ns, 95);

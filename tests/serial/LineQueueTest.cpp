@@ -36,7 +36,7 @@ protected:
     // Adds what the log has not taken to m_logged.
     void TakeIntoLog()
     {
-        m_port.TakeLine([this](const linedata::Chunk& chunk) {
+        m_port.TakeLine([this](const linedata::CChunk& chunk) {
             m_logged.insert(m_logged.end(), chunk.bytes.begin(), chunk.bytes.end());
         });
     }

@@ -28,9 +28,9 @@ constexpr std::int64_t kStampSlackNs = 10 * kMs;
 
 struct PeerFrame {
     Bytes bytes;
-    linedata::Stamp sent;      // before the first half was written
-    linedata::Stamp halfDone;  // after it
-    linedata::Stamp restSent;  // before the rest was written
+    linedata::CStamp sent;      // before the first half was written
+    linedata::CStamp halfDone;  // after it
+    linedata::CStamp restSent;  // before the rest was written
 };
 
 void SleepNs(std::int64_t ns)
@@ -45,9 +45,9 @@ protected:
         ASSERT_TRUE(m_pty.IsValid());
         m_port.m_nBaudRate = 115200;
         ASSERT_EQ(m_port.Open(), 1);
-        linelog::FrameRules rules;
-        rules.gap = {kGapNs, linelog::GapSource::User};
-        rules.protocol = linelog::Protocol::None;
+        linelog::CFrameRules rules;
+        rules.gap = {kGapNs, linelog::EGapSource::kUser};
+        rules.protocol = linelog::EProtocol::kNone;
         m_log.SetRules(rules);
     }
 
@@ -68,16 +68,16 @@ protected:
 
     void TakeIntoLog()
     {
-        m_port.TakeLine([this](const linedata::Chunk& chunk) { m_log.Add(chunk); });
+        m_port.TakeLine([this](const linedata::CChunk& chunk) { m_log.Add(chunk); });
     }
 
     // The bytes of the frames logged, and of the open one, in order.
     Bytes Logged() const
     {
         Bytes bytes;
-        for (const linelog::Frame& frame : m_log.Frames())
+        for (const linelog::CFrame& frame : m_log.Frames())
             bytes.insert(bytes.end(), frame.bytes.begin(), frame.bytes.end());
-        if (const linelog::Frame* open = m_log.Open())
+        if (const linelog::CFrame* open = m_log.Open())
             bytes.insert(bytes.end(), open->bytes.begin(), open->bytes.end());
         return bytes;
     }
@@ -122,12 +122,12 @@ bool WriteFrames(int master, std::vector<PeerFrame>& frames)
 }
 
 // What differs between the frames logged and those the peer made; empty when none does.
-std::string Mismatch(const std::deque<linelog::Frame>& logged, const std::vector<PeerFrame>& frames)
+std::string Mismatch(const std::deque<linelog::CFrame>& logged, const std::vector<PeerFrame>& frames)
 {
     if (logged.size() != frames.size())
         return std::to_string(logged.size()) + " frames for " + std::to_string(frames.size());
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        const linelog::Frame& frame = logged[i];
+        const linelog::CFrame& frame = logged[i];
         const std::int64_t late = frame.first.monoNs - frames[i].sent.monoNs;
         const std::int64_t wallOff = std::llabs(frame.first.wallNs - frames[i].sent.wallNs);
         if (frame.bytes != frames[i].bytes) return "frame " + std::to_string(i) + " has other bytes";
@@ -170,8 +170,8 @@ TEST_F(LineRecord, WriteIsKeptBeforeTheReplyItBrought)
 
     m_log.Flush(serial::StampNow().monoNs + 2 * kGapNs);
     ASSERT_EQ(m_log.Frames().size(), 2U);
-    const linelog::Frame& sent = m_log.Frames()[0];
-    EXPECT_EQ(sent.direction, linedata::Direction::Sent);
+    const linelog::CFrame& sent = m_log.Frames()[0];
+    EXPECT_EQ(sent.direction, linedata::EDirection::kSent);
     EXPECT_EQ(sent.bytes, request);
     EXPECT_LE(sent.first.monoNs, sent.last.monoNs);
     EXPECT_EQ(m_log.Frames()[1].bytes, reply);

@@ -86,7 +86,7 @@ TEST_F(LineTapTest, EveryByteValueCrossesBothWaysAtOnceInOrder)
     Bytes loggedA;
     Bytes loggedB;
     std::int64_t lastMono = 0;
-    m_tap.TakeLine([&](ETapSide from, const linedata::Chunk& chunk) {
+    m_tap.TakeLine([&](ETapSide from, const linedata::CChunk& chunk) {
         EXPECT_GE(chunk.first.monoNs, lastMono);
         lastMono = chunk.first.monoNs;
         Bytes& logged = from == ETapSide::kA ? loggedA : loggedB;

@@ -28,11 +28,11 @@ inline Bytes Text(std::string_view text)
 }
 
 // Frame `index` from `firstMs` to `lastMs`, with the check that fits it and holds.
-inline linelog::Frame MakeFrame(std::uint64_t index, linedata::Direction direction, Bytes bytes,
+inline linelog::CFrame MakeFrame(std::uint64_t index, linedata::EDirection direction, Bytes bytes,
                                 double firstMs, double lastMs,
-                                linelog::Check check = linelog::Check::ModbusRtu)
+                                linelog::ECheck check = linelog::ECheck::kModbusRtu)
 {
-    linelog::Frame frame;
+    linelog::CFrame frame;
     frame.index = index;
     frame.direction = direction;
     frame.bytes = std::move(bytes);
@@ -41,7 +41,7 @@ inline linelog::Frame MakeFrame(std::uint64_t index, linedata::Direction directi
     frame.first.wallNs = frame.first.monoNs + 1'700'000'000'000 * kMs;
     frame.last.wallNs = frame.last.monoNs + 1'700'000'000'000 * kMs;
     frame.check = check;
-    frame.verdict = check == linelog::Check::None ? linelog::Verdict::None : linelog::Verdict::Ok;
+    frame.verdict = check == linelog::ECheck::kNone ? linelog::EVerdict::kNone : linelog::EVerdict::kOk;
     return frame;
 }
 
