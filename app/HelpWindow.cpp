@@ -135,7 +135,8 @@ Host Link 写出单元、命令、结束码（常见的带名称）和数据字�
 超时、异常、意外、回显和响应时间（最短、中位、95%、99%、最长），随“清除”归零；下方的曲线显示所选从站
 一个寄存器（03、04、23 读出的值，可选有符号）随时间的变化。</p>
 <p>“导出…” (Ctrl+E) 按所选的文件类型写出 CSV 或 pcap 文件。CSV 的第一行是
-<code>index,time,delta_ms,direction,length,bytes,check,verdict,pair,response_ms,decoded</code>。pcap 文件用 Wireshark 直接打开，
+<code>index,time,delta_ms,direction,length,bytes,check,verdict,pair,response_ms,decoded,line_errors</code>；
+line_errors 列出帧中带线路错误或中断的字节的位置（如 <code>3:error;17:break</code>）。pcap 文件用 Wireshark 直接打开，
 不必设置：时间是读到每帧时的日期和时刻（精确到纳秒），MODBUS RTU 帧按 <code>mbrtu</code> 解码，
 其他帧（Host Link、无校验的）按原样显示为 Data。发出的帧和它的回显来自主站的端口 49152，收到的应答来自
 从站的端口 502。读命令的请求和应答按长度即可分清；功能 05、06 的应答与请求字节相同，要分清它们，在

@@ -18,11 +18,23 @@ struct CStamp {
     std::int64_t wallNs = 0;
 };
 
+// A received byte the driver marked: it came with a parity or framing error (the driver does
+// not tell which of the two), or it is the 00 that stands for a break.
+enum class EMarkKind : std::uint8_t { kLineError, kBreak };
+
+struct CMark {
+    std::uint32_t offset = 0;  // of the byte in the bytes it belongs to
+    EMarkKind kind = EMarkKind::kLineError;
+
+    bool operator==(const CMark&) const = default;
+};
+
 struct CChunk {
     EDirection direction = EDirection::kReceived;
     CStamp first;  // received: when the reader saw the bytes come; sent: when the driver began to take them
     CStamp last;   // received: the same moment; sent: when the output had left the driver
     std::vector<std::uint8_t> bytes;  // exactly as they crossed the line
+    std::vector<CMark> marks{};       // received: the marked bytes, by rising offset
 };
 
 }  // namespace linedata

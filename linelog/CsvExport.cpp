@@ -12,6 +12,7 @@ namespace linelog {
 namespace {
 
 constexpr const char* kFixedColumns = "index,time,delta_ms,direction,length,bytes,check,verdict";
+constexpr const char* kLastColumn = "line_errors";
 constexpr const char* kLineEnd = "\r\n";
 
 std::string Field(const std::string& text)
@@ -25,10 +26,10 @@ std::string Field(const std::string& text)
     return quoted + '"';
 }
 
-void AppendExtra(std::string& line, const std::vector<std::string>& extra)
+void AppendExtra(std::string& line, const std::vector<std::string>& extra, const std::string& last)
 {
     for (const std::string& text : extra) line += ',' + Field(text);
-    line += kLineEnd;
+    line += ',' + last + kLineEnd;
 }
 
 const char* CheckName(ECheck check)
@@ -66,7 +67,7 @@ std::string OffsetText(int utcOffsetSeconds)
 std::string CsvHeader(const std::vector<std::string>& extraNames)
 {
     std::string line = kFixedColumns;
-    AppendExtra(line, extraNames);
+    AppendExtra(line, extraNames, kLastColumn);
     return line;
 }
 
@@ -78,8 +79,19 @@ std::string CsvRow(const CFrame& frame, const CFrame* previous, int utcOffsetSec
     line += frame.direction == linedata::EDirection::kSent ? ",TX," : ",RX,";
     line += std::to_string(frame.bytes.size()) + ',' + HexBytes(frame.bytes);
     line += std::string(",") + CheckName(frame.check) + ',' + VerdictName(frame.verdict);
-    AppendExtra(line, extraValues);
+    AppendExtra(line, extraValues, LineErrors(frame.marks));
     return line;
+}
+
+std::string LineErrors(const std::vector<linedata::CMark>& marks)
+{
+    std::string text;
+    for (const linedata::CMark& mark : marks) {
+        if (!text.empty()) text += ';';
+        text += std::to_string(mark.offset);
+        text += mark.kind == linedata::EMarkKind::kBreak ? ":break" : ":error";
+    }
+    return text;
 }
 
 std::string IsoTime(std::int64_t wallNs, int utcOffsetSeconds)

@@ -1,10 +1,11 @@
 #pragma once
 // The kept frames as CSV (RFC 4180: comma-separated, CRLF line ends, a field with a comma, a
-// quote or a line break quoted). Callers may add columns after the fixed ones.
+// quote or a line break quoted). Callers may add columns after the fixed ones; line_errors,
+// the frame's marked bytes by offset, comes last.
 //
-//   index,time,delta_ms,direction,length,bytes,check,verdict
-//   1,2026-12-22T10:28:20.123+01:00,,TX,8,01 03 00 00 00 01 84 0A,modbus_rtu,ok
-//   2,2026-12-22T10:28:20.135+01:00,12.34,RX,7,01 03 02 00 2A 38 4F,modbus_rtu,bad
+//   index,time,delta_ms,direction,length,bytes,check,verdict,line_errors
+//   1,2026-12-22T10:28:20.123+01:00,,TX,8,01 03 00 00 00 01 84 0A,modbus_rtu,ok,
+//   2,2026-12-22T10:28:20.135+01:00,12.34,RX,7,01 03 02 00 2A 38 4F,modbus_rtu,bad,3:error;6:break
 #include "linelog/Frame.h"
 
 #include <cstdint>
@@ -36,6 +37,9 @@ std::string IsoTime(std::int64_t wallNs, int utcOffsetSeconds);
 // From the start of `previous` to the start of `frame` in ms with two decimals ("12.34"),
 // rounded to the nearest 10 us; empty without a previous frame.
 std::string DeltaMs(const CFrame& frame, const CFrame* previous);
+
+// The marks as the line_errors column gives them: "3:error;17:break", empty for none.
+std::string LineErrors(const std::vector<linedata::CMark>& marks);
 
 // The bytes as uppercase hex pairs separated by spaces.
 std::string HexBytes(const std::vector<std::uint8_t>& bytes);

@@ -21,6 +21,9 @@ struct CFrame {
     linedata::CStamp first;  // received: the read that brought the first byte; sent: the driver took it
     linedata::CStamp last;   // received: the read that brought the last byte; sent: the output drained
     std::vector<std::uint8_t> bytes;
+    // Received: the bytes that came with a line error or stand for a break, offsets into bytes.
+    // The check is made over the bytes as they are; a frame with marks is shown as a line error.
+    std::vector<linedata::CMark> marks{};
     bool cut = false;  // closed at the size bound, not by a silence or a terminator
     ECheck check = ECheck::kNone;
     EVerdict verdict = EVerdict::kNone;

@@ -25,11 +25,19 @@ void CLineLog::Add(const linedata::CChunk& chunk)
 void CLineLog::AddReceived(const linedata::CChunk& chunk)
 {
     Flush(chunk.first.monoNs);
-    for (const std::uint8_t byte : chunk.bytes) {
+    auto mark = chunk.marks.begin();
+    for (std::size_t i = 0; i < chunk.bytes.size(); ++i) {
+        const std::uint8_t byte = chunk.bytes[i];
         if (!m_open) Start(linedata::EDirection::kReceived, chunk.first);
+        bool isBreak = false;
+        if (mark != chunk.marks.end() && mark->offset == i) {
+            m_open->marks.push_back({std::uint32_t(m_open->bytes.size()), mark->kind});
+            isBreak = mark->kind == linedata::EMarkKind::kBreak;
+            ++mark;
+        }
         m_open->bytes.push_back(byte);
         m_open->last = chunk.last;
-        if (m_rules.terminator == byte) {
+        if (isBreak || m_rules.terminator == byte) {
             Close(false);
         } else if (m_open->bytes.size() >= m_rules.maxBytes) {
             Close(true);
@@ -56,6 +64,7 @@ void CLineLog::Close(bool cut)
     Check(*m_open);
     // Grown byte by byte, a frame may hold up to twice its bytes: the bound would not hold.
     m_open->bytes.shrink_to_fit();
+    m_open->marks.shrink_to_fit();
     m_nKeptBytes += m_open->bytes.size();
     m_frames.push_back(std::move(*m_open));
     m_open.reset();

@@ -1,7 +1,8 @@
 #pragma once
 // The line log: stamped reads and writes made into frames. A sent chunk is one frame; received
 // bytes make a frame until the line is silent longer than the gap, the frame reaches maxBytes
-// (then it is marked cut) or, when one is set, the terminator byte arrives (it ends the frame).
+// (then it is marked cut), a break comes (its 00 byte ends the frame) or, when one is set, the
+// terminator byte arrives (it ends the frame). The chunks' marks go with their bytes.
 // Each frame is checked as it closes. Single-threaded: the caller feeds it in time order.
 //
 //   gap 4 ms: read "01 03" at 0 ms, read "02 00" at 3 ms, read "05" at 8 ms

@@ -39,7 +39,7 @@ std::unique_ptr<CLineReader> CLineReader::Start(int fd, const CLineConfig& line,
 
 CLineReader::CLineReader(int fd, const CLineConfig& line, CLineWake* wake, CLineForward* forward)
     : m_nFd(fd), m_line(line), m_pLineWake(wake), m_pForward(forward), m_nWakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-      m_nPollFd(epoll_create1(EPOLL_CLOEXEC))
+      m_nPollFd(epoll_create1(EPOLL_CLOEXEC)), m_bUnmark((line.m_termios.c_iflag & PARMRK) != 0)
 {
 }
 
@@ -169,12 +169,30 @@ std::optional<unsigned> CLineReader::ReadAndKeep(unsigned char* buffer)
     // Less than asked for is all the driver had.
     if (*got < kReadBytes) m_bEdgeTaken = false;
     if (*got == 0) return got;
-    const std::size_t forRead = std::min<std::size_t>(*got, kQueueBytes - m_nQueued);
+    linedata::CChunk chunk{linedata::EDirection::kReceived, stamp, stamp, {}, {}};
+    if (!m_bUnmark) {
+        chunk.bytes.assign(buffer, buffer + *got);
+        return Keep(std::move(chunk));
+    }
+    chunk.bytes.reserve(*got);
+    m_unmarker.Feed(buffer, *got, chunk.bytes, chunk.marks);
+    // What goes on is the bytes that came, never the driver's marking of them.
+    std::copy(chunk.bytes.begin(), chunk.bytes.end(), buffer);
+    return Keep(std::move(chunk));
+}
+
+// The caller holds the lock. Returns the count of the bytes kept.
+unsigned CLineReader::Keep(linedata::CChunk&& chunk)
+{
+    // A read that held only the start of a marking brought no byte yet.
+    const std::size_t size = chunk.bytes.size();
+    if (size == 0) return 0;
+    const std::size_t forRead = std::min<std::size_t>(size, kQueueBytes - m_nQueued);
     m_nQueued += forRead;
-    m_nDroppedForRead += *got - forRead;
-    m_nUntaken += *got + kChunkCost;
-    m_kept.push_back({{linedata::EDirection::kReceived, stamp, stamp, {buffer, buffer + *got}}, 0, forRead});
-    return got;
+    m_nDroppedForRead += size - forRead;
+    m_nUntaken += size + chunk.marks.size() * sizeof(linedata::CMark) + kChunkCost;
+    m_kept.push_back({std::move(chunk), 0, forRead});
+    return unsigned(size);
 }
 
 unsigned CLineReader::Read(void* buffer, unsigned count)

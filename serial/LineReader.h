@@ -11,6 +11,7 @@
 // The port object uses it from one thread; the chunks, the two offsets and the hang-up flag are
 // the only state shared with the reader thread, all behind one lock.
 #include "linedata/Chunk.h"
+#include "linedata/Unmark.h"
 #include "serial/LineForward.h"
 #include "serial/LineSettings.h"
 #include "serial/LineWake.h"
@@ -81,6 +82,7 @@ private:
     short Wait(short events);
     void ReadArrived();
     std::optional<unsigned> ReadAndKeep(unsigned char* buffer);
+    unsigned Keep(linedata::CChunk&& chunk);
     void Forget();
     void Wake();
 
@@ -94,6 +96,9 @@ private:
     // and whether an edge was taken with bytes perhaps left in the driver.
     short m_nArmed = -1;
     bool m_bEdgeTaken = false;
+    // The thread's alone: what the driver marks is undone before anything keeps the bytes.
+    const bool m_bUnmark;
+    linedata::CUnmarker m_unmarker;
     mutable std::mutex m_mutex;
     std::deque<Kept> m_kept;
     std::size_t m_nReadAt = 0;  // the first chunk that may hold bytes for Read

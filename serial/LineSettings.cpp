@@ -1,6 +1,7 @@
 #include "serial/LineSettings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <iterator>
 
@@ -62,12 +63,17 @@ std::optional<tcflag_t> StopBitsFlag(int stopBits, int dataBits)
     return std::nullopt;
 }
 
-// Raw bytes: nothing translated, dropped or replaced. Parity is generated but not checked
-// (INPCK off), so a byte with a parity error arrives as it came instead of as 0.
+std::atomic<bool> g_bMarkErrors{true};
+
+// Raw bytes: nothing translated, dropped or replaced. With the marking, parity is checked and
+// the driver marks each byte that came with a parity or framing error, and each break, in the
+// byte stream (PARMRK, doubling a real FF), for the reader to undo; nothing is dropped or turned
+// into a signal. Without it a byte with an error arrives as it came, unmarked.
 void MakeRaw(termios& t)
 {
     cfmakeraw(&t);
-    t.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK | IGNPAR | PARMRK | IUCLC);
+    t.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK | IGNPAR | PARMRK | IGNBRK | BRKINT | IUCLC);
+    if (g_bMarkErrors) t.c_iflag |= INPCK | PARMRK;
     t.c_cflag &= ~(CRTSCTS | CMSPAR | CSTOPB | PARODD);
     t.c_cflag |= CLOCAL | CREAD;
 }
@@ -128,6 +134,11 @@ std::optional<CLineConfig> MapLineSettings(const CPortSettings& settings, const 
     SetSoftwareFlow(config.m_termios, settings.m_bXonXoff);
     SetModemRules(config, settings);
     return config;
+}
+
+void SetErrorMarking(bool on)
+{
+    g_bMarkErrors = on;
 }
 
 bool LineSettingsTook(const CLineConfig& wanted, const termios& applied, unsigned appliedRate)

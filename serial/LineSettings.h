@@ -64,6 +64,10 @@ struct CLineConfig {
 // less, a parity or stop-bits index outside 0-2, 1.5 stop bits with 6-8 data bits or 2 with 5.
 std::optional<CLineConfig> MapLineSettings(const CPortSettings& settings, const termios& current);
 
+// Whether the ports mapped from now on have the driver mark the bytes that came with a line
+// error and the breaks (on from the start). Off only to measure what the marking costs.
+void SetErrorMarking(bool on);
+
 // Whether the device took the frame (data bits, parity, stop bits) and the rate of `wanted`:
 // `applied` is the record read back, `appliedRate` the rate read back. Drivers round a rate to
 // their divisor, so a rate within 3 % counts as taken; one clamped or replaced does not.

@@ -83,6 +83,7 @@ void CSerialPort::Release()
         m_reader.reset();
     }
     m_tuner.Release(!bGone);
+    m_countsAtOpen.reset();
     if (m_foundLine && !bGone) serial::RestoreLine(m_nFd, *m_foundLine);
     m_foundLine.reset();
     serial::CloseExclusiveTerminal(m_nFd);
@@ -103,6 +104,7 @@ int CSerialPort::Open()
     m_foundLine = serial::SaveLine(m_nFd);
     m_tuner.Take(m_nFd, path);
     const bool configured = Configure();
+    m_countsAtOpen = serial::ReadLineCounts(m_nFd);
     // After the purge, so the reader's queue starts as empty as the driver's.
     m_reader = serial::CLineReader::Start(m_nFd, m_lineConfig, &m_lineWake, m_pForward);
     if (!m_reader) {
@@ -174,6 +176,14 @@ void CSerialPort::TakeLine(const std::function<void(const linedata::CChunk&)>& t
     if (m_reader) m_reader->TakeChunks(received);
     for (; sent < m_sent.size(); ++sent) take(m_sent[sent]);
     m_sent.clear();
+}
+
+std::optional<serial::CLineCounts> CSerialPort::LineCounts() const
+{
+    if (m_nFd < 0 || !m_countsAtOpen) return std::nullopt;
+    const std::optional<serial::CLineCounts> now = serial::ReadLineCounts(m_nFd);
+    if (!now) return std::nullopt;
+    return serial::CountsSince(*now, *m_countsAtOpen);
 }
 
 bool CSerialPort::HasHungUp() const

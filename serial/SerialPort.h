@@ -15,6 +15,7 @@
 #include "serial/CustomBaud.h"
 #include "serial/DeviceTuner.h"
 #include "serial/ExclusiveTerminal.h"
+#include "serial/LineCounts.h"
 #include "serial/LineSettings.h"
 #include "serial/LineWake.h"
 #include "serial/SettingsProbe.h"
@@ -97,6 +98,10 @@ public:
     // as it is read (the tap); null for none. `forward` outlives this object's open ports.
     void SetForward(serial::CLineForward* forward) { m_pForward = forward; }
 
+    // The driver's counts of line faults since the port opened; none without a port or where
+    // the driver keeps none.
+    std::optional<serial::CLineCounts> LineCounts() const;
+
     // Gives the device up, as when its adapter was pulled: the port is as after an open that
     // failed, until the next Open.
     void Close();
@@ -126,4 +131,5 @@ private:
     std::vector<linedata::CChunk> m_sent;           // writes the log has not taken
     std::uint64_t m_nDroppedBefore = 0;             // dropped for Read by ended readers
     serial::CDeviceTuner m_tuner;
+    std::optional<serial::CLineCounts> m_countsAtOpen;
 };

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -105,6 +106,29 @@ Bytes ShownBytes(const CListCtrl& list)
             bytes.push_back(static_cast<unsigned char>(nByte));
     }
     return bytes;
+}
+
+std::string SavedFile(std::uint32_t nAddress, const Bytes& bytes)
+{
+    std::string file;
+    for (std::size_t nRow = 0; nRow < bytes.size() / 16; ++nRow, nAddress += 16) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%08X ", nAddress);
+        file += text;
+        const unsigned char* pRow = bytes.data() + 16 * nRow;
+        for (int i = 0; i < 16; ++i) {
+            std::snprintf(text, sizeof text, " %02X", pRow[i]);
+            file += text;
+        }
+        file += "  ";
+        for (int i = 0; i < 16; ++i) {
+            if (pRow[i] == '\n')
+                file += '\r';
+            file += pRow[i] == 0 ? '.' : char(pRow[i]);
+        }
+        file += "\r\n";
+    }
+    return file;
 }
 
 void Click(const CDialog& dlg, int id)

@@ -2,8 +2,10 @@
 // What a window test needs: a private configuration directory whose PORTS section maps COM1 to
 // a pty (the master is the peer) and COM2 to COM16 to paths that do not exist, and the main
 // window started in it with its port settings sheet answered.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QApplication>
@@ -85,6 +87,10 @@ QTimer* FindWindowTimer(const QWidget& window, Qt::TimerType type);
 
 // The bytes the receive view shows, read back from the hex column of every row.
 Bytes ShownBytes(const CListCtrl& list);
+
+// The saved file for whole rows of 16 bytes from `nAddress` on, written out independently of
+// the view's code.
+std::string SavedFile(std::uint32_t nAddress, const Bytes& bytes);
 
 // Clicks the button of that id, as the user would.
 void Click(const CDialog& dlg, int id);

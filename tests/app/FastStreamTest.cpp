@@ -72,31 +72,6 @@ private:
     std::thread m_thread;
 };
 
-// The saved file for rows of 16 bytes from `nAddress` on, written out here independently of
-// the view's code.
-std::string SavedFile(std::uint32_t nAddress, const Bytes& bytes)
-{
-    std::string file;
-    for (std::size_t nRow = 0; nRow < bytes.size() / 16; ++nRow, nAddress += 16) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%08X ", nAddress);
-        file += text;
-        const unsigned char* pRow = bytes.data() + 16 * nRow;
-        for (int i = 0; i < 16; ++i) {
-            std::snprintf(text, sizeof text, " %02X", pRow[i]);
-            file += text;
-        }
-        file += "  ";
-        for (int i = 0; i < 16; ++i) {
-            if (pRow[i] == '\n')
-                file += '\r';
-            file += pRow[i] == 0 ? '.' : char(pRow[i]);
-        }
-        file += "\r\n";
-    }
-    return file;
-}
-
 // Lets the window's own event loop run, as the modal loop would, until `done` or the time;
 // `sample` runs every 10 ms meanwhile.
 void RunUntil(const std::function<bool()>& done, int nTimeoutMs,

@@ -171,7 +171,7 @@ private slots:
         const QStringList lines = QString::fromUtf8(FileBytes(path)).split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 6);  // the header, four frames, and nothing after the last CRLF
         QCOMPARE(lines[0], QStringLiteral("index,time,delta_ms,direction,length,bytes,check,verdict,"
-                                          "pair,response_ms,decoded"));
+                                          "pair,response_ms,decoded,line_errors"));
         const QStringList tails = {"TX,8," + kRequestHex + ",modbus_rtu,ok", "RX,9," + kReplyHex + ",modbus_rtu,ok",
                                    "TX,8," + kRequestHex + ",modbus_rtu,ok",
                                    "RX,9," + kSpoiltReplyHex + ",modbus_rtu,bad"};

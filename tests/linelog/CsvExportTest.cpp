@@ -36,15 +36,23 @@ const std::deque<CFrame> kFrames{
     MakeFrame(9, EDirection::kReceived, 5'112'345'000, kWallNs + 112'345'000, {}, ECheck::kNone, EVerdict::kNone),
 };
 
+CFrame Marked(CFrame frame, std::vector<linedata::CMark> marks)
+{
+    frame.marks = std::move(marks);
+    return frame;
+}
+
 TEST(CsvExport, RowsHoldEachFieldExactly)
 {
-    const std::string text = CsvHeader() + CsvRow(kFrames[0], nullptr, 3600) +
-                             CsvRow(kFrames[1], &kFrames[0], 3600) + CsvRow(kFrames[2], &kFrames[1], 3600);
+    using linedata::EMarkKind;
+    const CFrame marked = Marked(kFrames[1], {{0, EMarkKind::kLineError}, {3, EMarkKind::kBreak}});
+    const std::string text = CsvHeader() + CsvRow(kFrames[0], nullptr, 3600) + CsvRow(marked, &kFrames[0], 3600) +
+                             CsvRow(kFrames[2], &kFrames[1], 3600);
     EXPECT_EQ(text,
-              "index,time,delta_ms,direction,length,bytes,check,verdict\r\n"
-              "7,2026-12-22T11:28:20.123+01:00,,TX,8,01 03 00 00 00 01 84 0A,modbus_rtu,ok\r\n"
-              "8,2026-12-22T11:28:20.135+01:00,12.34,RX,5,01 83 02 C0 F1,modbus_rtu,bad\r\n"
-              "9,2026-12-22T11:28:20.235+01:00,100.00,RX,0,,,\r\n");
+              "index,time,delta_ms,direction,length,bytes,check,verdict,line_errors\r\n"
+              "7,2026-12-22T11:28:20.123+01:00,,TX,8,01 03 00 00 00 01 84 0A,modbus_rtu,ok,\r\n"
+              "8,2026-12-22T11:28:20.135+01:00,12.34,RX,5,01 83 02 C0 F1,modbus_rtu,bad,0:error;3:break\r\n"
+              "9,2026-12-22T11:28:20.235+01:00,100.00,RX,0,,,,\r\n");
 }
 
 TEST(CsvExport, TimeCarriesTheLocalOffset)
@@ -90,13 +98,13 @@ TEST(CsvExport, ExtraColumnsFollowAndAreQuotedWhenNeeded)
                                return std::vector<std::string>{std::to_string(frame.index),
                                                                "read \"holding\", 1"};
                            }};
-    const std::deque<CFrame> frames{kFrames[0]};
+    const std::deque<CFrame> frames{Marked(kFrames[1], {{4, linedata::EMarkKind::kLineError}})};
     setenv("TZ", "UTC", 1);
     tzset();
     EXPECT_EQ(CsvText(frames, extra),
-              "index,time,delta_ms,direction,length,bytes,check,verdict,pair,decoded\r\n"
-              "7,2026-12-22T10:28:20.123+00:00,,TX,8,01 03 00 00 00 01 84 0A,modbus_rtu,ok,7,"
-              "\"read \"\"holding\"\", 1\"\r\n");
+              "index,time,delta_ms,direction,length,bytes,check,verdict,pair,decoded,line_errors\r\n"
+              "8,2026-12-22T10:28:20.135+00:00,,RX,5,01 83 02 C0 F1,modbus_rtu,bad,8,"
+              "\"read \"\"holding\"\", 1\",4:error\r\n");
 }
 
 }  // namespace

@@ -134,6 +134,24 @@ TEST_F(LineLogTest, TerminatorEndsAFrameOnlyWhenSet)
     }
 }
 
+// A mark goes with its byte into whichever frame holds it, at the byte's offset there; the 00
+// of a break is the last byte of its frame, within a read as at its end.
+TEST_F(LineLogTest, MarksFollowTheirBytesAndABreakEndsItsFrame)
+{
+    using linedata::CMark;
+    using linedata::EMarkKind;
+    CChunk first = Read(0, {0x01, 0x02, 0x00, 0x03});
+    first.marks = {{1, EMarkKind::kLineError}, {2, EMarkKind::kBreak}};
+    CChunk second = Read(kMs, {0x04, 0x05, 0x00});
+    second.marks = {{1, EMarkKind::kLineError}, {2, EMarkKind::kBreak}};
+    m_log.Add(first);
+    m_log.Add(second);
+    EXPECT_EQ(m_log.Open(), nullptr);
+    ASSERT_EQ(FrameBytes(), (std::vector<Bytes>{{0x01, 0x02, 0x00}, {0x03, 0x04, 0x05, 0x00}}));
+    EXPECT_EQ(m_log.Frames()[0].marks, (std::vector<CMark>{{1, EMarkKind::kLineError}, {2, EMarkKind::kBreak}}));
+    EXPECT_EQ(m_log.Frames()[1].marks, (std::vector<CMark>{{2, EMarkKind::kLineError}, {3, EMarkKind::kBreak}}));
+}
+
 TEST_F(LineLogTest, SentChunkIsOneFrameAndClosesTheOpenOne)
 {
     m_log.Add(Read(0, {0xAA}));

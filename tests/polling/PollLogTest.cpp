@@ -263,8 +263,8 @@ TEST_F(PollRun, ExportAppendsThePairingColumns)
     frames.push_back(logtest::MakeFrame(2, EDirection::kReceived, WithCrc({0x01, 0x83, 0x02}), 4, 4));
     const std::string text = linelog::CsvText(frames, ExportColumns(m_log));
     EXPECT_EQ(text.substr(0, text.find("\r\n")),
-              "index,time,delta_ms,direction,length,bytes,check,verdict,pair,response_ms,decoded");
-    EXPECT_NE(text.find(",ok,reply:1,3.000,从站1 功能03 读保持寄存器 异常02 非法数据地址\r\n"),
+              "index,time,delta_ms,direction,length,bytes,check,verdict,pair,response_ms,decoded,line_errors");
+    EXPECT_NE(text.find(",ok,reply:1,3.000,从站1 功能03 读保持寄存器 异常02 非法数据地址,\r\n"),
               std::string::npos)
         << text;
 }

@@ -44,11 +44,12 @@ TEST(LineSettings, DefaultsGiveRawBytesAt1200EightNoneOne)
     EXPECT_EQ(t.c_cflag & (CSIZE | PARENB | CSTOPB), tcflag_t{CS8});
     EXPECT_EQ(t.c_cflag & (CLOCAL | CREAD), tcflag_t{CLOCAL | CREAD});
     EXPECT_EQ(t.c_cflag & (CRTSCTS | CMSPAR), 0U);
-    // Nothing translated, dropped, replaced or given a meaning: CR, LF, NUL, 0xFF, XON/XOFF,
-    // bytes with parity errors and breaks all arrive as bytes.
-    EXPECT_EQ(t.c_iflag & (IGNBRK | BRKINT | IGNPAR | PARMRK | INPCK | ISTRIP | INLCR | IGNCR |
-                           ICRNL | IUCLC | IXON | IXANY | IXOFF),
+    // Nothing translated, dropped, replaced or given a meaning: CR, LF, NUL, 0xFF, XON/XOFF all
+    // arrive as bytes; bytes with parity or framing errors and breaks arrive marked, for the
+    // reader to undo, never dropped nor turned into a signal.
+    EXPECT_EQ(t.c_iflag & (IGNBRK | BRKINT | IGNPAR | ISTRIP | INLCR | IGNCR | ICRNL | IUCLC | IXON | IXANY | IXOFF),
               0U);
+    EXPECT_EQ(t.c_iflag & (INPCK | PARMRK), tcflag_t{INPCK | PARMRK});
     EXPECT_EQ(t.c_oflag & OPOST, 0U);
     EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ECHONL | ISIG | IEXTEN), 0U);
     EXPECT_EQ(t.c_cc[VSTART], 0x11);
