@@ -9,14 +9,33 @@
 //   --version --bogus          --> refused: unknown option '--bogus'
 //   -reverse                   --> refused: unknown option '-reverse'
 //   -v extra                   --> refused: takes no arguments ('extra')
+//   --tap 1 /dev/ttyUSB1 --csv a.csv  --> the tap without a window, COM1 to /dev/ttyUSB1
+//   --tap 1                    --> refused: --tap needs two ports
 #include <span>
 #include <string>
 #include <string_view>
 
-enum class ECommandAsk { kWindow, kHelp, kVersion };
+enum class ECommandAsk { kWindow, kHelp, kVersion, kTap };
+
+// The tap without a window: its two sides (a COM number or a device path each), the line
+// settings both take, and the files it records to (none when empty).
+struct CTapAsk {
+    std::string m_strA;
+    std::string m_strB;
+    int m_nBaudRate = 9600;
+    int m_nByteSize = 8;
+    int m_nParity = 0;    // serial::EParity
+    int m_nStopBits = 0;  // serial::EStopBits
+    int m_bXonXoff = 0;
+    int m_bRtsCts = 0;
+    int m_bDtrDsr = 0;
+    std::string m_strCsv;
+    std::string m_strPcap;
+};
 
 struct CCommandLine {
     ECommandAsk m_eAsk = ECommandAsk::kWindow;
+    CTapAsk m_tap;
     std::string m_strError;  // why the command line is refused; empty when it is understood
 };
 

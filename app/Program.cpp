@@ -11,6 +11,7 @@
 #include "app/CommandLine.h"
 #include "app/StopSignals.h"
 #include "app/TerminalApp.h"
+#include "app/tap/TapRun.h"
 #include "framework/CaretRest.h"
 #include "framework/QtTranslations.h"
 
@@ -43,6 +44,8 @@ std::optional<int> AnswerCommandLine(int argc, char** argv)
     case ECommandAsk::kVersion:
         std::printf("%s %s\n", kName, PARVOLIN_VERSION);
         return 0;
+    case ECommandAsk::kTap:
+        return RunTap(commandLine.m_tap);
     case ECommandAsk::kWindow:
         break;
     }

@@ -11,6 +11,11 @@ namespace linedata {
 
 enum class EDirection { kSent, kReceived };
 
+// Which way the bytes went through the two-port tap (A to B, B to A); kPort for the bytes of a
+// port of its own. On the tap, the master side's bytes are sent (its frames are the requests)
+// and the other side's received, whichever of A and B the master is.
+enum class EPath { kPort, kAtoB, kBtoA };
+
 // A moment on the line: CLOCK_MONOTONIC for intervals, CLOCK_REALTIME for the wall clock, both
 // in nanoseconds.
 struct CStamp {
@@ -35,6 +40,7 @@ struct CChunk {
     CStamp last;   // received: the same moment; sent: when the output had left the driver
     std::vector<std::uint8_t> bytes;  // exactly as they crossed the line
     std::vector<CMark> marks{};       // received: the marked bytes, by rising offset
+    EPath path = EPath::kPort;
 };
 
 }  // namespace linedata

@@ -64,6 +64,19 @@ std::string OffsetText(int utcOffsetSeconds)
 
 }  // namespace
 
+std::string DirectionToken(const CFrame& frame)
+{
+    switch (frame.path) {
+    case linedata::EPath::kAtoB:
+        return "AB";
+    case linedata::EPath::kBtoA:
+        return "BA";
+    case linedata::EPath::kPort:
+        break;
+    }
+    return frame.direction == linedata::EDirection::kSent ? "TX" : "RX";
+}
+
 std::string CsvHeader(const std::vector<std::string>& extraNames)
 {
     std::string line = kFixedColumns;
@@ -76,7 +89,7 @@ std::string CsvRow(const CFrame& frame, const CFrame* previous, int utcOffsetSec
 {
     std::string line = std::to_string(frame.index) + ',' + IsoTime(frame.first.wallNs, utcOffsetSeconds);
     line += ',' + DeltaMs(frame, previous);
-    line += frame.direction == linedata::EDirection::kSent ? ",TX," : ",RX,";
+    line += ',' + DirectionToken(frame) + ',';
     line += std::to_string(frame.bytes.size()) + ',' + HexBytes(frame.bytes);
     line += std::string(",") + CheckName(frame.check) + ',' + VerdictName(frame.verdict);
     AppendExtra(line, extraValues, LineErrors(frame.marks));

@@ -22,6 +22,9 @@ struct CCsvColumns {
     std::function<std::vector<std::string>(const CFrame&)> values;
 };
 
+// The direction column: TX and RX for a port's own frames, AB and BA for the tap's.
+std::string DirectionToken(const CFrame& frame);
+
 // The header line, CRLF included.
 std::string CsvHeader(const std::vector<std::string>& extraNames = {});
 

@@ -18,6 +18,7 @@ enum class EVerdict { kNone, kOk, kBad };
 struct CFrame {
     std::uint64_t index = 0;  // counts from 1 since the log was last cleared
     linedata::EDirection direction = linedata::EDirection::kReceived;
+    linedata::EPath path = linedata::EPath::kPort;
     linedata::CStamp first;  // received: the read that brought the first byte; sent: the driver took it
     linedata::CStamp last;   // received: the read that brought the last byte; sent: the output drained
     std::vector<std::uint8_t> bytes;

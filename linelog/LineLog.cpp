@@ -14,60 +14,83 @@ void CLineLog::SetRules(const CFrameRules& rules)
 void CLineLog::Add(const linedata::CChunk& chunk)
 {
     if (chunk.bytes.empty()) return;
-    if (chunk.direction == linedata::EDirection::kReceived) return AddReceived(chunk);
-    if (m_open) Close(false);
-    Start(linedata::EDirection::kSent, chunk.first);
-    m_open->bytes = chunk.bytes;
-    m_open->last = chunk.last;
-    Close(false);
+    if (chunk.direction == linedata::EDirection::kReceived || chunk.path != linedata::EPath::kPort)
+        return AddReceived(chunk);
+    std::optional<CFrame>& open = m_open[0];
+    if (open) Close(open, false);
+    Start(open, chunk);
+    open->bytes = chunk.bytes;
+    open->last = chunk.last;
+    Close(open, false);
 }
 
 void CLineLog::AddReceived(const linedata::CChunk& chunk)
 {
     Flush(chunk.first.monoNs);
+    std::optional<CFrame>& open = m_open[chunk.path == linedata::EPath::kBtoA ? 1 : 0];
     auto mark = chunk.marks.begin();
     for (std::size_t i = 0; i < chunk.bytes.size(); ++i) {
         const std::uint8_t byte = chunk.bytes[i];
-        if (!m_open) Start(linedata::EDirection::kReceived, chunk.first);
+        if (!open) Start(open, chunk);
         bool isBreak = false;
         if (mark != chunk.marks.end() && mark->offset == i) {
-            m_open->marks.push_back({std::uint32_t(m_open->bytes.size()), mark->kind});
+            open->marks.push_back({std::uint32_t(open->bytes.size()), mark->kind});
             isBreak = mark->kind == linedata::EMarkKind::kBreak;
             ++mark;
         }
-        m_open->bytes.push_back(byte);
-        m_open->last = chunk.last;
+        open->bytes.push_back(byte);
+        open->last = chunk.last;
         if (isBreak || m_rules.terminator == byte) {
-            Close(false);
-        } else if (m_open->bytes.size() >= m_rules.maxBytes) {
-            Close(true);
+            Close(open, false);
+        } else if (open->bytes.size() >= m_rules.maxBytes) {
+            Close(open, true);
         }
     }
 }
 
+const CFrame* CLineLog::Open() const
+{
+    const auto& [one, other] = m_open;
+    if (one && other) return one->first.monoNs <= other->first.monoNs ? &*one : &*other;
+    if (one) return &*one;
+    return other ? &*other : nullptr;
+}
+
 void CLineLog::Flush(std::int64_t nowMonoNs)
 {
-    if (m_open && nowMonoNs - m_open->last.monoNs > m_rules.gap.ns) Close(false);
+    // The way that began first closes first, so that a request is kept before its reply.
+    for (;;) {
+        std::optional<CFrame>* due = nullptr;
+        for (std::optional<CFrame>& open : m_open) {
+            if (open && nowMonoNs - open->last.monoNs > m_rules.gap.ns &&
+                (!due || open->first.monoNs < (*due)->first.monoNs))
+                due = &open;
+        }
+        if (!due) return;
+        Close(*due, false);
+    }
 }
 
-void CLineLog::Start(linedata::EDirection direction, const linedata::CStamp& first)
+void CLineLog::Start(std::optional<CFrame>& open, const linedata::CChunk& chunk)
 {
-    m_open.emplace();
-    m_open->index = m_nAdded + 1;
-    m_open->direction = direction;
-    m_open->first = first;
+    open.emplace();
+    open->index = m_nAdded + 1;
+    open->direction = chunk.direction;
+    open->path = chunk.path;
+    open->first = chunk.first;
 }
 
-void CLineLog::Close(bool cut)
+void CLineLog::Close(std::optional<CFrame>& open, bool cut)
 {
-    m_open->cut = cut;
-    Check(*m_open);
+    open->index = m_nAdded + 1;
+    open->cut = cut;
+    Check(*open);
     // Grown byte by byte, a frame may hold up to twice its bytes: the bound would not hold.
-    m_open->bytes.shrink_to_fit();
-    m_open->marks.shrink_to_fit();
-    m_nKeptBytes += m_open->bytes.size();
-    m_frames.push_back(std::move(*m_open));
-    m_open.reset();
+    open->bytes.shrink_to_fit();
+    open->marks.shrink_to_fit();
+    m_nKeptBytes += open->bytes.size();
+    m_frames.push_back(std::move(*open));
+    open.reset();
     ++m_nAdded;
     while (m_frames.size() > m_nKeep || (m_nKeptBytes > m_nKeepBytes && m_frames.size() > 1)) {
         m_nKeptBytes -= m_frames.front().bytes.size();
@@ -90,7 +113,7 @@ void CLineLog::Check(CFrame& frame)
 void CLineLog::Clear()
 {
     m_frames.clear();
-    m_open.reset();
+    for (std::optional<CFrame>& open : m_open) open.reset();
     m_nKeptBytes = 0;
     m_nDropped = 0;
     m_nAdded = 0;

@@ -7,6 +7,10 @@
 //
 //   gap 4 ms: read "01 03" at 0 ms, read "02 00" at 3 ms, read "05" at 8 ms
 //     --> frame "01 03 02 00" (closed by the silence from 3 ms to 8 ms), "05" still open
+//
+// The chunks of the two-port tap, both ways on one clock, are all reads: each way has a frame
+// of its own open, split by its own silences, and neither closes the other's. A frame takes its
+// number when it closes, so the frames stay numbered in the order they are kept.
 #include "linelog/Frame.h"
 #include "linelog/FrameGap.h"
 
@@ -47,7 +51,8 @@ public:
     void Flush(std::int64_t nowMonoNs);
 
     const std::deque<CFrame>& Frames() const { return m_frames; }
-    const CFrame* Open() const { return m_open ? &*m_open : nullptr; }
+    // The open frame that began first; none when none is open.
+    const CFrame* Open() const;
     // Frames dropped to keep the bounds, and frames closed, both since the last Clear.
     std::uint64_t Dropped() const { return m_nDropped; }
     std::uint64_t Added() const { return m_nAdded; }
@@ -57,8 +62,8 @@ public:
 
 private:
     void AddReceived(const linedata::CChunk& chunk);
-    void Start(linedata::EDirection direction, const linedata::CStamp& first);
-    void Close(bool cut);
+    void Start(std::optional<CFrame>& open, const linedata::CChunk& chunk);
+    void Close(std::optional<CFrame>& open, bool cut);
     void Check(CFrame& frame);
 
     std::size_t m_nKeep;
@@ -66,7 +71,8 @@ private:
     std::size_t m_nKeptBytes = 0;
     CFrameRules m_rules;
     std::deque<CFrame> m_frames;
-    std::optional<CFrame> m_open;
+    // The port's received frame, or the tap's A to B frame; the tap's B to A frame.
+    std::optional<CFrame> m_open[2];
     std::uint64_t m_nDropped = 0;
     std::uint64_t m_nAdded = 0;
     // Under Automatic, the protocol that held last: a frame that fits neither is judged by it,

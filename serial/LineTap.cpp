@@ -28,11 +28,11 @@ bool CLineTap::IsUp(ETapSide side) const
 
 std::optional<ETapSide> CLineTap::Open()
 {
-    m_a.Open();
-    m_b.Open();
+    const bool a = m_a.Open() == 1;
+    const bool b = m_b.Open() == 1;
     Connect();
-    if (!m_a.IsOpen()) return ETapSide::kA;
-    if (!m_b.IsOpen()) return ETapSide::kB;
+    if (!a) return ETapSide::kA;
+    if (!b) return ETapSide::kB;
     return std::nullopt;
 }
 

@@ -24,7 +24,8 @@ public:
     CLineTap(const CLineTap&) = delete;
     CLineTap& operator=(const CLineTap&) = delete;
 
-    // Opens both sides; the side that could not be opened, none when both are open.
+    // Opens both sides; the first that could not be opened or refused its settings, none when
+    // both are open and configured.
     std::optional<ETapSide> Open();
     // Closes the side that hung up, tries the one that is closed again, and forwards once both
     // are open. Called at the pace a lost port is looked for.

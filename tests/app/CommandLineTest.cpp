@@ -78,7 +78,16 @@ INSTANTIATE_TEST_SUITE_P(
         CCommandLineCase{"QtGeometry", {"-qwindowgeometry", "500x300"}, kNoDisplay, 1, "",
                          "unknown option '-qwindowgeometry'"},
         CCommandLineCase{"QtPlatform", {"-platform", "offscreen"}, kNoDisplay, 1, "",
-                         "unknown option '-platform'"}),
+                         "unknown option '-platform'"},
+        CCommandLineCase{"TapHelp", {"--tap", "1", "2", "--help"}, kNoDisplay, 0, "--tap A B", ""},
+        CCommandLineCase{"TapOnePort", {"--tap", "1"}, kNoDisplay, 1, "", "--tap needs two ports"},
+        CCommandLineCase{"TapBadBaud", {"--tap", "1", "2", "--baud", "fast"}, kNoDisplay, 1, "",
+                         "invalid value 'fast' for --baud"},
+        CCommandLineCase{"TapBadParity", {"--tap", "1", "2", "--parity", "mark"}, kNoDisplay, 1, "",
+                         "invalid value 'mark' for --parity"},
+        CCommandLineCase{"TapNoValue", {"--tap", "1", "2", "--csv"}, kNoDisplay, 1, "", "--csv needs a value"},
+        CCommandLineCase{"TapUnknown", {"--tap", "1", "2", "--bogus", "x"}, kNoDisplay, 1, "",
+                         "unknown option '--bogus'"}),
     [](const auto& info) { return std::string(info.param.m_szName); });
 
 }  // namespace

@@ -42,6 +42,25 @@ CFrame Marked(CFrame frame, std::vector<linedata::CMark> marks)
     return frame;
 }
 
+TEST(CsvExport, TheDirectionSaysTheTapsWayWhateverTheRole)
+{
+    struct CCase {
+        linedata::EPath path;
+        EDirection direction;
+        const char* token;
+    };
+    for (const CCase& c : {CCase{linedata::EPath::kPort, EDirection::kSent, "TX"},
+                           CCase{linedata::EPath::kPort, EDirection::kReceived, "RX"},
+                           CCase{linedata::EPath::kAtoB, EDirection::kSent, "AB"},
+                           CCase{linedata::EPath::kAtoB, EDirection::kReceived, "AB"},
+                           CCase{linedata::EPath::kBtoA, EDirection::kSent, "BA"}}) {
+        CFrame frame = MakeFrame(1, c.direction, 0, kWallNs, {0x05}, ECheck::kNone, EVerdict::kNone);
+        frame.path = c.path;
+        EXPECT_NE(CsvRow(frame, nullptr, 0).find(std::string(",") + c.token + ",1,05,"), std::string::npos)
+            << c.token;
+    }
+}
+
 TEST(CsvExport, RowsHoldEachFieldExactly)
 {
     using linedata::EMarkKind;

@@ -170,6 +170,34 @@ TEST_F(LineLogTest, SentChunkIsOneFrameAndClosesTheOpenOne)
     EXPECT_EQ(m_log.Open()->index, 3U);
 }
 
+// The tap's two ways on one clock: the master's bytes (A to B) interleaved with the reply's
+// (B to A), which begins before the request's silence has run out.
+TEST_F(LineLogTest, EachWayOfTheTapKeepsAFrameOfItsOwnOpen)
+{
+    const auto tap = [](linedata::EPath path, std::int64_t monoNs, Bytes bytes) {
+        const EDirection direction = path == linedata::EPath::kAtoB ? EDirection::kSent : EDirection::kReceived;
+        return CChunk{direction, At(monoNs), At(monoNs), std::move(bytes), {}, path};
+    };
+    m_log.Add(tap(linedata::EPath::kAtoB, 0, {0x01, 0x03}));
+    m_log.Add(tap(linedata::EPath::kAtoB, kMs, {0x00, 0x00}));
+    m_log.Add(tap(linedata::EPath::kBtoA, 2 * kMs, {0x01}));
+    m_log.Add(tap(linedata::EPath::kBtoA, 5 * kMs, {0x83, 0x02}));
+    // Both open: the reply's bytes neither closed the request nor joined it.
+    EXPECT_TRUE(m_log.Frames().empty());
+    ASSERT_NE(m_log.Open(), nullptr);
+    EXPECT_EQ(m_log.Open()->path, linedata::EPath::kAtoB);
+
+    m_log.Add(tap(linedata::EPath::kAtoB, 8 * kMs, {0x11}));  // closes the request, silent since 1 ms
+    m_log.Flush(20 * kMs);
+    ASSERT_EQ(FrameBytes(), (std::vector<Bytes>{{0x01, 0x03, 0x00, 0x00}, {0x01, 0x83, 0x02}, {0x11}}));
+    const std::deque<CFrame>& frames = m_log.Frames();
+    EXPECT_EQ(frames[0].direction, EDirection::kSent);
+    EXPECT_EQ(frames[1].direction, EDirection::kReceived);
+    EXPECT_EQ(frames[1].path, linedata::EPath::kBtoA);
+    for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i].index, i + 1);
+    EXPECT_EQ(m_log.Open(), nullptr);
+}
+
 TEST(LineLogBound, DropsTheOldestAndCountsThem)
 {
     CLineLog log(3);
