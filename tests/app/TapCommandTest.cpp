@@ -90,8 +90,8 @@ TEST_F(TapCommand, ForwardsAndRecordsUntilAStopSignal)
 
     const std::string csv = FileText(m_dir / "tap.csv");
     EXPECT_TRUE(csv.starts_with("index,time,delta_ms,direction,")) << csv;
-    EXPECT_NE(csv.find(",AB,8,01 03 00 00 00 01 84 0A,modbus_rtu,ok\r\n"), std::string::npos) << csv;
-    EXPECT_NE(csv.find(",BA,7,01 03 02 00 2A 39 9B,modbus_rtu,ok\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",AB,8,01 03 00 00 00 01 84 0A,modbus_rtu,ok,\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",BA,7,01 03 02 00 2A 39 9B,modbus_rtu,ok,\r\n"), std::string::npos) << csv;
     // The capture's header, and a record for each frame ending with the frame's bytes.
     const std::string pcap = FileText(m_dir / "tap.pcap");
     ASSERT_GE(pcap.size(), 24U);

@@ -49,13 +49,13 @@ TEST(TapPoll, RequestsGoFromTheMasterSideAndEachReplyIsPaired)
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const bool bRequest = i % 2 == 0;
         EXPECT_EQ(frames[i].bytes, bRequest ? request : reply) << i;
-        EXPECT_EQ(frames[i].direction, bRequest ? linedata::Direction::Sent : linedata::Direction::Received);
-        EXPECT_EQ(frames[i].path, bRequest ? linedata::Path::AtoB : linedata::Path::BtoA);
-        const polling::Pair pair = feed.Feed().Poll().PairOf(frames[i].index);
-        EXPECT_EQ(pair.mark, bRequest ? polling::PairMark::Answered : polling::PairMark::Reply) << i;
+        EXPECT_EQ(frames[i].direction, bRequest ? linedata::EDirection::kSent : linedata::EDirection::kReceived);
+        EXPECT_EQ(frames[i].path, bRequest ? linedata::EPath::kAtoB : linedata::EPath::kBtoA);
+        const polling::CPair pair = feed.Feed().Poll().PairOf(frames[i].index);
+        EXPECT_EQ(pair.mark, bRequest ? polling::EPairMark::kAnswered : polling::EPairMark::kReply) << i;
         EXPECT_EQ(pair.partner, bRequest ? frames[i].index + 1 : frames[i].index - 1);
     }
-    const polling::PollStats stats = feed.Feed().Poll().Stats();
+    const polling::CPollStats stats = feed.Feed().Poll().Stats();
     ASSERT_EQ(stats.slaves.size(), 1U);
     EXPECT_EQ(stats.slaves[0].slave, 1);
     EXPECT_EQ(stats.slaves[0].requests, std::uint64_t(kPolls));
