@@ -175,4 +175,9 @@ bool WriteBounded(int fd, const void* buffer, unsigned count, const CLineConfig&
     return ok;
 }
 
+bool SendLineBreak(int fd)
+{
+    return tcsendbreak(fd, 0) == 0;
+}
+
 }  // namespace serial

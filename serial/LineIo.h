@@ -35,4 +35,8 @@ struct WriteMoments {
 // Has finished with `buffer` when it returns. `moments` is set on success.
 bool WriteBounded(int fd, const void* buffer, unsigned count, const CLineConfig& line, WriteMoments& moments);
 
+// Sends a break (the line held at space for a quarter to half a second); false where the
+// driver cannot.
+bool SendLineBreak(int fd);
+
 }  // namespace serial

@@ -150,13 +150,14 @@ short CLineReader::Wait(short events)
 void CLineReader::ReadArrived()
 {
     unsigned char buffer[kReadBytes];
-    const std::optional<unsigned> got = ReadAndKeep(buffer);
-    if (m_pForward && got && *got > 0) m_pForward->Forward(buffer, *got);
+    std::vector<std::uint32_t> breaks;
+    const std::optional<unsigned> got = ReadAndKeep(buffer, breaks);
+    if (m_pForward && got && *got > 0) m_pForward->Forward(buffer, *got, breaks);
 }
 
 // Reads and keeps what the driver has, under the lock, so that the bytes are always counted as
 // waiting in one place or the other.
-std::optional<unsigned> CLineReader::ReadAndKeep(unsigned char* buffer)
+std::optional<unsigned> CLineReader::ReadAndKeep(unsigned char* buffer, std::vector<std::uint32_t>& breaks)
 {
     // The moment the wait saw the bytes, before the lock and the read can delay it.
     const linedata::CStamp stamp = StampNow();
@@ -178,6 +179,9 @@ std::optional<unsigned> CLineReader::ReadAndKeep(unsigned char* buffer)
     m_unmarker.Feed(buffer, *got, chunk.bytes, chunk.marks);
     // What goes on is the bytes that came, never the driver's marking of them.
     std::copy(chunk.bytes.begin(), chunk.bytes.end(), buffer);
+    for (const linedata::CMark& mark : chunk.marks) {
+        if (mark.kind == linedata::EMarkKind::kBreak) breaks.push_back(mark.offset);
+    }
     return Keep(std::move(chunk));
 }
 

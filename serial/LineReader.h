@@ -25,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace serial {
 
@@ -81,7 +82,7 @@ private:
     bool IsHeld() const;
     short Wait(short events);
     void ReadArrived();
-    std::optional<unsigned> ReadAndKeep(unsigned char* buffer);
+    std::optional<unsigned> ReadAndKeep(unsigned char* buffer, std::vector<std::uint32_t>& breaks);
     unsigned Keep(linedata::CChunk&& chunk);
     void Forget();
     void Wake();

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -138,6 +139,36 @@ TEST_F(LineTapTest, ASideThatStopsReadingFillsTheQueueAndTheRestIsCountedLost)
     EXPECT_EQ(got, Bytes(sent.begin(), sent.begin() + std::ptrdiff_t(kept)));
     EXPECT_TRUE(WaitUntil([&] { return ab.Queued() == 0; }));
     EXPECT_EQ(ab.Forwarded(), kept);
+}
+
+// A break read on one side goes as a break on the other, at its place among the bytes, in
+// place of the 00 byte that stands for it; where the side cannot send one, it is counted lost.
+TEST(LineForwardBreak, GoesAtItsPlaceOrIsCountedLost)
+{
+    for (const bool bCanSend : {true, false}) {
+        CPtyPair pty;
+        ASSERT_TRUE(pty.IsValid());
+        std::mutex mutex;
+        std::vector<int> seen;  // what the peer got, -1 for a break
+        const auto takeBytes = [&] {
+            for (const unsigned char byte : pty.PeerReceive(64, 50ms)) seen.push_back(byte);
+        };
+        serial::CLineForward forward([&](int) {
+            const std::lock_guard lock(mutex);
+            takeBytes();
+            if (bCanSend) seen.push_back(-1);
+            return bCanSend;
+        });
+        forward.Attach(pty.Slave());
+        const Bytes bytes{0x11, 0x22, 0x00, 0x33, 0x44};
+        forward.Forward(bytes.data(), bytes.size(), {2});
+        ASSERT_TRUE(WaitUntil([&] { return forward.Forwarded() == 4; }));
+        const std::lock_guard lock(mutex);
+        takeBytes();
+        forward.Attach(-1);
+        EXPECT_EQ(seen, bCanSend ? (std::vector<int>{0x11, 0x22, -1, 0x33, 0x44}) : (std::vector<int>{0x11, 0x22, 0x33, 0x44}));
+        EXPECT_EQ(forward.Lost(), bCanSend ? 0U : 1U);
+    }
 }
 
 }  // namespace
