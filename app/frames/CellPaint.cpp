@@ -7,6 +7,8 @@
 namespace {
 
 constexpr int kTextMargin = 3;  // pixels between a cell's edge and its text, as the style keeps
+constexpr int kCharsPerByte = 3;
+const QColor kMarkedByte(0xFF, 0xD0, 0x40);
 
 // The width a cell's text has in a cell drawn at `rect`.
 qreal CellTextRoom(const QRect& rect)
@@ -17,7 +19,7 @@ qreal CellTextRoom(const QRect& rect)
 }  // namespace
 
 void PaintCellText(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index,
-                   const CCellText& text, qreal fLineHeight)
+                   const CCellText& text, qreal fLineHeight, const CMarkedBytes& marked)
 {
     const bool selected = option.state & QStyle::State_Selected;
     const QVariant background = index.data(Qt::BackgroundRole);
@@ -30,6 +32,11 @@ void PaintCellText(QPainter* pPainter, const QStyleOptionViewItem& option, const
                       : foreground.isValid() ? foreground.value<QBrush>().color()
                                              : option.palette.text().color());
     const QRect area = option.rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
+    for (const int offset : marked.offsets) {
+        const QRectF byte(area.left() + offset * kCharsPerByte * marked.fCharAdvance, area.top(),
+                          (kCharsPerByte - 1) * marked.fCharAdvance, area.height());
+        pPainter->fillRect(byte.intersected(area), kMarkedByte);
+    }
     const bool right = index.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight;
     const QPointF at(right ? area.right() + 1 - text.m_fWidth : area.left(),
                      area.top() + std::floor((area.height() - fLineHeight) / 2));

@@ -27,10 +27,17 @@ bool IsCut(const CKeptCell& cell, const QRect& rect);
 // fits and "…".
 const CCellText& ShownText(CKeptCell& cell, const CCellFont& font, const QRect& rect);
 
+// Bytes of a left-aligned hex text ("01 02 03", three characters a byte) to draw on a
+// background of their own: their offsets, and the advance of one character.
+struct CMarkedBytes {
+    QList<int> offsets;
+    qreal fCharAdvance = 0;
+};
+
 // Draws `text` in the cell: the background and text colour the model gives, or the selection's;
 // aligned as the model asks, left when it does not say, and centred on the line's height.
 void PaintCellText(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index,
-                   const CCellText& text, qreal fLineHeight);
+                   const CCellText& text, qreal fLineHeight, const CMarkedBytes& marked = {});
 
 // The glyphs of the font a view draws its cells in, made again when the view's font changes.
 class CCellFontOf {

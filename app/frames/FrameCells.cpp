@@ -27,7 +27,10 @@ std::string VerdictText(const linelog::CFrame& frame, bool open)
     if (open)
         return "接收中";
     std::string text;
-    if (frame.verdict == linelog::EVerdict::kOk)
+    // Bytes that came with a line error make any check on them meaningless.
+    if (!frame.marks.empty())
+        text = kLineErrorVerdict;
+    else if (frame.verdict == linelog::EVerdict::kOk)
         text = "正确";
     else if (frame.verdict == linelog::EVerdict::kBad)
         text = linelog::CarriesCheckValue(frame) ? "错误 应为 " + ExpectedText(frame) : "错误 格式不符";
@@ -64,6 +67,18 @@ std::string ExpectedText(const linelog::CFrame& frame)
         std::snprintf(text, sizeof text, "%02X", frame.expected & 0xFFu);
     else
         std::snprintf(text, sizeof text, "%02X %02X", frame.expected >> 8, frame.expected & 0xFFu);
+    return text;
+}
+
+std::string MarksText(const linelog::CFrame& frame)
+{
+    std::string text;
+    for (const linedata::CMark& mark : frame.marks) {
+        if (!text.empty())
+            text += '\n';
+        text += "偏移 " + std::to_string(mark.offset) + "："
+                + (mark.kind == linedata::EMarkKind::kBreak ? kBreakMark : kLineErrorVerdict);
+    }
     return text;
 }
 

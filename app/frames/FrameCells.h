@@ -5,6 +5,7 @@
 //   7, 10:28:20.123, 12.34 (ms after the frame before), 收, 7, 01 03 02 00 2A 38 4F,
 //   MODBUS RTU, 错误 应为 39 9B       (a wrong CRC, with the one the bytes should carry)
 //   8, ..., 收, 2, 01 03, MODBUS RTU, 错误 格式不符   (too short to carry one)
+//   9, ..., 收, 3, 01 83 02, MODBUS RTU, 线路错误     (a byte came with a line error)
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -47,12 +48,19 @@ inline constexpr std::size_t kShownBytes = 48;
 
 inline constexpr const char* kSent = "发";
 inline constexpr const char* kReceived = "收";
+// The verdict of a frame with bytes that came with a parity or framing error or a break, and
+// the kinds of its marked bytes.
+inline constexpr const char* kLineErrorVerdict = "线路错误";
+inline constexpr const char* kBreakMark = "中断";
 
 // The text of `column` for `frame`. `previous` is the frame shown before it, or nullptr for
 // the first row (no interval then). `open` marks the received frame still growing, whose check
 // is not known yet.
 std::string FrameCell(const linelog::CFrame& frame, const linelog::CFrame* previous, Column column,
                       bool open = false);
+
+// The frame's marked bytes, one a line, by offset: "偏移 3：线路错误", "偏移 17：中断".
+std::string MarksText(const linelog::CFrame& frame);
 
 // The wall-clock time of a frame's first byte, local, to the millisecond: "10:28:20.123".
 std::string LocalTimeText(std::int64_t wallNs);

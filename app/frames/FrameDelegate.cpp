@@ -51,7 +51,14 @@ void CFrameDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& optio
 {
     CKeptCell& cell = Cell(index, option.font);
     const CCellText& text = ShownText(cell, m_cellFont.Font(), option.rect);
-    PaintCellText(pPainter, option, index, text, m_cellFont.Font().LineHeight());
+    CMarkedBytes marked;
+    const QVariant offsets = index.data(CFrameModel::kMarkedBytesRole);
+    if (offsets.isValid()) {
+        marked.offsets = offsets.value<QList<int>>();
+        if (!marked.offsets.isEmpty())
+            marked.fCharAdvance = m_cellFont.Font().LayoutText(QStringLiteral("0")).m_fWidth;
+    }
+    PaintCellText(pPainter, option, index, text, m_cellFont.Font().LineHeight(), marked);
 }
 
 bool CFrameDelegate::helpEvent(QHelpEvent* pEvent, QAbstractItemView* pView,
@@ -62,6 +69,9 @@ bool CFrameDelegate::helpEvent(QHelpEvent* pEvent, QAbstractItemView* pView,
     const CKeptCell& cell = Cell(index, option.font);
     if (!IsCut(cell, option.rect))
         return QStyledItemDelegate::helpEvent(pEvent, pView, option, index);
-    QToolTip::showText(pEvent->globalPos(), cell.text, pView->viewport(), option.rect);
+    // A cut text shows whole, with what the model says of the cell below it.
+    const QString said = index.data(Qt::ToolTipRole).toString();
+    QToolTip::showText(pEvent->globalPos(), said.isEmpty() ? cell.text : cell.text + '\n' + said,
+                       pView->viewport(), option.rect);
     return true;
 }

@@ -12,9 +12,25 @@
 
 namespace {
 
-// A wrong check stands out at a glance: the whole row on red, its verdict in dark red.
+// A wrong check or a line error stands out at a glance: the whole row on red, its verdict in
+// dark red.
 const QColor kBadBackground(0xFF, 0xC8, 0xC8);
 const QColor kBadText(0xB0, 0x00, 0x00);
+
+bool LooksBad(const linelog::CFrame& frame)
+{
+    return frame.verdict == linelog::EVerdict::kBad || !frame.marks.empty();
+}
+
+QList<int> ShownMarks(const linelog::CFrame& frame)
+{
+    QList<int> offsets;
+    for (const linedata::CMark& mark : frame.marks) {
+        if (mark.offset < frames::kShownBytes)
+            offsets.push_back(int(mark.offset));
+    }
+    return offsets;
+}
 
 }  // namespace
 
@@ -70,7 +86,7 @@ CFrameModel::RowLook CFrameModel::LookOf(int row) const
     if (!frame)
         return look;
     look.index = frame->index;
-    look.bad = frame->verdict == linelog::EVerdict::kBad;
+    look.bad = LooksBad(*frame);
     for (int column = kFirstChanging; column < frames::kColumnCount; ++column)
         look.cells[std::size_t(column - kFirstChanging)] = data(index(row, column), Qt::DisplayRole).toString();
     return look;
@@ -136,7 +152,7 @@ QVariant CFrameModel::data(const QModelIndex& index, int role) const
     if (!frame || index.column() < 0 || index.column() >= frames::kColumnCount)
         return {};
     const frames::Column column = frames::kFrameColumns[index.column()].column;
-    const bool bad = frame->verdict == linelog::EVerdict::kBad;
+    const bool bad = LooksBad(*frame);
     switch (role) {
     case Qt::DisplayRole:
         if (column >= frames::Column::Pair)
@@ -149,6 +165,12 @@ QVariant CFrameModel::data(const QModelIndex& index, int role) const
         return (bad && column == frames::Column::Verdict) || (column == frames::Column::Pair && Missed(*frame))
                    ? QVariant(QBrush(kBadText))
                    : QVariant();
+    case Qt::ToolTipRole:
+        return !frame->marks.empty() && (column == frames::Column::Bytes || column == frames::Column::Verdict)
+                   ? QVariant(QString::fromStdString(frames::MarksText(*frame)))
+                   : QVariant();
+    case kMarkedBytesRole:
+        return column == frames::Column::Bytes ? QVariant::fromValue(ShownMarks(*frame)) : QVariant();
     case Qt::TextAlignmentRole:
         return column == frames::Column::Bytes || column == frames::Column::Verdict
                        || column == frames::Column::Check || column == frames::Column::Pair

@@ -14,6 +14,9 @@
 
 class CFrameModel : public QAbstractTableModel {
 public:
+    // The bytes cell's marked bytes among those it shows: a QList<int> of their offsets.
+    static constexpr int kMarkedBytesRole = Qt::UserRole + 1;
+
     // `poll` gives the pairing columns; without it they stay empty.
     explicit CFrameModel(const linelog::CLineLog& log, polling::CPollLog* poll = nullptr,
                          QObject* pParent = nullptr);

@@ -95,6 +95,12 @@ private slots:
         CFrame cut = Checked(ByteList(4096, 0x55), ECheck::kNone, EVerdict::kNone, 0);
         cut.cut = true;
         QTest::newRow("cut at the size bound") << cut << false << "" << "截断";
+        // The CRC holds over the bytes as they came, yet one came with a line error.
+        CFrame marked = Checked({1, 3, 0, 0, 0, 1, 0x84, 0x0A}, ECheck::kModbusRtu, EVerdict::kOk, 0x840A);
+        marked.marks = {{3, linedata::EMarkKind::kLineError}};
+        QTest::newRow("a byte with a line error") << marked << false << "MODBUS RTU" << "线路错误";
+        marked.cut = true;
+        QTest::newRow("a line error, cut") << marked << false << "MODBUS RTU" << "线路错误 截断";
     }
 
     void cellsSayWhatTheFrameIs()
@@ -265,6 +271,29 @@ private slots:
         QVERIFY(background(1, frames::Column::Bytes).value<QBrush>().color().red() > 200);
         QVERIFY(model.data(model.index(1, int(frames::Column::Verdict)), Qt::ForegroundRole).isValid());
         QCOMPARE(Cell(model, 1, frames::Column::Verdict), QStringLiteral("错误 应为 34 0B"));
+    }
+
+    // A frame with marked bytes is red as a wrong check is; its bytes cell marks the bytes it
+    // shows, and both its bytes and its verdict tell the offsets and kinds in their tooltips.
+    void lineErrorsStandOutByteByByte()
+    {
+        linelog::CLineLog log;
+        log.SetRules(ModbusRules());
+        CFrameModel model(log);
+        linedata::CChunk read = Chunk(EDirection::kReceived, 0, ByteList(60, 0x55));
+        read.bytes.back() = 0x00;
+        read.marks = {{3, linedata::EMarkKind::kLineError}, {59, linedata::EMarkKind::kBreak}};
+        log.Add(read);
+        model.Sync();
+        const auto at = [&](frames::Column column, int role) { return model.data(model.index(0, int(column)), role); };
+        QCOMPARE(Cell(model, 0, frames::Column::Verdict), QStringLiteral("线路错误"));
+        QVERIFY(at(frames::Column::Bytes, Qt::BackgroundRole).value<QBrush>().color().red() > 200);
+        // Byte 59 lies beyond the bytes the cell shows.
+        QCOMPARE(at(frames::Column::Bytes, CFrameModel::kMarkedBytesRole).value<QList<int>>(), QList<int>{3});
+        const QString marks = QStringLiteral("偏移 3：线路错误\n偏移 59：中断");
+        QCOMPARE(at(frames::Column::Bytes, Qt::ToolTipRole).toString(), marks);
+        QCOMPARE(at(frames::Column::Verdict, Qt::ToolTipRole).toString(), marks);
+        QVERIFY(!at(frames::Column::Length, Qt::ToolTipRole).isValid());
     }
 
     void feedTurnsChunksIntoFrames()
