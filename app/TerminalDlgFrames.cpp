@@ -68,6 +68,7 @@ bool CTerminalDlg::TakeLineChunks()
         bTook = true;
     });
     m_frameFeed.SetViewDropped(m_port.DroppedForRead());
+    m_frameFeed.SetLineCounts(m_port.LineCounts());
     return bTook;
 }
 

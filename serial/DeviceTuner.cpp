@@ -1,6 +1,7 @@
 #include "serial/DeviceTuner.h"
 
 #include "serial/AdapterLatency.h"
+#include "serial/LineCounts.h"
 
 #include <sys/ioctl.h>
 
@@ -106,6 +107,7 @@ CDriverFeatures CDeviceTuner::Read() const
     if (features.m_nRs485Error == 0) features.m_rs485 = Rs485Of(record);
     features.m_strTimerFile = m_strTimerFile;
     features.m_nTimerMs = m_strTimerFile.empty() ? 0 : ReadLatencyTimerMs(m_strTimerFile);
+    features.m_bLineCounts = m_nFd >= 0 && ReadLineCounts(m_nFd).has_value();
     return features;
 }
 

@@ -19,6 +19,7 @@ struct CDriverFeatures {
     int m_nRs485Error = 0;
     std::string m_strTimerFile;  // the latency timer's sysfs file, empty when it has none
     int m_nTimerMs = 0;          // its value, 0 when there is none
+    bool m_bLineCounts = false;  // the driver counts line faults (TIOCGICOUNT)
 };
 
 // How a choice was taken: 0 where the driver took it (or there was nothing to do), else the

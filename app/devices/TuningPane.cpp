@@ -56,7 +56,7 @@ QString ReadBackText(const serial::CDriverFeatures& features)
 CTuningPane::CTuningPane(CProfile& profile, serial::CDeviceTuner& tuner, QWidget* pParent)
     : QGroupBox(QString::fromUtf8("所选设备"), pParent), m_profile(profile), m_tuner(tuner),
       m_pLatency(new QLabel(this)), m_pLowLatency(new QCheckBox(QString::fromUtf8("低延迟"), this)),
-      m_pLowLatencyNote(NoteLabel(this)), m_pRs485Note(NoteLabel(this))
+      m_pLowLatencyNote(NoteLabel(this)), m_pRs485Note(NoteLabel(this)), m_pCountsNote(NoteLabel(this))
 {
     auto* pLayout = new QVBoxLayout(this);
     auto* pLatencyRow = new QFormLayout;
@@ -68,6 +68,7 @@ CTuningPane::CTuningPane(CProfile& profile, serial::CDeviceTuner& tuner, QWidget
     pLayout->addWidget(m_pLowLatencyNote);
     pLayout->addWidget(MakeRs485());
     pLayout->addWidget(m_pRs485Note);
+    pLayout->addWidget(m_pCountsNote);
     pLayout->addStretch(1);
     connect(m_pLowLatency, &QCheckBox::clicked, this, &CTuningPane::OnLowLatency);
     ShowDevice({}, {}, false);
@@ -104,6 +105,7 @@ void CTuningPane::ShowDevice(const std::string& name, const std::string& path, b
     setEnabled(!name.empty());
     m_pLowLatencyNote->clear();
     m_pRs485Note->clear();
+    m_pCountsNote->clear();
     if (name.empty()) {
         m_pLatency->setText(QString::fromUtf8("（选择一个设备）"));
         return;
@@ -146,6 +148,7 @@ void CTuningPane::ShowDriver()
     ShowRs485(features.m_rs485.value_or(serial::CRs485{}));
     SetRs485Enabled(features.m_rs485.has_value());
     m_pRs485Note->setText(DriverAnswerText(kRs485What, features.m_nRs485Error));
+    m_pCountsNote->setText(QString::fromUtf8(features.m_bLineCounts ? "线路错误计数显示在帧窗口" : "此驱动不提供计数"));
 }
 
 void CTuningPane::ShowRs485(const serial::CRs485& rs485)

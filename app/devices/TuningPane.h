@@ -33,6 +33,7 @@ public:
     QCheckBox* Rs485Enabled() const { return m_pRs485; }
     QLabel* LowLatencyNote() const { return m_pLowLatencyNote; }
     QLabel* Rs485Note() const { return m_pRs485Note; }
+    QLabel* CountsNote() const { return m_pCountsNote; }
     QLabel* Latency() const { return m_pLatency; }
 
 private:
@@ -60,4 +61,5 @@ private:
     QSpinBox* m_pDelayAfter = nullptr;
     QCheckBox* m_pRxDuringTx = nullptr;
     QLabel* m_pRs485Note = nullptr;
+    QLabel* m_pCountsNote = nullptr;  // whether the driver counts line faults
 };

@@ -6,6 +6,9 @@
 
 #include "linelog/LineLog.h"
 #include "polling/PollLog.h"
+#include "serial/LineCounts.h"
+
+#include <optional>
 
 namespace frames {
 
@@ -37,6 +40,9 @@ public:
     // queue was full, a paused view's, and are in the log all the same.
     void SetViewDropped(std::uint64_t bytes) { m_nViewDropped = bytes; }
     std::uint64_t ViewDropped() const { return m_nViewDropped; }
+    // The driver's counts of line faults since the port opened; none where it keeps none.
+    void SetLineCounts(const std::optional<serial::CLineCounts>& counts) { m_lineCounts = counts; }
+    const std::optional<serial::CLineCounts>& LineCounts() const { return m_lineCounts; }
     const linelog::CLineLog& Log() const { return m_log; }
     linelog::CLineLog& Log() { return m_log; }
     // The frames' pairing, decoding and statistics, following the log.
@@ -56,6 +62,7 @@ private:
     polling::CPollLog m_poll;
     std::uint64_t m_nForwarded = 0;  // the index of the last frame the poll log has
     std::uint64_t m_nViewDropped = 0;
+    std::optional<serial::CLineCounts> m_lineCounts;
 };
 
 // The line format of the port's settings codes: data bits, parity code (0 none), stop-bit

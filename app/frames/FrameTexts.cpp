@@ -1,6 +1,7 @@
 #include "app/frames/FrameTexts.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace frames {
 
@@ -35,6 +36,21 @@ std::string OverlapText(std::int64_t leadNs)
     char ms[32];
     std::snprintf(ms, sizeof ms, "%.2f", static_cast<double>(leadNs) / 1e6);
     return text + "（请求到下一接收帧的中位时间 " + ms + " ms）";
+}
+
+std::string LineCountsText(const serial::CLineCounts& counts)
+{
+    const std::pair<const char*, std::uint32_t> shown[] = {
+        {"帧错误", counts.m_nFraming},     {"校验错误", counts.m_nParity}, {"溢出", counts.m_nOverrun},
+        {"缓冲区溢出", counts.m_nBufferOverrun}, {"中断", counts.m_nBreak},
+    };
+    std::string text = "自打开以来";
+    for (const auto& [name, count] : shown) {
+        const std::string number = std::to_string(count);
+        text += std::string("　") + name + ' ';
+        text += count == 0 ? number : "<span style=\"color:#b00000\">" + number + "</span>";
+    }
+    return text;
 }
 
 }  // namespace frames

@@ -2,6 +2,7 @@
 // The frame window's own words, UTF-8.
 #include "linelog/Frame.h"
 #include "linelog/FrameGap.h"
+#include "serial/LineCounts.h"
 
 #include <cstdint>
 #include <string>
@@ -42,6 +43,10 @@ const char* GapSourceText(linelog::EGapSource source);
 // What bounds the exactness of the response times: with a gap from an adapter's latency timer,
 // "USB 适配器的延迟定时器（16 ms）"; empty where the stamps are as exact as the port's reads.
 std::string TimeLimitText(const linelog::CGap& gap);
+
+// The driver's counts since the port opened, as rich text, each count that is no longer 0 in
+// red: "帧错误 0　校验错误 <red>2</red>　溢出 0　缓冲区溢出 0　中断 0".
+std::string LineCountsText(const serial::CLineCounts& counts);
 
 // Why replies overlap and what interval would part them, from the median time a lone request
 // took to the next received frame (-1 for none yet):

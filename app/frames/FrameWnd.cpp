@@ -70,6 +70,11 @@ CFrameWnd::CFrameWnd(frames::CFrameFeed& feed, std::function<void()> intake, QWi
     pLayout->addWidget(MakeControls());
     m_pStatus = new CStatusLine;
     pLayout->addWidget(m_pStatus);
+    // Rich text of its own: it changes only when a count does.
+    m_pCounts = new QLabel;
+    m_pCounts->setTextFormat(Qt::RichText);
+    m_pCounts->hide();
+    pLayout->addWidget(m_pCounts);
     m_pSplitter = new QSplitter(Qt::Horizontal);
     MakeTable();
     m_pSplitter->addWidget(m_pTable);
@@ -208,6 +213,7 @@ void CFrameWnd::ShowStatus()
                       m_feed.ViewDropped()};
     if (item.protocol == linelog::EProtocol::kAutomatic)
         facts.held = HeldProtocol(log);
+    facts.counts = m_feed.LineCounts();
     facts.bOverlap = m_feed.Poll().OverlapHeld();
     if (facts.bOverlap)
         facts.leadNs = m_feed.Poll().MedianLeadNs();
@@ -227,6 +233,11 @@ void CFrameWnd::ShowStatus()
     if (facts.viewDropped > 0)
         text += QStringLiteral("    接收视图丢弃 %1 字节").arg(facts.viewDropped);
     m_pStatus->setText(text);
+    if (!m_shownStatus || facts.counts != m_shownStatus->counts) {
+        m_pCounts->setVisible(facts.counts.has_value());
+        if (facts.counts)
+            m_pCounts->setText(QString::fromStdString(frames::LineCountsText(*facts.counts)));
+    }
     // The controls may report a change while the window is being made, before the pane is.
     if (!m_pPollPane)
         return;
@@ -238,6 +249,11 @@ void CFrameWnd::ShowStatus()
 QString CFrameWnd::StatusText() const
 {
     return m_pStatus->text();
+}
+
+QString CFrameWnd::CountsText() const
+{
+    return m_pCounts->isVisibleTo(this) ? m_pCounts->text() : QString();
 }
 
 void CFrameWnd::OnGapChanged(double ms)

@@ -37,6 +37,8 @@ public:
     bool IsPaused() const { return m_bPaused; }
     QTableView* Table() const { return m_pTable; }
     QString StatusText() const;
+    // The driver's counts as the window shows them, rich text; empty where the driver keeps none.
+    QString CountsText() const;
     CFrameModel* Model() const { return m_pModel; }
     // The table on the left; a pane beside it goes in here.
     QSplitter* Splitter() const { return m_pSplitter; }
@@ -63,6 +65,7 @@ private:
         std::uint64_t viewDropped = 0;
         bool bOverlap = false;
         std::int64_t leadNs = -1;
+        std::optional<serial::CLineCounts> counts{};
         bool operator==(const StatusFacts&) const = default;
     };
 
@@ -78,6 +81,7 @@ private:
     QComboBox* m_cboTerminator = nullptr;
     QComboBox* m_cboProtocol = nullptr;
     QLabel* m_pStatus = nullptr;
+    QLabel* m_pCounts = nullptr;  // the driver's counts, where it keeps them
     QTimer* m_pRefresh = nullptr;
     CPollPane* m_pPollPane = nullptr;
     bool m_bPaused = false;

@@ -226,6 +226,7 @@ void CDeviceWndTest::ptyOfTheOpenPortSaysTheDriverSupportsNeither()
     CTuningPane* pPane = pWnd->Tuning();
     QCOMPARE(pPane->Rs485Note()->text(), QString::fromUtf8("此驱动不支持 RS-485 设置 (ENOTTY)"));
     QCOMPARE(pPane->LowLatencyNote()->text(), QString::fromUtf8("此驱动不支持低延迟设置 (ENOTTY)"));
+    QCOMPARE(pPane->CountsNote()->text(), QString::fromUtf8("此驱动不提供计数"));
     QVERIFY(!pPane->Rs485Enabled()->isEnabled());
     QVERIFY(!pPane->LowLatency()->isEnabled());
     QVERIFY(pDlg->m_port.IsOpen());
