@@ -63,6 +63,7 @@ CTerminalDlg::CTerminalDlg(std::function<std::string(int)> devicePath, QWidget* 
     connect(m_pEarlyTick.get(), &QTimer::timeout, this, [this] { ReceiveTick(); });
     MakeFramesButton();
     MakeDevicesButton();
+    MakeFinderButton();
     m_port.SetHeldElsewhere(devices::IsHeldElsewhere);
     m_pPortWatch = new CPortWatch(
         m_port,
@@ -175,8 +176,9 @@ void CTerminalDlg::OnSize(int nType, int cx, int cy)
         pButton->raise();
         nButtonWidth = r.width();
     }
-    // The buttons of the frame and device windows go with the template's buttons above them.
-    for (QPushButton* pButton : {m_btnFrames, m_btnDevices}) {
+    // The buttons of the frame and device windows and of the finder go with the template's
+    // buttons above them.
+    for (QPushButton* pButton : {m_btnFrames, m_btnDevices, m_btnFinder}) {
         pButton->move(cx - 1 - pButton->width(), pButton->y());
         pButton->raise();
     }

@@ -26,6 +26,7 @@ class CListCtrl;
 class CRecvView;
 class CFrameWnd;
 class CDeviceWnd;
+class CFinderWnd;
 class CDevicePage;
 class CComPage;
 class CPortWatch;
@@ -76,6 +77,9 @@ public:
     CFrameWnd* m_pFrameWnd = nullptr;  // made when first asked for
     QPushButton* m_btnDevices = nullptr;  // "设备…", below "帧(&F)"
     CDeviceWnd* m_pDeviceWnd = nullptr;   // made when first asked for
+    QPushButton* m_btnFinder = nullptr;   // "查找…", below "设备…"
+    CFinderWnd* m_pFinderWnd = nullptr;   // made when first asked for; the port is its own
+                                          // while it searches
 
     std::string m_strSend;
     int m_nSendCount = 0;
@@ -95,6 +99,7 @@ public:
     void OnSelectHistory();
     void OnFrames();
     void OnDevices();
+    void OnFinder();
 
     // Always true: a read that fails counts as nothing received, so there is nothing to report.
     bool DrainPort();
@@ -126,6 +131,9 @@ private:
     static void FitDropDownList(QComboBox* pCombo, int nHeight);
     void MakeFramesButton();
     void MakeDevicesButton();
+    void MakeFinderButton();
+    // The finder has left the port open at the user's settings or at found ones.
+    void OnPortSetByFinder();
     // A device window over `pParent`, its settings changes followed by the frame rules.
     CDeviceWnd* MakeDeviceWnd(QWidget* pParent);
     // The sheet's device page opens a device window of its own, modal over the sheet.

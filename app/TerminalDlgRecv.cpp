@@ -12,12 +12,16 @@
 #include "app/PortWatch.h"
 #include "app/RecvView.h"
 #include "app/TerminalDlg.h"
+#include "app/finder/FinderWnd.h"
 #include "framework/FileDialog.h"
 #include "framework/ReportList.h"
 #include "framework/WriteAside.h"
 
 bool CTerminalDlg::DrainPort()
 {
+    // The finder reads its answers itself; the line log still sees every byte.
+    if (m_pFinderWnd && m_pFinderWnd->IsSearching())
+        return true;
     unsigned char chunk[kDrainChunk + 1];
     do {
         const unsigned nRead = m_port.Read(chunk, kDrainChunk);
@@ -57,6 +61,8 @@ void CTerminalDlg::OnLineWake()
     m_port.TakeWake();
     m_pPortWatch->Check();
     WakeTicks();
+    if (m_pFinderWnd)
+        m_pFinderWnd->OnWake();
 }
 
 // The receive timer starts as Continue starts it, so its first tick comes a whole period later;

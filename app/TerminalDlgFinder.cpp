@@ -1,0 +1,46 @@
+// The main window's side of the finder: the button "查找…" below "设备…", and the port
+// shown anew whenever the finder leaves it at the user's settings or at found ones.
+#include <QPushButton>
+
+#include "app/PortWatch.h"
+#include "app/TerminalDlg.h"
+#include "app/finder/FinderWnd.h"
+#include "framework/ControlFactory.h"
+
+namespace {
+
+// The same kind and width as "设备…", one gap below it.
+const res::Control kFinderButton = {-1, res::Kind::Button, res::kTabStop, "查找…",
+                                    {281, 170, 39, 14}};
+
+}  // namespace
+
+void CTerminalDlg::MakeFinderButton()
+{
+    m_btnFinder = static_cast<QPushButton*>(
+        CreateControl(kFinderButton, DialogUnitsToPixels(kFinderButton.rect), this));
+    connect(m_btnFinder, &QPushButton::clicked, this, &CTerminalDlg::OnFinder);
+}
+
+void CTerminalDlg::OnFinder()
+{
+    if (!m_pFinderWnd) {
+        m_pFinderWnd = new CFinderWnd(m_port, [this] { OnPortSetByFinder(); }, this);
+        m_pFinderWnd->m_whyNot = [this] {
+            return IsContinuousSending()
+                       ? QString::fromUtf8("连续发送时不能查找设备：请先停止连续发送。")
+                       : QString();
+        };
+    }
+    m_pFinderWnd->show();
+    m_pFinderWnd->raise();
+    m_pFinderWnd->activateWindow();
+}
+
+void CTerminalDlg::OnPortSetByFinder()
+{
+    ShowOpenResult(m_port.IsOpen());
+    SetFrameRules();
+    m_pPortWatch->Follow();
+    WakeTicks();
+}

@@ -1,0 +1,117 @@
+// The finder on the main window's port against the simulated controller, which answers as one
+// slave at one rate alone: the search finds it there, lists the settings the pty refuses,
+// puts the user's settings back at its end or when cancelled, and "使用" takes the found ones.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+#include "AppFixture.h"
+#include "SimPeer.h"
+#include "app/finder/FinderWnd.h"
+
+namespace {
+
+struct CFinderSession {
+    explicit CFinderSession(const std::vector<std::string>& options)
+        : m_peer(fixture.ConfigDir().toStdString() + "/sim-com1", options)
+    {
+        MapPort(fixture.ConfigDir().toStdString(), 1, fixture.ConfigDir().toStdString() + "/sim-com1");
+        m_pDlg = fixture.StartWindow();
+        m_nUserRate = m_pDlg->m_port.m_nBaudRate;
+        m_pDlg->m_btnFinder->click();
+    }
+
+    CFinderWnd& Finder() const { return *m_pDlg->m_pFinderWnd; }
+    QString Cell(int row, int column) const { return Finder().Results()->item(row, column)->text(); }
+
+    CAppFixture fixture;
+    CSimPeer m_peer;
+    std::unique_ptr<CTestTerminalDlg> m_pDlg;
+    int m_nUserRate = 0;
+};
+
+}  // namespace
+
+class CFinderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void findsTheControllerAtItsSlaveAndRateAndUsesIt()
+    {
+        CFinderSession session({"--slave", "17", "--baud", "38400"});
+        QVERIFY(session.m_peer.IsServing());
+        CFinderWnd& finder = session.Finder();
+        QVERIFY(finder.isVisible());
+        finder.FirstAddress()->setValue(15);
+        finder.LastAddress()->setValue(18);
+        finder.StartButton()->click();
+        QVERIFY(finder.IsSearching());
+        QVERIFY(!finder.StartButton()->isEnabled());
+        QVERIFY(CAppFixture::WaitFor([&] { return !finder.IsSearching(); }, 10000));
+        const QTableWidget& results = *finder.Results();
+        QVERIFY(results.rowCount() >= 1);
+        QCOMPARE(session.Cell(0, CFinderWnd::kSetting), QString::fromUtf8("38400 无校验"));
+        QCOMPARE(session.Cell(0, CFinderWnd::kAddress), QStringLiteral("17"));
+        QVERIFY2(session.Cell(0, CFinderWnd::kReply).startsWith(QStringLiteral("11 03 02")),
+                 qPrintable(session.Cell(0, CFinderWnd::kReply)));
+        // A pty takes no parity: every even setting is listed as refused, and only those.
+        QCOMPARE(results.rowCount(), 6);
+        for (int row = 1; row < results.rowCount(); ++row) {
+            QVERIFY2(session.Cell(row, CFinderWnd::kSetting).endsWith(QString::fromUtf8("偶校验")),
+                     qPrintable(session.Cell(row, CFinderWnd::kSetting)));
+            QVERIFY(session.Cell(row, CFinderWnd::kAddress).isEmpty());
+        }
+        QCOMPARE(finder.Progress()->value(), finder.Progress()->maximum());
+        CTerminalDlg& dlg = *session.m_pDlg;
+        QCOMPARE(dlg.m_port.m_nBaudRate, session.m_nUserRate);
+        QVERIFY(dlg.m_port.IsOpen());
+
+        QVERIFY(!finder.UseButton()->isEnabled());
+        finder.Results()->selectRow(0);
+        QVERIFY(finder.UseButton()->isEnabled());
+        finder.UseButton()->click();
+        QCOMPARE(dlg.m_port.m_nBaudRate, 38400);
+        QCOMPARE(dlg.m_port.m_nParity, 0);
+        QVERIFY(dlg.m_port.IsOpen());
+        QVERIFY2(dlg.windowTitle().contains(QStringLiteral("38400")), qPrintable(dlg.windowTitle()));
+    }
+
+    void cancelPutsTheUserSettingsBack()
+    {
+        CFinderSession session({"--slave", "17", "--baud", "115200"});
+        CFinderWnd& finder = session.Finder();
+        finder.StartButton()->click();
+        QVERIFY(CAppFixture::WaitFor([&] { return finder.Progress()->value() >= 3; }));
+        QVERIFY(finder.CancelButton()->isEnabled());
+        finder.CancelButton()->click();
+        QVERIFY(!finder.IsSearching());
+        QVERIFY(finder.StartButton()->isEnabled());
+        QVERIFY2(finder.Note()->text().contains(QString::fromUtf8("已取消")),
+                 qPrintable(finder.Note()->text()));
+        QCOMPARE(session.m_pDlg->m_port.m_nBaudRate, session.m_nUserRate);
+        QVERIFY(session.m_pDlg->m_port.IsOpen());
+        QCOMPARE(finder.Results()->rowCount(), 0);
+    }
+
+    void hostLinkFindsTheUnitAtThePortsSettings()
+    {
+        CFinderSession session({"--unit", "7"});
+        CFinderWnd& finder = session.Finder();
+        finder.Protocol()->setCurrentIndex(1);
+        QCOMPARE(finder.LastAddress()->value(), 31);
+        finder.OverList()->setChecked(false);
+        finder.StartButton()->click();
+        QVERIFY(CAppFixture::WaitFor([&] { return !finder.IsSearching(); }, 10000));
+        QCOMPARE(finder.Results()->rowCount(), 1);
+        QCOMPARE(session.Cell(0, CFinderWnd::kAddress), QStringLiteral("7"));
+        QVERIFY(session.Cell(0, CFinderWnd::kReply).startsWith(QStringLiteral("40 30 37 52 44")));
+    }
+};
+
+QTEST_MAIN(CFinderTest)
+#include "FinderTest.moc"
