@@ -12,6 +12,15 @@ namespace {
 
 constexpr std::uint32_t kChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                    IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+// On the path itself, not what a link leads to: its last name going (a link count change, which
+// also comes when a link is replaced by a rename) or its being moved away.
+constexpr std::uint32_t kSelfChanges = IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_DONT_FOLLOW;
+
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
 
 bool IsFolder(const std::string& path)
 {
@@ -66,9 +75,16 @@ void CPathWatch::Stop()
         m_pNotifier->setEnabled(false);
 }
 
-// Watches the nearest existing folder on the way; the old watch goes, unless it is the same.
+// Watches the path itself while it exists, so that other names coming and going in its folder
+// (a home folder, /tmp) do not wake the window; else the nearest existing folder on the way. The
+// old watch goes, unless it is the same.
 void CPathWatch::Arm()
 {
+    if (Exists(m_strPath)) {
+        m_strNext.clear();
+        Replace(inotify_add_watch(m_nFd, m_strPath.c_str(), kSelfChanges));
+        return;
+    }
     std::string folder = Parent(m_strPath);
     std::string below = m_strPath;
     while (folder != "/" && !IsFolder(folder)) {
@@ -76,7 +92,11 @@ void CPathWatch::Arm()
         folder = Parent(folder);
     }
     m_strNext = below.substr(below.find_last_of('/') + 1);
-    const int nWatch = inotify_add_watch(m_nFd, folder.c_str(), kChanges);
+    Replace(inotify_add_watch(m_nFd, folder.c_str(), kChanges));
+}
+
+void CPathWatch::Replace(int nWatch)
+{
     if (m_nWatch >= 0 && m_nWatch != nWatch)
         inotify_rm_watch(m_nFd, m_nWatch);
     m_nWatch = nWatch;
@@ -94,7 +114,9 @@ void CPathWatch::OnEvents()
             const auto* pEvent = reinterpret_cast<const inotify_event*>(buffer + at);
             // Only the current watch counts: one just moved away may still report.
             if (pEvent->wd == m_nWatch) {
-                const bool bSelf = (pEvent->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) != 0;
+                // On the path itself every event is a change: the watch asks for no other.
+                const bool bSelf = m_strNext.empty() ||
+                                   (pEvent->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) != 0;
                 const bool bOnTheWay = pEvent->len > 0 && m_strNext == pEvent->name;
                 bChanged = bChanged || bSelf || bOnTheWay;
             }

@@ -1,9 +1,9 @@
 #pragma once
 // Tells when something changes at a path: it appears, goes away, or is replaced (udev replaces
-// a link by renaming a new one into place). It watches the nearest folder on the way to the
-// path that exists, through inotify, and moves its watch as folders on the way come and go, so
-// a /dev/serial/by-id that goes with the last adapter is followed back. Costs nothing while
-// nothing changes there.
+// a link by renaming a new one into place). Through inotify it watches the path itself while it
+// exists, else the nearest folder on the way to it that exists, and moves its watch as the path
+// and the folders on the way come and go, so a /dev/serial/by-id that goes with the last adapter
+// is followed back. Costs nothing while nothing changes at the path, however busy its folder.
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +24,7 @@ public:
 
 private:
     void Arm();
+    void Replace(int nWatch);
     void OnEvents();
 
     std::function<void()> m_onChange;
@@ -31,5 +32,5 @@ private:
     int m_nWatch = -1;
     std::unique_ptr<QSocketNotifier> m_pNotifier;
     std::string m_strPath;
-    std::string m_strNext;  // the name below the watched folder on the way to the path
+    std::string m_strNext;  // the name below the watched folder on the way; empty: the path's own
 };

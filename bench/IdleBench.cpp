@@ -1,10 +1,12 @@
-// The idle cost of the real program: parvolin under Xvfb with COM1 on a pty, its port settings
-// sheet confirmed as a user would (Enter, through xdotool), then nothing arriving for a while.
+// The idle cost of the real program: parvolin under Xvfb with COM1 on a pty (through a link in a
+// folder where another file comes and goes), its port settings sheet confirmed as a user would
+// (Enter, through xdotool), then nothing arriving for a while.
 // Figures: CPU share of one core, from the scheduler's run time of all its threads, while the
 // caret blinks and once it rests; how often each thread woke once the caret rests (its
 // voluntary context switches: each is a sleep that ended); and the peak resident set.
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -168,6 +170,48 @@ std::string PeakResident(qint64 nPid)
     return "unknown";
 }
 
+// Another file that comes and goes beside COM1's link ten times a second while the idle figures
+// are taken, as files do in a home folder or /tmp, where a user may keep a virtual line's link:
+// the port's watch on its path must not wake the program for them.
+class CNeighbour {
+public:
+    explicit CNeighbour(std::string path)
+        : m_thread([this, path = std::move(path)] {
+              while (!m_bStop) {
+                  std::ofstream(path).put('x');
+                  std::remove(path.c_str());
+                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              }
+          })
+    {
+    }
+    ~CNeighbour() { Stop(); }
+    void Stop()
+    {
+        m_bStop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_bStop{false};
+    std::thread m_thread;
+};
+
+// COM1 reaches the pty through a link in the configuration folder.
+bool PutComOneBehindALink(const CAppFixture& fixture)
+{
+    const QString link = fixture.ConfigDir() + "/line";
+    const QString ini = fixture.ConfigDir() + "/parvolin.INI";
+    QFile file(ini);
+    if (!QFile::link(QString::fromStdString(fixture.m_pty.SlaveName()), link) || !file.open(QIODevice::ReadOnly))
+        return false;
+    QString text = QString::fromLocal8Bit(file.readAll());
+    file.close();
+    text.replace("COM1=" + QString::fromStdString(fixture.m_pty.SlaveName()) + "\n", "COM1=" + link + "\n");
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toLocal8Bit()) > 0;
+}
+
 bool Measure(const QString& program, const QString& display, const CAppFixture& fixture)
 {
     QProcess app;
@@ -190,13 +234,15 @@ bool Measure(const QString& program, const QString& display, const CAppFixture& 
         const double fBlinking = CpuShare(nPid, 7);
         std::this_thread::sleep_for(std::chrono::seconds(3));
         const double fSeconds = bench::Quick() ? 5 : bench::Full() ? 30 : 10;
+        CNeighbour neighbour(fixture.ConfigDir().toStdString() + "/neighbour");
         const auto wakesBefore = Wakes(nPid);
         const double fPercent = CpuShare(nPid, fSeconds);
         const auto wakesAfter = Wakes(nPid);
+        neighbour.Stop();
         bench::Report("idle", "parvolin under Xvfb, port open, nothing arriving, CPU from 2 to 9 s (caret blinking)",
                       bench::Fixed(fBlinking, 3) + " % of one core");
-        bench::Report("idle", "parvolin under Xvfb, port open, nothing arriving, CPU over " +
-                                  bench::Fixed(fSeconds, 0) + " s from 12 s on (caret at rest)",
+        bench::Report("idle", "parvolin under Xvfb, port open through a link whose folder changes 10 times a second, "
+                              "nothing arriving, CPU over " + bench::Fixed(fSeconds, 0) + " s from 12 s on (caret at rest)",
                       bench::Fixed(fPercent, 4) + " % of one core", "< 0.01 %", bench::Judge(fPercent < kGoalPercent));
         ReportWakes(nPid, wakesBefore, wakesAfter, fSeconds);
         bench::Report("idle", "parvolin, peak resident set", PeakResident(nPid));
@@ -220,9 +266,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s PATH-TO-PARVOLIN\n", argv[0]);
         return 2;
     }
-    // The window tests' set-up, handed to the real program: COM1 is a pty, the rest lead nowhere.
+    // The window tests' set-up, handed to the real program: COM1 is a pty behind a link, the rest
+    // lead nowhere.
     const CAppFixture fixture;
-    if (!fixture.m_pty.IsValid() || !fixture.m_configDir.isValid()) {
+    if (!fixture.m_pty.IsValid() || !fixture.m_configDir.isValid() || !PutComOneBehindALink(fixture)) {
         std::fprintf(stderr, "bench: no pseudo-terminal or no configuration directory\n");
         return 1;
     }
