@@ -108,6 +108,8 @@ void CTerminalDlg::DoDataExchange(CDataExchange* pDX)
 bool CTerminalDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // The running view takes its bytes: beyond its queue they wait in the driver, not dropped.
+    m_port.HoldForRead(true);
     OnComSetup();
     SetTimer(kRecvTimer, kRecvPeriodMs);
     m_btnContinue->setEnabled(false);

@@ -114,6 +114,8 @@ void CTerminalDlg::ShowReceived()
 void CTerminalDlg::OnPause()
 {
     m_bPaused = true;
+    // The line log goes on getting every byte; those the view has no room for are dropped.
+    m_port.HoldForRead(false);
     KillTimer(kRecvTimer);
     m_pEarlyTick->stop();
     m_listRecv->ReleaseHold();
@@ -124,6 +126,7 @@ void CTerminalDlg::OnPause()
 void CTerminalDlg::OnContinue()
 {
     m_bPaused = false;
+    m_port.HoldForRead(true);
     SetTimer(kRecvTimer, kRecvPeriodMs);
     m_btnContinue->setEnabled(false);
     m_btnPause->setEnabled(true);

@@ -86,7 +86,7 @@ void CLineReader::Wake()
 // The caller holds the lock.
 bool CLineReader::IsHeld() const
 {
-    return m_nUntaken >= kUntakenBytes;
+    return m_nUntaken >= kUntakenBytes || (m_bHoldForRead && m_nQueued >= kQueueBytes);
 }
 
 void CLineReader::Run()
@@ -162,13 +162,15 @@ std::optional<unsigned> CLineReader::ReadAndKeep(unsigned char* buffer, std::vec
     // The moment the wait saw the bytes, before the lock and the read can delay it.
     const linedata::CStamp stamp = StampNow();
     const std::lock_guard lock(m_mutex);
-    const std::optional<unsigned> got = ReadAvailable(m_nFd, buffer, kReadBytes, m_line);
+    // Held for Read, the read takes no more than Read has room for; the rest waits in the driver.
+    const std::size_t room = m_bHoldForRead ? std::min(kReadBytes, kQueueBytes - m_nQueued) : kReadBytes;
+    const std::optional<unsigned> got = ReadAvailable(m_nFd, buffer, unsigned(room), m_line);
     if (!got) {
         m_bHungUp = true;
         return got;
     }
     // Less than asked for is all the driver had.
-    if (*got < kReadBytes) m_bEdgeTaken = false;
+    if (*got < room) m_bEdgeTaken = false;
     if (*got == 0) return got;
     linedata::CChunk chunk{linedata::EDirection::kReceived, stamp, stamp, {}, {}};
     if (!m_bUnmark) {
@@ -202,7 +204,8 @@ unsigned CLineReader::Keep(linedata::CChunk&& chunk)
 unsigned CLineReader::Read(void* buffer, unsigned count)
 {
     auto* bytes = static_cast<unsigned char*>(buffer);
-    const std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    const bool wasHeld = IsHeld();
     unsigned taken = 0;
     for (; m_nReadAt < m_kept.size(); ++m_nReadAt) {
         Kept& kept = m_kept[m_nReadAt];
@@ -214,7 +217,19 @@ unsigned CLineReader::Read(void* buffer, unsigned count)
     }
     m_nQueued -= taken;
     Forget();
+    const bool bRelease = wasHeld && !IsHeld();
+    lock.unlock();
+    if (bRelease) Wake();
     return taken;
+}
+
+void CLineReader::HoldForRead(bool on)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_bHoldForRead = on;
+    }
+    Wake();
 }
 
 std::size_t CLineReader::Waiting() const

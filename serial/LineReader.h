@@ -4,9 +4,11 @@
 // each take from the chunks at their own offset, and a chunk goes once both are done with it.
 //
 // The two take at their own pace. Bytes wait for Read up to kQueueBytes, as they would wait in
-// a driver; what comes beyond that is dropped for Read alone (and counted), as a full driver
-// drops it, and the log still gets it. While the log has not taken kUntakenBytes' worth of
-// chunks, the reader stops, so the bytes wait in the driver; nothing is dropped for the log.
+// a driver. What comes beyond that waits in the driver while Read is held to its queue (the
+// reader stops, as a full driver holds back a pty's writer), or else is dropped for Read alone
+// (and counted), as a full driver drops it, and the log still gets it. While the log has not
+// taken kUntakenBytes' worth of chunks, the reader stops, so the bytes wait in the driver;
+// nothing is dropped for the log.
 //
 // The port object uses it from one thread; the chunks, the two offsets and the hang-up flag are
 // the only state shared with the reader thread, all behind one lock.
@@ -56,6 +58,9 @@ public:
     std::size_t Waiting() const;
     // Bytes that came while kQueueBytes were waiting for Read, which Read never gets.
     std::uint64_t DroppedForRead() const;
+    // On: a full Read queue stops the reader, so nothing is dropped for Read (a view that takes
+    // its bytes). Off, as at the start: the reader goes on for the log (a paused view).
+    void HoldForRead(bool on);
 
     // Hands each chunk the log has not taken to `take`, oldest first. It runs under the lock
     // that the reader thread needs to keep the next read, so it must be brief.
@@ -107,6 +112,7 @@ private:
     std::size_t m_nQueued = 0;  // bytes waiting for Read
     std::size_t m_nUntaken = 0; // what the chunks from m_nLogAt on hold, kChunkCost each included
     std::uint64_t m_nDroppedForRead = 0;
+    bool m_bHoldForRead = false;
     bool m_bStop = false;
     std::atomic<bool> m_bHungUp{false};
     std::thread m_thread;

@@ -111,6 +111,7 @@ int CSerialPort::Open()
         Release();
         return 0;
     }
+    m_reader->HoldForRead(m_bHoldForRead);
     return configured ? 1 : 0;
 }
 
@@ -156,6 +157,12 @@ int CSerialPort::Write(const void* buffer, unsigned count)
 unsigned CSerialPort::WaitingForRead() const
 {
     return m_reader ? unsigned(m_reader->Waiting()) : 0;
+}
+
+void CSerialPort::HoldForRead(bool on)
+{
+    m_bHoldForRead = on;
+    if (m_reader) m_reader->HoldForRead(on);
 }
 
 std::uint64_t CSerialPort::DroppedForRead() const

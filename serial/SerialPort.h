@@ -77,6 +77,11 @@ public:
     unsigned WaitingForRead() const;
     // Received bytes that Read never got because its queue was full, since this object was made.
     std::uint64_t DroppedForRead() const;
+    // On: when Read's queue is full, the bytes wait in the driver (a view that takes them, as
+    // Read without a reader would leave them there); off, as at first: the reading goes on for
+    // the line log and what Read has no room for is dropped for it alone (a paused view). It
+    // lasts across Open.
+    void HoldForRead(bool on);
     // Hands each read and each write that succeeded since the last call to `take`, oldest first
     // (a write before the reads stamped after it began, which may be its reply), including what
     // came before the last Open or Close. Every byte received comes here, whether Read got it or
@@ -126,6 +131,7 @@ private:
     serial::ESetting m_refused = serial::ESetting::kNone;
     serial::CLineWake m_lineWake;                   // outlives every reader
     serial::CLineForward* m_pForward = nullptr;
+    bool m_bHoldForRead = false;
     std::unique_ptr<serial::CLineReader> m_reader;  // while the descriptor is open
     std::vector<linedata::CChunk> m_left;           // reads the log had not taken from an ended reader
     std::vector<linedata::CChunk> m_sent;           // writes the log has not taken

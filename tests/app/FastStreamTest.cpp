@@ -122,6 +122,29 @@ private slots:
         QVERIFY(file.readAll().toStdString() == SavedFile(std::uint32_t(kTotal - kViewBytes), tail));
     }
 
+    // A peer that writes as fast as the line takes (a pty has no rate) outruns the view's
+    // queue: the bytes must wait in the driver, holding the peer back, not be dropped.
+    void unpacedWriterLosesNoByte()
+    {
+        CAppFixture fixture;
+        auto pDlg = fixture.StartWindow();
+        const Bytes sent = Stream();
+        std::thread writer([&] {
+            for (std::size_t done = 0; done < sent.size();) {
+                const ssize_t n = write(fixture.m_pty.Master(), sent.data() + done, sent.size() - done);
+                if (n <= 0)
+                    return;
+                done += std::size_t(n);
+            }
+        });
+        const QString total = QString::number(kTotal);
+        RunUntil([&] { return pDlg->m_editRecvCount->text() == total; }, 20000);
+        writer.join();
+        QCOMPARE(pDlg->m_editRecvCount->text(), total);
+        QCOMPARE(pDlg->m_port.DroppedForRead(), std::uint64_t{0});
+        QVERIFY(ShownBytes(*pDlg->m_listRecv) == Bytes(sent.end() - std::ptrdiff_t(kViewBytes), sent.end()));
+    }
+
 private:
     static void StreamAndKeepPace(CAppFixture& fixture, CTestTerminalDlg& dlg, const Bytes& sent)
     {

@@ -1,7 +1,8 @@
 // The port's Read and the line log each take the reader's chunks at their own pace, on a pty:
 // a stream that nobody reads for a while is taken whole, Read that lags loses only what comes
-// past its bound while the log gets every byte, and a log that lags stops the reader, so the
-// bytes wait in the driver and none is lost.
+// past its bound while the log gets every byte (unless Read is held to its queue: then the
+// reader stops), and a log that lags stops the reader, so the bytes wait in the driver and
+// none is lost.
 #include "PortOnPty.h"
 #include "serial/LineReader.h"
 
@@ -115,6 +116,31 @@ TEST_F(LineQueue, ReadThatLagsLosesOnlyWhatComesPastItsBound)
     m_read.clear();
     ReadAll();
     EXPECT_EQ(m_read, later);
+    EXPECT_EQ(m_port.DroppedForRead(), sent.size() - kQueueBytes);
+}
+
+// Held for Read (a running view), a queue that nobody reads stops the reader once it holds its
+// bound: the bytes wait in the driver and the peer is held back, and Read then gets every byte,
+// however far ahead the peer was; the log too. Let go (a paused view), the reader goes on.
+TEST_F(LineQueue, ReadHeldToItsQueueLosesNothing)
+{
+    m_port.HoldForRead(true);
+    const Bytes sent = BytePattern(3 * kQueueBytes);
+    PeerWrites(sent, false);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(m_bPeerDone);
+    EXPECT_EQ(m_port.DroppedForRead(), 0U);
+    ASSERT_TRUE(WaitUntil([&] { TakeIntoLog(); ReadAll(); return m_read.size() == sent.size(); }, 10s));
+    EXPECT_EQ(m_read, sent);
+    TakeIntoLog();
+    EXPECT_EQ(m_logged, sent);
+    EXPECT_EQ(m_port.DroppedForRead(), 0U);
+
+    m_peer.join();
+    m_port.HoldForRead(false);
+    m_logged.clear();
+    PeerWrites(sent, false);
+    ASSERT_TRUE(WaitUntil([&] { TakeIntoLog(); return m_logged.size() == sent.size(); }, 10s));
     EXPECT_EQ(m_port.DroppedForRead(), sent.size() - kQueueBytes);
 }
 
