@@ -3,6 +3,8 @@
 // request it makes is built in ScanRequest.h, its schedule kept in ScanScheduler.h.
 #include <string>
 
+#include "polling/RegisterFormat.h"
+
 namespace polling {
 
 enum class EScanProtocol { kModbusRtu, kHostLink, kRawText };
@@ -17,6 +19,8 @@ struct CScanEntry {
     int periodMs = 1000;
     bool enabled = true;
     std::string rawText;        // raw text entries: send text with its check, as typed
+    EValueFormat format = EValueFormat::kUnsigned;  // how the register table shows the values
+    EWordOrder order = EWordOrder::kAbcd;
 };
 
 }  // namespace polling
