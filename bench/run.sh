@@ -40,6 +40,7 @@ run "intake of the receive view" "$build/bench/parvolin-bench-intake"
 run "polling the simulated controller" "$build/bench/parvolin-bench-poll"
 run "profile at start" "$build/bench/parvolin-bench-profile"
 run "line log" "$build/bench/parvolin-bench-linelog"
+run "two-port tap" "$build/bench/parvolin-bench-tap"
 run "export of a full log" "$build/bench/parvolin-bench-export"
 run "redraw of the frame window's tables" "$build/bench/parvolin-bench-redraw"
 
