@@ -22,60 +22,18 @@
 #include "BenchResults.h"
 #include "BenchWindow.h"
 #include "EventWait.h"
+#include "SimThread.h"
 #include "Stats.h"
 #include "app/frames/FrameFeed.h"
 #include "app/frames/FrameWnd.h"
 #include "framework/Controls.h"
 #include "linelog/LineLog.h"
 #include "polling/PollLog.h"
-#include "tools/SimController.h"
 
 namespace {
 
 const char* const kSendText = "\\01\\03\\00\\00\\00\\02\\C4\\0B";
 constexpr int kDelayMs = 5;
-
-// The controller on the pty's other end, served on a thread of its own until Stop.
-class CController {
-public:
-    explicit CController(int master)
-    {
-        sim::FaultPlan plan;
-        plan.m_delay = std::chrono::milliseconds(kDelayMs);
-        std::string error;
-        m_pController = sim::CSimController::Create(master, plan, {}, error);
-        if (!m_pController || pipe(m_stop) != 0) {
-            std::fprintf(stderr, "bench: no controller: %s\n", error.c_str());
-            m_pController.reset();
-            return;
-        }
-        m_thread = std::thread([this] {
-            std::string reason;
-            m_pController->Run(m_stop[0], reason);
-        });
-    }
-    ~CController() { Stop(); }
-
-    bool IsServing() const { return m_pController != nullptr; }
-    // Ends the serving; the counts stay.
-    void Stop()
-    {
-        if (!m_thread.joinable())
-            return;
-        const char byte = 0;
-        if (write(m_stop[1], &byte, 1) != 1)
-            std::fprintf(stderr, "bench: the controller did not hear its stop\n");
-        m_thread.join();
-        close(m_stop[0]);
-        close(m_stop[1]);
-    }
-    const sim::SimCounts& Counts() const { return m_pController->Counts(); }
-
-private:
-    std::unique_ptr<sim::CSimController> m_pController;
-    int m_stop[2] = {-1, -1};
-    std::thread m_thread;
-};
 
 // How long a key press posted to the frame window's table waits before the table sees it.
 class CKeyWatch : public QObject {
@@ -136,7 +94,7 @@ bool PollAt(bench::CBenchWindow& w, int intervalMs, int seconds)
 {
     CTerminalDlg& dlg = *w.m_pDlg;
     dlg.m_pFrameWnd->OnClear();
-    CController controller(w.m_pty.Master());
+    bench::CSimThread controller(w.m_pty.Master(), {.m_delay = std::chrono::milliseconds(kDelayMs)});
     if (!controller.IsServing())
         return false;
     CKeyWatch keys(dlg.m_pFrameWnd->Table());

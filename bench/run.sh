@@ -43,6 +43,7 @@ run "line log" "$build/bench/parvolin-bench-linelog"
 run "two-port tap" "$build/bench/parvolin-bench-tap"
 run "export of a full log" "$build/bench/parvolin-bench-export"
 run "redraw of the frame window's tables" "$build/bench/parvolin-bench-redraw"
+run "the finder over 247 addresses" "$build/bench/parvolin-bench-finder"
 
 # Without BENCH_FULL=1 the table shows the goals alone.
 awk -F '\t' -v full="$full" '
