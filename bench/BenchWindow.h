@@ -38,9 +38,12 @@ std::string LastRowBytes(const CTerminalDlg& dlg);
 bool EndsWithPattern(const CTerminalDlg& dlg, std::int64_t nTotal);
 
 // The byte the peer sends at stream offset `n`; 251 is prime, so rows of 16 never repeat it.
+// Its last value is FF, which the driver doubles while it marks line errors: every stream
+// carries the marking's cost.
 inline unsigned char PatternByte(std::int64_t n)
 {
-    return static_cast<unsigned char>(n % 251);
+    const auto value = n % 251;
+    return static_cast<unsigned char>(value == 250 ? 0xFF : value);
 }
 
 }  // namespace bench

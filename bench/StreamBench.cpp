@@ -35,6 +35,7 @@
 #include "codec/RecvRows.h"
 #include "framework/ReportList.h"
 #include "serial/LineReader.h"
+#include "serial/LineSettings.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ struct CStreamRun {
     int m_nBaud = 0;
     FrameWindow m_frames = FrameWindow::Never;
     int m_nRound = 1;  // of the runs in this state at this rate
+    bool m_bMarking = true;  // the driver marks line errors and the reader undoes it
     bool FramesOpen() const { return m_frames == FrameWindow::Open; }
     double m_fBytesPerMs = 0;
     double m_fSeconds = 0;
@@ -165,7 +167,7 @@ void ReportRun(const CStreamRun& run, const CTerminalDlg& dlg, double fProgramCp
     const std::int64_t nLost = nOffered - nShown;
     const bool bTailOk = bench::EndsWithPattern(dlg, nOffered);
     const std::string what = std::to_string(run.m_nBaud) + " baud" +
-                             StateText(run.m_frames) +
+                             StateText(run.m_frames) + (run.m_bMarking ? "" : ", marking off") +
                              (run.m_nRound > 1 ? ", round " + std::to_string(run.m_nRound) : "");
     const auto nPeriodBytes = std::int64_t(run.m_fBytesPerMs * CTerminalDlg::kRecvPeriodMs);
     const bool bFastest = run.m_nBaud == 921600;
@@ -242,9 +244,12 @@ std::unique_ptr<bench::CPaintWatch> WatchFrames(CStreamRun& run, CTerminalDlg& d
 }
 
 // The program's CPU share in the run, or a negative value when the window did not start.
-double MeasureRate(int nBaud, double fSeconds, FrameWindow frames, int nRound)
+double MeasureRate(int nBaud, double fSeconds, FrameWindow frames, int nRound, bool bMarking = true)
 {
+    // The port takes the switch as it opens, when the window starts.
+    serial::SetErrorMarking(bMarking);
     const auto pWindow = bench::StartBenchWindow();
+    serial::SetErrorMarking(true);
     if (!pWindow)
         return -1;
     if (frames != FrameWindow::Never)
@@ -255,6 +260,7 @@ double MeasureRate(int nBaud, double fSeconds, FrameWindow frames, int nRound)
     run.m_nBaud = nBaud;
     run.m_frames = frames;
     run.m_nRound = nRound;
+    run.m_bMarking = bMarking;
     run.m_fBytesPerMs = nBaud / 10.0 / 1000;  // 8N1: ten bit times a byte
     run.m_fSeconds = fSeconds;
     const int nMaster = pWindow->m_pty.Master();
@@ -338,6 +344,30 @@ bool MeasureAtRate(int nBaud, double fSeconds)
     return true;
 }
 
+// The marking's cost: the program's CPU with the driver marking line errors (every FF doubled)
+// and the reader undoing it, against the same stream with the marking off, in rounds that
+// alternate the two; the view's bytes are judged in each run. False when a window did not start.
+bool MeasureMarking(double fSeconds)
+{
+    constexpr int kBaud = 921600;
+    const int nRounds = bench::Full() ? 3 : 1;
+    std::vector<double> ratios;
+    std::string each;
+    for (int i = 0; i < nRounds; ++i) {
+        const double fOn = MeasureRate(kBaud, fSeconds, FrameWindow::Never, i + 1, true);
+        const double fOff = MeasureRate(kBaud, fSeconds, FrameWindow::Never, i + 1, false);
+        if (fOn < 0 || fOff < 0)
+            return false;
+        ratios.push_back(fOn / fOff);
+        each += (each.empty() ? "" : " / ") + bench::Fixed(ratios.back(), 2);
+    }
+    const double fMedian = bench::Median(ratios);
+    bench::Report("stream", "921600 baud, program CPU with the error marking against without" +
+                      (nRounds > 1 ? ", median of " + std::to_string(nRounds) + " rounds (" + each + ")" : std::string()),
+                  bench::Fixed(fMedian, 2) + " x", "<= 1.1 x", bench::Judge(fMedian <= 1.1));
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -346,7 +376,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const double fSeconds = bench::Quick() ? 5 : bench::Full() ? 30 : 10;
-    // Rates on the command line measure only those, for profiling one of them.
+    // "marking" alone measures only the error marking's cost; rates on the command line measure
+    // only those, for profiling one of them.
+    if (argc == 2 && std::string(argv[1]) == "marking")
+        return MeasureMarking(fSeconds) ? 0 : 1;
     std::vector<int> rates = {115200, 460800, 921600, 3000000};
     if (argc > 1)
         rates.clear();
@@ -356,5 +389,8 @@ int main(int argc, char** argv)
         if (!MeasureAtRate(nBaud, fSeconds))
             return 1;
     }
+    // Three rounds of two long runs: with every figure only.
+    if (argc <= 1 && bench::Full() && !MeasureMarking(fSeconds))
+        return 1;
     return 0;
 }
