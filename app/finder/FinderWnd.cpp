@@ -223,10 +223,12 @@ void CFinderWnd::OnEnded()
     ShowResults();
     const polling::CFinderPlan& plan = m_pRun->Plan();
     m_pProgress->setValue(plan.ProbesDone());
-    QString text = m_pRun->Failure();
-    if (text.isEmpty())
-        text = plan.Current() ? QString::fromUtf8("已取消。") : QString::fromUtf8("查找结束。");
-    m_pNote->setText(text + QString::fromUtf8(" 找到 %1 个，端口已恢复原设置。").arg(plan.Found().size()));
+    if (!m_pRun->Failure().isEmpty()) {
+        m_pNote->setText(m_pRun->Failure());
+    } else {
+        const QString end = plan.Current() ? QString::fromUtf8("已取消。") : QString::fromUtf8("查找结束。");
+        m_pNote->setText(end + QString::fromUtf8("找到 %1 个，端口已恢复原设置。").arg(plan.Found().size()));
+    }
     EnableControls();
 }
 

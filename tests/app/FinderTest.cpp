@@ -111,6 +111,20 @@ private slots:
         QCOMPARE(session.Cell(0, CFinderWnd::kAddress), QStringLiteral("7"));
         QVERIFY(session.Cell(0, CFinderWnd::kReply).startsWith(QStringLiteral("40 30 37 52 44")));
     }
+
+    void stopsAtOnceWhenThePortDoesNotOpen()
+    {
+        CAppFixture fixture;
+        MapPort(fixture.ConfigDir().toStdString(), 1, fixture.ConfigDir().toStdString() + "/absent");
+        auto pDlg = fixture.StartWindow();
+        pDlg->m_btnFinder->click();
+        CFinderWnd& finder = *pDlg->m_pFinderWnd;
+        finder.StartButton()->click();
+        QVERIFY(!finder.IsSearching());
+        QVERIFY2(finder.Note()->text().contains(QString::fromUtf8("无法打开端口")),
+                 qPrintable(finder.Note()->text()));
+        QVERIFY(finder.StartButton()->isEnabled());
+    }
 };
 
 QTEST_MAIN(CFinderTest)
