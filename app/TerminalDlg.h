@@ -27,6 +27,7 @@ class CRecvView;
 class CFrameWnd;
 class CDeviceWnd;
 class CFinderWnd;
+class CTapWnd;
 class CDevicePage;
 class CComPage;
 class CPortWatch;
@@ -80,6 +81,8 @@ public:
     QPushButton* m_btnFinder = nullptr;   // "查找…", below "设备…"
     CFinderWnd* m_pFinderWnd = nullptr;   // made when first asked for; the port is its own
                                           // while it searches
+    QPushButton* m_btnTap = nullptr;      // "监听…", below "查找…"
+    CTapWnd* m_pTapWnd = nullptr;         // made when first asked for
 
     std::string m_strSend;
     int m_nSendCount = 0;
@@ -100,6 +103,7 @@ public:
     void OnFrames();
     void OnDevices();
     void OnFinder();
+    void OnTap();
 
     // Always true: a read that fails counts as nothing received, so there is nothing to report.
     bool DrainPort();
@@ -132,6 +136,7 @@ private:
     void MakeFramesButton();
     void MakeDevicesButton();
     void MakeFinderButton();
+    void MakeTapButton();
     // The finder has left the port open at the user's settings or at found ones.
     void OnPortSetByFinder();
     // A device window over `pParent`, its settings changes followed by the frame rules.

@@ -93,6 +93,7 @@ std::string FrameCell(const linelog::CFrame& frame, const linelog::CFrame* previ
     case Column::Delta:
         return linelog::DeltaMs(frame, previous);
     case Column::Direction:
+        if (frame.path != linedata::EPath::kPort) return frame.path == linedata::EPath::kAtoB ? kAtoB : kBtoA;
         return frame.direction == linedata::EDirection::kSent ? kSent : kReceived;
     case Column::Length:
         return std::to_string(frame.bytes.size());

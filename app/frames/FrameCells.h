@@ -48,6 +48,9 @@ inline constexpr std::size_t kShownBytes = 48;
 
 inline constexpr const char* kSent = "发";
 inline constexpr const char* kReceived = "收";
+// The tap's two ways.
+inline constexpr const char* kAtoB = "A→B";
+inline constexpr const char* kBtoA = "B→A";
 // The verdict of a frame with bytes that came with a parity or framing error or a break, and
 // the kinds of its marked bytes.
 inline constexpr const char* kLineErrorVerdict = "线路错误";

@@ -79,7 +79,8 @@ TEST_F(LineTapTest, EveryByteValueCrossesBothWaysAtOnceInOrder)
     EXPECT_EQ(gotAtB, ab);
     EXPECT_EQ(gotAtA, ba);
     for (const ETapSide from : {ETapSide::kA, ETapSide::kB}) {
-        EXPECT_EQ(m_tap.Forward(from).Forwarded(), ab.size());
+        // The count follows the write, which the peer may see first.
+        EXPECT_TRUE(WaitUntil([&] { return m_tap.Forward(from).Forwarded() == ab.size(); }));
         EXPECT_EQ(m_tap.Forward(from).Lost(), 0U);
     }
 
@@ -133,10 +134,22 @@ TEST_F(LineTapTest, ASideThatStopsReadingFillsTheQueueAndTheRestIsCountedLost)
     EXPECT_EQ(ab.Queued(), serial::CLineForward::kQueueBytes);
     EXPECT_GT(ab.Lost(), 0U);
 
-    // Once B reads again, the queue drains: B gets the bytes up to where the loss began.
+    // Once B reads again, the queue drains: B gets every byte not counted lost, in order (the
+    // driver may have taken more while the queue was full, so a loss need not be at the end).
     const std::size_t kept = sent.size() - ab.Lost();
     const Bytes got = m_ptyB->PeerReceive(kept, 5s);
-    EXPECT_EQ(got, Bytes(sent.begin(), sent.begin() + std::ptrdiff_t(kept)));
+    EXPECT_EQ(got.size(), kept);
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + 4096, sent.begin()));
+    bool inOrder = true;
+    for (auto next = sent.begin(); const unsigned char byte : got) {
+        next = std::find(next, sent.end(), byte);
+        if (next == sent.end()) {
+            inOrder = false;
+            break;
+        }
+        ++next;
+    }
+    EXPECT_TRUE(inOrder);
     EXPECT_TRUE(WaitUntil([&] { return ab.Queued() == 0; }));
     EXPECT_EQ(ab.Forwarded(), kept);
 }
