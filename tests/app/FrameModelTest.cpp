@@ -3,6 +3,9 @@
 #include <QBrush>
 #include <QTest>
 
+#include "app/frames/FrameDelegate.h"
+#include "app/frames/FrameTable.h"
+
 #include "app/frames/FrameCells.h"
 #include "app/frames/FrameFeed.h"
 #include "app/frames/FrameModel.h"
@@ -294,6 +297,41 @@ private slots:
         QCOMPARE(at(frames::Column::Bytes, Qt::ToolTipRole).toString(), marks);
         QCOMPARE(at(frames::Column::Verdict, Qt::ToolTipRole).toString(), marks);
         QVERIFY(!at(frames::Column::Length, Qt::ToolTipRole).isValid());
+    }
+
+    // Along the top of the bytes cell, one stretch of the marked bytes' colour for each marked
+    // byte, none in a frame without marks.
+    void markedBytesAreDrawnOnTheirOwnBackground()
+    {
+        linelog::CLineLog log;
+        log.SetRules(ModbusRules());
+        CFrameModel model(log);
+        log.Add(Chunk(EDirection::kSent, 0, {1, 2, 3, 4, 5}));
+        linedata::CChunk read = Chunk(EDirection::kReceived, 100, {1, 2, 3, 4, 5});
+        read.marks = {{1, linedata::EMarkKind::kLineError}, {3, linedata::EMarkKind::kLineError}};
+        log.Add(read);
+        log.Flush(1000 * kMs);
+        model.Sync();
+        CFrameTable table;
+        table.setModel(&model);
+        table.setItemDelegate(new CFrameDelegate(model, &table));
+        table.resize(1000, 200);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        const QImage image = table.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto stretches = [&](int row) {
+            const QRect cell = table.visualRect(model.index(row, int(frames::Column::Bytes)));
+            int count = 0;
+            bool inside = false;
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const bool marked = image.pixel(x, cell.top() + 1) == qRgb(0xFF, 0xD0, 0x40);
+                count += marked && !inside ? 1 : 0;
+                inside = marked;
+            }
+            return count;
+        };
+        QCOMPARE(stretches(0), 0);
+        QCOMPARE(stretches(1), 2);
     }
 
     void feedTurnsChunksIntoFrames()
