@@ -64,6 +64,7 @@ fuzz: deps
 BENCH_BUILD ?= build-bench
 BENCH_QUICK ?=
 bench-build: deps
+	@scripts/install-deps.sh mbpoll jpnevulator
 	@scripts/quiet.sh cmake -S . -B $(BENCH_BUILD) -DPARVOLIN_BENCH=ON -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	@scripts/quiet.sh cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
 
