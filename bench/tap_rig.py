@@ -11,7 +11,8 @@
    CPU of each program over the stream.
 
 Figures go to the results table (PARVOLIN_BENCH_RESULTS, tab-separated, see BenchResults.h) or
-to standard output. BENCH_FULL=1 streams for 30 s and polls for longer; BENCH_QUICK=1 cuts both.
+to standard output. By default 4 s polls and a 5 s stream, about 40 s in all; BENCH_FULL=1 polls
+for 10 s and streams for 30 s; BENCH_QUICK=1 cuts both.
 """
 import os
 import random
