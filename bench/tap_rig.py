@@ -142,7 +142,7 @@ class Rig:
         report("mbpoll period through the tap, median of 3 (ms)", "%.2f" % tapped)
         report("period through the tap / without", "%.3f" % (tapped / direct), "<= 1.02",
                tapped / direct <= 1.02)
-        for r in rounds[True]:
+        for round_no, r in enumerate(rounds[True], 1):
             counts = "mbpoll %d (%d failed), controller %d/%d, tap %d/%d" % (
                 r["polls"], r["failures"], r["sim_requests"], r["sim_replies"],
                 r["tap_requests"], r["tap_replies"])
@@ -150,7 +150,7 @@ class Rig:
             equal = (r["failures"] == 0
                      and r["sim_requests"] == r["sim_replies"] == r["tap_requests"] == r["tap_replies"]
                      and r["polls"] <= r["sim_replies"] <= r["polls"] + 1)
-            report("counts (requests/replies)", counts, "equal, +1 in flight", equal)
+            report("counts of round %d through the tap (requests/replies)" % round_no, counts, "equal, +1 in flight", equal)
 
 
 def open_master():
