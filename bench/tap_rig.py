@@ -3,15 +3,16 @@
 
    bench/tap_rig.py BUILD
 
-1. mbpoll polls the simulated controller, directly and through `parvolin --tap` (no window), in
-   three rounds of each: the counts of mbpoll, of the controller and of the tap's CSV, and the
-   period achieved through the tap against the period without it (median of the rounds).
+1. mbpoll polls the simulated controller, directly, through `parvolin --tap` (no window) and
+   through the tap in its window (parvolin-bench-tapwnd), in three rounds of each: the counts of
+   mbpoll, of the controller and of the tap's CSV or frame table, and the period achieved
+   through the tap against the period without it (median of the rounds).
 2. A stream at 921600 baud each way at once through the tap, and the same stream through
    `jpnevulator --read --pass` (output to a file) in the same run: bytes lost or altered, and the
    CPU of each program over the stream.
 
 Figures go to the results table (PARVOLIN_BENCH_RESULTS, tab-separated, see BenchResults.h) or
-to standard output. By default 4 s polls and a 5 s stream, about 40 s in all; BENCH_FULL=1 polls
+to standard output. By default 4 s polls and a 5 s stream, about a minute in all; BENCH_FULL=1 polls
 for 10 s and streams for 30 s; BENCH_QUICK=1 cuts both.
 """
 import os
@@ -82,6 +83,7 @@ class Rig:
     def __init__(self, build, work):
         self.parvolin = os.path.join(build, "app", "parvolin")
         self.sim = os.path.join(build, "tools", "parvolin-simcontroller")
+        self.tap_wnd = os.path.join(build, "bench", "parvolin-bench-tapwnd")
         self.work = work
         self.env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "config"),
                         QT_QPA_PLATFORM="offscreen")
@@ -93,20 +95,30 @@ class Rig:
         time.sleep(0.3)  # both ports open and set
         return process
 
-    def poll_round(self, round_no, through_tap):
-        tag = "%s-%d" % ("tap" if through_tap else "direct", round_no)
+    def tap_window(self, a, b, baud):
+        process = subprocess.Popen([self.tap_wnd, a, b, str(baud)], env=self.env,
+                                   stdout=subprocess.PIPE, text=True)
+        if process.stdout.readline().strip() != "started":
+            raise RuntimeError("the tap's window did not start")
+        return process
+
+    def poll_round(self, round_no, mode):
+        """One poll by mode: "direct", "tap" (no window) or "window"."""
+        tag = "%s-%d" % (mode, round_no)
         link, counts = os.path.join(self.work, tag + "-sim"), os.path.join(self.work, tag + "-counts")
         sim = subprocess.Popen([self.sim, "--link", link, "--counts", counts, "--baud", "9600"],
                                stdout=subprocess.DEVNULL, env=self.env)
         wait_for(link)
-        helpers, device, csv = [], link, os.path.join(self.work, tag + ".csv")
-        if through_tap:
+        tap, socat, device, csv = None, None, link, os.path.join(self.work, tag + ".csv")
+        if mode != "direct":
             socat, ends = pty_pair(self.work, tag + "-pty")
-            helpers = [self.tap(ends[1], link, 9600, csv), socat]
             device = ends[0]
+            tap = (self.tap(ends[1], link, 9600, csv) if mode == "tap"
+                   else self.tap_window(ends[1], link, 9600))
         # Line-buffered, so that each poll's lines are stamped as they come.
-        mbpoll = subprocess.Popen(["stdbuf", "-oL", "mbpoll", "-m", "rtu", "-b", "9600", "-P", "none", "-a", "1",
-                                   "-r", "1", "-c", "2", "-t", "4", "-l", str(POLL_PERIOD_MS), device],
+        mbpoll = subprocess.Popen(["stdbuf", "-oL", "mbpoll", "-m", "rtu", "-b", "9600", "-P", "none",
+                                   "-a", "1", "-r", "1", "-c", "2", "-t", "4", "-l", str(POLL_PERIOD_MS),
+                                   device],
                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         stamps, failures = [], 0
         threading.Timer(POLL_SECONDS, stop, [mbpoll]).start()
@@ -115,42 +127,47 @@ class Rig:
                 stamps.append(time.monotonic())
             failures += "failed" in line
         mbpoll.wait()
-        time.sleep(0.3)  # the last reply through the tap into its CSV
-        for helper in helpers:
-            stop(helper)
+        time.sleep(0.3)  # the last reply through the tap into its log
+        result = {"polls": len(stamps), "failures": failures,
+                  "period": (stamps[-1] - stamps[0]) / max(len(stamps) - 1, 1) * 1000}
+        if tap:
+            stop(tap)
+            stop(socat)
+            if mode == "tap":
+                with open(csv) as text:
+                    directions = [row.split(",")[3] for row in text.read().splitlines()[1:] if row]
+                result["tap_requests"], result["tap_replies"] = directions.count("AB"), directions.count("BA")
+            else:
+                shown = dict(kv.split("=") for kv in tap.stdout.read().split())
+                result["tap_requests"], result["tap_replies"] = int(shown["requests"]), int(shown["replies"])
         stop(sim)
-        polls = len(stamps)
         with open(counts) as text:
             sim_counts = dict(kv.split("=") for kv in text.read().split())
-        result = {"polls": polls, "failures": failures, "period": (stamps[-1] - stamps[0]) / max(polls - 1, 1) * 1000,
-                  "sim_requests": int(sim_counts["requests"]), "sim_replies": int(sim_counts["replies"])}
-        if through_tap:
-            with open(csv) as text:
-                directions = [row.split(",")[3] for row in text.read().splitlines()[1:] if row]
-            result["tap_requests"] = directions.count("AB")
-            result["tap_replies"] = directions.count("BA")
+        result["sim_requests"], result["sim_replies"] = int(sim_counts["requests"]), int(sim_counts["replies"])
         return result
 
     def polling(self):
-        rounds = {False: [], True: []}
+        modes = {"direct": "", "tap": "through the tap", "window": "through the tap in its window"}
+        rounds = {mode: [] for mode in modes}
         for round_no in range(3):
-            for through_tap in (False, True):
-                rounds[through_tap].append(self.poll_round(round_no, through_tap))
-        direct = statistics.median(r["period"] for r in rounds[False])
-        tapped = statistics.median(r["period"] for r in rounds[True])
-        report("mbpoll period without the tap, median of 3 (ms)", "%.2f" % direct)
-        report("mbpoll period through the tap, median of 3 (ms)", "%.2f" % tapped)
-        report("period through the tap / without", "%.3f" % (tapped / direct), "<= 1.02",
-               tapped / direct <= 1.02)
-        for round_no, r in enumerate(rounds[True], 1):
-            counts = "mbpoll %d (%d failed), controller %d/%d, tap %d/%d" % (
-                r["polls"], r["failures"], r["sim_requests"], r["sim_replies"],
-                r["tap_requests"], r["tap_replies"])
-            # mbpoll may be interrupted with one request sent and its reply not yet read.
-            equal = (r["failures"] == 0
-                     and r["sim_requests"] == r["sim_replies"] == r["tap_requests"] == r["tap_replies"]
-                     and r["polls"] <= r["sim_replies"] <= r["polls"] + 1)
-            report("counts of round %d through the tap (requests/replies)" % round_no, counts, "equal, +1 in flight", equal)
+            for mode in modes:
+                rounds[mode].append(self.poll_round(round_no, mode))
+        period = {mode: statistics.median(r["period"] for r in rounds[mode]) for mode in modes}
+        report("mbpoll period without the tap, median of 3 (ms)", "%.2f" % period["direct"])
+        for mode in ("tap", "window"):
+            ratio = period[mode] / period["direct"]
+            report("mbpoll period %s, median of 3 (ms)" % modes[mode], "%.2f" % period[mode])
+            report("period %s / without" % modes[mode], "%.3f" % ratio, "<= 1.02", ratio <= 1.02)
+            for round_no, r in enumerate(rounds[mode], 1):
+                counts = "mbpoll %d (%d failed), controller %d/%d, tap %d/%d" % (
+                    r["polls"], r["failures"], r["sim_requests"], r["sim_replies"],
+                    r["tap_requests"], r["tap_replies"])
+                # mbpoll may be interrupted with one request sent and its reply not yet read.
+                equal = (r["failures"] == 0
+                         and r["sim_requests"] == r["sim_replies"] == r["tap_requests"] == r["tap_replies"]
+                         and r["polls"] <= r["sim_replies"] <= r["polls"] + 1)
+                report("counts of round %d %s (requests/replies)" % (round_no, modes[mode]), counts,
+                       "equal, +1 in flight", equal)
 
 
 def open_master():
