@@ -64,6 +64,7 @@ CTerminalDlg::CTerminalDlg(std::function<std::string(int)> devicePath, QWidget* 
     MakeFramesButton();
     MakeDevicesButton();
     MakeFinderButton();
+    MakeScanButton();
     MakeTapButton();
     m_port.SetHeldElsewhere(devices::IsHeldElsewhere);
     m_pPortWatch = new CPortWatch(
@@ -179,9 +180,9 @@ void CTerminalDlg::OnSize(int nType, int cx, int cy)
         pButton->raise();
         nButtonWidth = r.width();
     }
-    // The buttons of the frame and device windows, of the finder and of the tap go with the
-    // template's buttons above them.
-    for (QPushButton* pButton : {m_btnFrames, m_btnDevices, m_btnFinder, m_btnTap}) {
+    // The buttons of the frame and device windows, of the finder, the scan list and the tap go
+    // with the template's buttons above them.
+    for (QPushButton* pButton : {m_btnFrames, m_btnDevices, m_btnFinder, m_btnScan, m_btnTap}) {
         pButton->move(cx - 1 - pButton->width(), pButton->y());
         pButton->raise();
     }

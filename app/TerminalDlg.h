@@ -28,6 +28,7 @@ class CFrameWnd;
 class CDeviceWnd;
 class CFinderWnd;
 class CTapWnd;
+class CScanWnd;
 class CDevicePage;
 class CComPage;
 class CPortWatch;
@@ -83,6 +84,9 @@ public:
                                           // while it searches
     QPushButton* m_btnTap = nullptr;      // "监听…", below "查找…"
     CTapWnd* m_pTapWnd = nullptr;         // made when first asked for
+    QPushButton* m_btnScan = nullptr;     // "轮询表…", below "查找…"
+    CScanWnd* m_pScanWnd = nullptr;       // made when first asked for
+    bool m_bSendWaits = false;            // a send waits for the master to leave the line
 
     std::string m_strSend;
     int m_nSendCount = 0;
@@ -104,6 +108,7 @@ public:
     void OnDevices();
     void OnFinder();
     void OnTap();
+    void OnScan();
 
     // Always true: a read that fails counts as nothing received, so there is nothing to report.
     bool DrainPort();
@@ -137,6 +142,13 @@ private:
     void MakeDevicesButton();
     void MakeFinderButton();
     void MakeTapButton();
+    void MakeScanButton();
+    // Whether a send must wait for the master's exchange to end; it goes once the line is free.
+    bool SendMustWait();
+    // A send went out beside the master's: its pause follows it.
+    void OnSentBeside();
+    // Whether the master waits for a reply: it reads the port itself.
+    bool ScanWaits() const;
     // The finder has left the port open at the user's settings or at found ones.
     void OnPortSetByFinder();
     // A device window over `pParent`, its settings changes followed by the frame rules.

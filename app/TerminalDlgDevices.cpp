@@ -17,7 +17,7 @@ namespace {
 
 // Not part of the template: the same kind and width as the buttons above it, one gap below
 // "帧(&F)".
-const res::Control kDevicesButton = {-1, res::Kind::Button, res::kTabStop, "设备…", {281, 153, 39, 14}};
+const res::Control kDevicesButton = {-1, res::Kind::Button, res::kTabStop, "设备…", {281, 150, 39, 12}};
 
 }  // namespace
 

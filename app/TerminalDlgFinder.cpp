@@ -11,7 +11,7 @@ namespace {
 
 // The same kind and width as "设备…", one gap below it.
 const res::Control kFinderButton = {-1, res::Kind::Button, res::kTabStop, "查找…",
-                                    {281, 170, 39, 14}};
+                                    {281, 164, 39, 12}};
 
 }  // namespace
 

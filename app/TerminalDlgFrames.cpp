@@ -14,9 +14,10 @@
 namespace {
 
 // Not part of the template, so that the template's controls stay as they are: the same kind
-// and width as the buttons above it, one gap below "清除(&R)".
+// and width as the buttons above it, one gap below "清除(&R)". The buttons below the template's
+// are as high as "添加&A", 12, so that all five fit in the template's height.
 const res::Control kFramesButton = {-1, res::Kind::Button, res::kTabStop, "帧(&F)",
-                                    {281, 136, 39, 14}};
+                                    {281, 136, 39, 12}};
 
 }  // namespace
 

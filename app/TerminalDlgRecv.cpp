@@ -13,6 +13,7 @@
 #include "app/RecvView.h"
 #include "app/TerminalDlg.h"
 #include "app/finder/FinderWnd.h"
+#include "app/master/ScanWnd.h"
 #include "framework/FileDialog.h"
 #include "framework/ReportList.h"
 #include "framework/WriteAside.h"
@@ -20,7 +21,7 @@
 bool CTerminalDlg::DrainPort()
 {
     // The finder reads its answers itself; the line log still sees every byte.
-    if (m_pFinderWnd && m_pFinderWnd->IsSearching())
+    if ((m_pFinderWnd && m_pFinderWnd->IsSearching()) || ScanWaits())
         return true;
     unsigned char chunk[kDrainChunk + 1];
     do {
@@ -63,6 +64,8 @@ void CTerminalDlg::OnLineWake()
     WakeTicks();
     if (m_pFinderWnd)
         m_pFinderWnd->OnWake();
+    if (m_pScanWnd)
+        m_pScanWnd->OnWake();
 }
 
 // The receive timer starts as Continue starts it, so its first tick comes a whole period later;

@@ -24,6 +24,8 @@ unsigned char* CTerminalDlg::ParseSendText(int* pCount)
 
 void CTerminalDlg::OnSend()
 {
+    if (SendMustWait())
+        return;
     m_bInSend = true;
     m_nRecvCount = 0;
     // An over-long text raises the framework's prompt; ticks that come meanwhile are dropped
@@ -34,6 +36,7 @@ void CTerminalDlg::OnSend()
     if (ParseSendText(&nCount) != nullptr) {
         m_nRecvLen = 0;
         m_port.Write(m_sendBuf, static_cast<unsigned>(nCount));
+        OnSentBeside();
         m_nSendCount = (m_nSendCount + 1) % kSendCountModulo;
         UpdateData(false);
         if (m_bShowSend) {

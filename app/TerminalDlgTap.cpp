@@ -1,4 +1,4 @@
-// The main window's side of the tap: the button "监听…" below "查找…", which opens the tap's
+// The main window's side of the tap: the button "监听…" below "轮询表…", which opens the tap's
 // window. The tap's ports are its own: a port the main window holds is refused there with the
 // reason, as the main window refuses one the tap holds.
 #include <QPushButton>
@@ -9,8 +9,8 @@
 
 namespace {
 
-// The same kind and width as "查找…", one gap below it.
-const res::Control kTapButton = {-1, res::Kind::Button, res::kTabStop, "监听…", {281, 187, 39, 14}};
+// The same kind and width as "轮询表…", one gap below it.
+const res::Control kTapButton = {-1, res::Kind::Button, res::kTabStop, "监听…", {281, 192, 39, 12}};
 
 }  // namespace
 

@@ -127,7 +127,7 @@ private slots:
         QPushButton* pButton = pDlg->m_btnFrames;
         QCOMPARE(pButton->text(), QStringLiteral("帧(&F)"));
         const QRect clear = pDlg->GetDlgItem(res::IDC_CLEAR)->geometry();
-        QCOMPARE(pButton->geometry(), pDlg->DialogUnitsToPixels({281, 136, 39, 14}));
+        QCOMPARE(pButton->geometry(), pDlg->DialogUnitsToPixels({281, 136, 39, 12}));
         QVERIFY(pButton->y() > clear.bottom());
         pDlg->resize(1000, 700);
         QVERIFY(CAppFixture::WaitFor([&] { return pDlg->width() == 1000; }));

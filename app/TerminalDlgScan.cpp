@@ -1,0 +1,65 @@
+// The main window's side of the scan list: the button "轮询表…" below "查找…", which opens the
+// scan list's window. The master runs on this window's port; a send of this window waits for
+// the line between two of the master's exchanges, and the pause follows it too.
+#include <QPushButton>
+
+#include "app/TerminalDlg.h"
+#include "app/master/ScanRun.h"
+#include "app/master/ScanWnd.h"
+#include "framework/ControlFactory.h"
+
+namespace {
+
+// The same kind and width as "查找…", one gap below it.
+const res::Control kScanButton = {-1, res::Kind::Button, res::kTabStop, "轮询表…",
+                                  {281, 178, 39, 12}};
+
+}  // namespace
+
+void CTerminalDlg::MakeScanButton()
+{
+    m_btnScan = static_cast<QPushButton*>(
+        CreateControl(kScanButton, DialogUnitsToPixels(kScanButton.rect), this));
+    connect(m_btnScan, &QPushButton::clicked, this, &CTerminalDlg::OnScan);
+}
+
+void CTerminalDlg::OnScan()
+{
+    if (!m_pScanWnd) {
+        m_pScanWnd = new CScanWnd(m_port, this);
+        // Nothing but the main window's own buttons stops its continuous send.
+        m_pScanWnd->m_whyNot = [this] {
+            return IsContinuousSending()
+                       ? QString::fromUtf8("连续发送时不能开始轮询：请先停止连续发送。")
+                       : QString();
+        };
+        CScanRun& run = m_pScanWnd->Run();
+        run.m_foreignWaits = [this] { return m_bSendWaits; };
+        run.m_onLineFree = [this] {
+            m_bSendWaits = false;
+            OnSend();
+        };
+    }
+    m_pScanWnd->show();
+    m_pScanWnd->raise();
+    m_pScanWnd->activateWindow();
+}
+
+bool CTerminalDlg::SendMustWait()
+{
+    if (!m_pScanWnd || m_pScanWnd->Run().LineFree())
+        return false;
+    m_bSendWaits = true;
+    return true;
+}
+
+void CTerminalDlg::OnSentBeside()
+{
+    if (m_pScanWnd)
+        m_pScanWnd->Run().OnForeignSend();
+}
+
+bool CTerminalDlg::ScanWaits() const
+{
+    return m_pScanWnd && m_pScanWnd->Run().IsRunning() && m_pScanWnd->Run().Scheduler().Waiting();
+}

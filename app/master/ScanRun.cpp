@@ -1,0 +1,159 @@
+#include "app/master/ScanRun.h"
+
+#include <QTimer>
+
+#include "polling/ScanReplyEnd.h"
+#include "polling/ScanRequest.h"
+#include "serial/SerialPort.h"
+
+namespace {
+
+constexpr std::int64_t kNsPerMs = 1'000'000;
+
+int BitsPerChar(const CPortSettings& settings)
+{
+    const int nParity = (settings.m_nParity & 0xFF) != 0 ? 1 : 0;
+    const int nStop = (settings.m_nStopBits & 0xFF) != 0 ? 2 : 1;
+    return 1 + (settings.m_nByteSize & 0xFF) + nParity + nStop;
+}
+
+}  // namespace
+
+CScanRun::CScanRun(CSerialPort& port, QObject* pParent)
+    : QObject(pParent), m_port(port), m_pTimer(new QTimer(this))
+{
+    m_pTimer->setSingleShot(true);
+    m_pTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_pTimer, &QTimer::timeout, this, &CScanRun::Step);
+    m_clock.start();
+}
+
+void CScanRun::SetList(const CScanList& list)
+{
+    Stop();
+    m_entries = list.entries;
+    m_pauseChars = list.pauseChars;
+    std::vector<std::int64_t> periods;
+    std::vector<bool> enabled;
+    for (const polling::CScanEntry& entry : m_entries) {
+        periods.push_back(std::int64_t(entry.periodMs) * kNsPerMs);
+        enabled.push_back(entry.enabled);
+    }
+    m_scheduler.SetEntries(periods, enabled);
+    polling::CScanTiming timing;
+    timing.timeoutNs = std::int64_t(list.timeoutMs) * kNsPerMs;
+    timing.retries = list.retries;
+    m_scheduler.SetTiming(timing);
+    m_lastReplies.assign(m_entries.size(), {});
+}
+
+QString CScanRun::Start()
+{
+    if (!m_port.IsOpen())
+        return QString::fromUtf8("端口未打开。");
+    m_requests.clear();
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const polling::RequestOrError request = polling::BuildReadRequest(m_entries[i]);
+        if (const auto* pWhy = std::get_if<std::string>(&request)) {
+            if (m_entries[i].enabled)
+                return QString::fromUtf8("第 %1 项：%2").arg(i + 1).arg(QString::fromStdString(*pWhy));
+            m_requests.emplace_back();
+            continue;
+        }
+        m_requests.push_back(std::get<polling::Bytes>(request));
+    }
+    polling::CScanTiming timing = m_scheduler.Timing();
+    timing.pauseNs = polling::CharsToNs(m_pauseChars, m_port.m_nBaudRate, BitsPerChar(m_port));
+    m_scheduler.SetTiming(timing);
+    m_scheduler.Start(Now());
+    Step();
+    return {};
+}
+
+void CScanRun::Stop()
+{
+    m_scheduler.Stop();
+    m_pTimer->stop();
+    if (m_foreignWaits && m_foreignWaits() && m_onLineFree)
+        m_onLineFree();
+}
+
+bool CScanRun::LineFree() const
+{
+    return !m_scheduler.Running() || m_scheduler.LineFree(Now());
+}
+
+void CScanRun::OnForeignSend()
+{
+    if (m_scheduler.Running())
+        m_scheduler.OnForeignSend(Now());
+}
+
+// Times out a waiting request, lets a waiting send of the main window go, or sends the entry
+// that is due, and sets the timer for the next of these.
+void CScanRun::Step()
+{
+    if (!m_scheduler.Running())
+        return;
+    if (m_scheduler.Waiting()) {
+        ReadReply();
+        if (m_scheduler.Tick(Now())) {
+            m_lastReplies[m_waitingEntry] = {polling::EScanOutcome::kReply, {}, "超时"};
+            if (m_onChange)
+                m_onChange();
+        }
+    }
+    if (m_scheduler.LineFree(Now()) && m_foreignWaits && m_foreignWaits() && m_onLineFree)
+        m_onLineFree();
+    if (const auto entry = m_scheduler.Due(Now()))
+        Send(*entry);
+    if (const auto wake = m_scheduler.NextWakeNs())
+        m_pTimer->start(std::chrono::milliseconds(std::max<std::int64_t>(0, (*wake - Now() + kNsPerMs - 1) / kNsPerMs)));
+}
+
+void CScanRun::Send(std::size_t entry)
+{
+    Drop();
+    m_received.clear();
+    m_waitingEntry = entry;
+    const std::vector<std::uint8_t>& request = m_requests[entry];
+    m_port.ArmWake();
+    m_port.Write(request.data(), unsigned(request.size()));
+    m_scheduler.OnSent(entry, Now());
+}
+
+void CScanRun::OnWake()
+{
+    if (m_scheduler.Running() && m_scheduler.Waiting()) {
+        ReadReply();
+        if (!m_scheduler.Waiting())
+            Step();
+    }
+}
+
+void CScanRun::ReadReply()
+{
+    std::uint8_t chunk[256];
+    for (unsigned count; (count = m_port.Read(chunk, sizeof chunk)) != 0;)
+        m_received.insert(m_received.end(), chunk, chunk + count);
+    const polling::CScanEntry& entry = m_entries[m_waitingEntry];
+    const auto length = polling::ReplyLength(entry, m_received);
+    if (!length) {
+        m_port.ArmWake();
+        return;
+    }
+    const std::span<const std::uint8_t> reply(m_received.data(), *length);
+    polling::CScanReply read = polling::ReadScanReply(entry, m_requests[m_waitingEntry], reply);
+    m_scheduler.OnReply(Now(), read.outcome);
+    m_lastReplies[m_waitingEntry] = std::move(read);
+    if (m_onChange)
+        m_onChange();
+}
+
+// What came before a request belongs to no request of the master's.
+void CScanRun::Drop()
+{
+    std::uint8_t drop[256];
+    while (m_port.Read(drop, sizeof drop) != 0) {
+    }
+}

@@ -1,0 +1,248 @@
+#include "app/master/ScanWnd.h"
+
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "app/master/ScanRun.h"
+#include "app/master/ScanTable.h"
+#include "polling/ScanScheduler.h"
+
+namespace {
+
+constexpr int kMaxPauseChars = 1000;
+
+QString FileFilter()
+{
+    return QString::fromUtf8("轮询表 (*.json)");
+}
+
+}  // namespace
+
+CScanWnd::CScanWnd(CSerialPort& port, QWidget* pParent)
+    : QDialog(pParent),
+      m_pRun(new CScanRun(port, this)),
+      m_pTable(scantable::MakeTable()),
+      m_pTimeout(new QSpinBox),
+      m_pRetries(new QSpinBox),
+      m_pPause(new QDoubleSpinBox),
+      m_pAdd(new QPushButton(QString::fromUtf8("添加(&A)"))),
+      m_pRemove(new QPushButton(QString::fromUtf8("删除(&D)"))),
+      m_pStart(new QPushButton(QString::fromUtf8("开始(&S)"))),
+      m_pStop(new QPushButton(QString::fromUtf8("停止(&T)"))),
+      m_pOpen(new QPushButton(QString::fromUtf8("打开(&O)…"))),
+      m_pSave(new QPushButton(QString::fromUtf8("保存(&V)…"))),
+      m_pNote(new QLabel)
+{
+    setWindowTitle(QString::fromUtf8("轮询表"));
+    m_pNote->setWordWrap(true);
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->addLayout(MakeSettings());
+    pLayout->addLayout(MakeButtons());
+    pLayout->addWidget(m_pNote);
+    pLayout->addWidget(m_pTable, 1);
+    m_pRun->m_onChange = [this] { ShowCounts(); };
+    ShowList(m_list);
+    ShowRunning();
+    resize(900, 360);
+}
+
+QLayout* CScanWnd::MakeSettings()
+{
+    m_pTimeout->setRange(int(polling::CScanScheduler::kMinTimeoutNs / 1'000'000),
+                         int(polling::CScanScheduler::kMaxTimeoutNs / 1'000'000));
+    m_pTimeout->setSuffix(QStringLiteral(" ms"));
+    m_pRetries->setRange(0, polling::CScanScheduler::kMaxRetries);
+    m_pPause->setRange(0, kMaxPauseChars);
+    m_pPause->setDecimals(1);
+    m_pPause->setSuffix(QString::fromUtf8(" 字符"));
+    auto* pForm = new QFormLayout;
+    pForm->addRow(QString::fromUtf8("超时(&M):"), m_pTimeout);
+    pForm->addRow(QString::fromUtf8("重试(&R):"), m_pRetries);
+    pForm->addRow(QString::fromUtf8("应答后间隔(&P):"), m_pPause);
+    return pForm;
+}
+
+QLayout* CScanWnd::MakeButtons()
+{
+    auto* pButtons = new QHBoxLayout;
+    for (QPushButton* pButton : {m_pAdd, m_pRemove, m_pStart, m_pStop})
+        pButtons->addWidget(pButton);
+    pButtons->addStretch();
+    pButtons->addWidget(m_pOpen);
+    pButtons->addWidget(m_pSave);
+    connect(m_pAdd, &QPushButton::clicked, this, &CScanWnd::OnAdd);
+    connect(m_pRemove, &QPushButton::clicked, this, &CScanWnd::OnRemove);
+    connect(m_pStart, &QPushButton::clicked, this, &CScanWnd::OnStart);
+    connect(m_pStop, &QPushButton::clicked, this, &CScanWnd::OnStop);
+    connect(m_pOpen, &QPushButton::clicked, this, &CScanWnd::OnOpen);
+    connect(m_pSave, &QPushButton::clicked, this, &CScanWnd::OnSave);
+    return pButtons;
+}
+
+bool CScanWnd::IsRunning() const
+{
+    return m_pRun->IsRunning();
+}
+
+void CScanWnd::OnWake()
+{
+    m_pRun->OnWake();
+}
+
+void CScanWnd::ShowList(const CScanList& list)
+{
+    m_pTimeout->setValue(list.timeoutMs);
+    m_pRetries->setValue(list.retries);
+    m_pPause->setValue(list.pauseChars);
+    m_pTable->setRowCount(int(list.entries.size()));
+    for (std::size_t i = 0; i < list.entries.size(); ++i)
+        scantable::FillRow(m_pTable, int(i), list.entries[i]);
+}
+
+std::variant<CScanList, QString> CScanWnd::ListShown() const
+{
+    CScanList list = m_list;
+    list.timeoutMs = m_pTimeout->value();
+    list.retries = m_pRetries->value();
+    list.pauseChars = m_pPause->value();
+    list.entries.clear();
+    for (int row = 0; row < m_pTable->rowCount(); ++row) {
+        const polling::CScanEntry base =
+            std::size_t(row) < m_list.entries.size() ? m_list.entries[std::size_t(row)] : polling::CScanEntry{};
+        auto entry = scantable::EntryOfRow(m_pTable, row, base);
+        if (const auto* pWhy = std::get_if<QString>(&entry))
+            return *pWhy;
+        list.entries.push_back(std::get<polling::CScanEntry>(entry));
+    }
+    list.keptEntries.resize(std::min(list.keptEntries.size(), list.entries.size()));
+    return list;
+}
+
+void CScanWnd::OnAdd()
+{
+    // A new entry reads as the last one does, one period's worth further on.
+    polling::CScanEntry entry;
+    if (const int rows = m_pTable->rowCount(); rows > 0) {
+        if (auto last = scantable::EntryOfRow(m_pTable, rows - 1, {}); std::holds_alternative<polling::CScanEntry>(last)) {
+            entry = std::get<polling::CScanEntry>(last);
+            entry.start += entry.count;
+        }
+    }
+    const int row = m_pTable->rowCount();
+    m_pTable->setRowCount(row + 1);
+    scantable::FillRow(m_pTable, row, entry);
+    m_pTable->selectRow(row);
+}
+
+void CScanWnd::OnRemove()
+{
+    const int row = m_pTable->currentRow();
+    if (row < 0)
+        return;
+    m_pTable->removeRow(row);
+    // The keys kept from the file go with their entry.
+    if (std::size_t(row) < m_list.entries.size()) {
+        m_list.entries.erase(m_list.entries.begin() + row);
+        if (std::size_t(row) < m_list.keptEntries.size())
+            m_list.keptEntries.erase(m_list.keptEntries.begin() + row);
+    }
+}
+
+void CScanWnd::OnStart()
+{
+    if (const QString why = m_whyNot ? m_whyNot() : QString(); !why.isEmpty()) {
+        m_pNote->setText(why);
+        return;
+    }
+    auto list = ListShown();
+    if (const auto* pWhy = std::get_if<QString>(&list)) {
+        m_pNote->setText(*pWhy);
+        return;
+    }
+    m_list = std::get<CScanList>(list);
+    m_pRun->SetList(m_list);
+    const QString why = m_pRun->Start();
+    m_pNote->setText(why);
+    ShowCounts();
+    ShowRunning();
+}
+
+void CScanWnd::OnStop()
+{
+    m_pRun->Stop();
+    ShowRunning();
+}
+
+void CScanWnd::ShowCounts()
+{
+    const polling::CScanScheduler& scheduler = m_pRun->Scheduler();
+    for (std::size_t i = 0; i < scheduler.Size() && int(i) < m_pTable->rowCount(); ++i)
+        scantable::ShowCounts(m_pTable, int(i), scheduler.Counts(i), m_pRun->LastReply(i));
+}
+
+void CScanWnd::ShowRunning()
+{
+    const bool bRunning = IsRunning();
+    for (QWidget* pWidget : std::initializer_list<QWidget*>{m_pAdd, m_pRemove, m_pStart, m_pOpen,
+                                                            m_pTimeout, m_pRetries, m_pPause})
+        pWidget->setEnabled(!bRunning);
+    m_pStop->setEnabled(bRunning);
+    scantable::SetEditable(m_pTable, !bRunning);
+}
+
+bool CScanWnd::OpenFile(const QString& path)
+{
+    auto list = ReadScanListFile(path);
+    if (const auto* pWhy = std::get_if<QString>(&list)) {
+        m_pNote->setText(*pWhy);
+        return false;
+    }
+    m_list = std::get<CScanList>(std::move(list));
+    ShowList(m_list);
+    m_pNote->clear();
+    return true;
+}
+
+bool CScanWnd::SaveFile(const QString& path)
+{
+    auto list = ListShown();
+    if (const auto* pWhy = std::get_if<QString>(&list)) {
+        m_pNote->setText(*pWhy);
+        return false;
+    }
+    const QString why = WriteScanListFile(path, std::get<CScanList>(list));
+    m_pNote->setText(why);
+    if (!why.isEmpty())
+        return false;
+    m_list = std::get<CScanList>(std::move(list));
+    return true;
+}
+
+void CScanWnd::OnOpen()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QString::fromUtf8("打开轮询表"), {}, FileFilter());
+    if (!path.isEmpty())
+        OpenFile(path);
+}
+
+void CScanWnd::OnSave()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QString::fromUtf8("保存轮询表"), {}, FileFilter());
+    if (!path.isEmpty())
+        SaveFile(path);
+}
+
+void CScanWnd::reject()
+{
+    // Closing the window leaves the port to the main window alone.
+    m_pRun->Stop();
+    ShowRunning();
+    QDialog::reject();
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The scan list's window, "轮询表": the entries in a table the user adds to, edits and removes
+// from; 开始 and 停止; the time-out, retries and pause; open and save as a file. The run goes on
+// the main window's port (see ScanRun.h).
+#include <functional>
+
+#include <QDialog>
+#include <QString>
+
+#include "app/master/ScanListFile.h"
+
+class CScanRun;
+class CSerialPort;
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+class CScanWnd : public QDialog {
+public:
+    CScanWnd(CSerialPort& port, QWidget* pParent);
+
+    CScanRun& Run() const { return *m_pRun; }
+    bool IsRunning() const;
+    // Why the master may not start now (the main window's continuous send runs); empty if it may.
+    std::function<QString()> m_whyNot;
+    void OnWake();
+
+    // Opens the list in the file at `path` into the window; false, with the note, when not.
+    bool OpenFile(const QString& path);
+    // Saves the window's list; false, with the note, when not.
+    bool SaveFile(const QString& path);
+
+    QTableWidget* Table() const { return m_pTable; }
+    QSpinBox* Timeout() const { return m_pTimeout; }
+    QSpinBox* Retries() const { return m_pRetries; }
+    QDoubleSpinBox* Pause() const { return m_pPause; }
+    QPushButton* AddButton() const { return m_pAdd; }
+    QPushButton* RemoveButton() const { return m_pRemove; }
+    QPushButton* StartButton() const { return m_pStart; }
+    QPushButton* StopButton() const { return m_pStop; }
+    QLabel* Note() const { return m_pNote; }
+
+protected:
+    void reject() override;
+
+private:
+    QLayout* MakeSettings();
+    QLayout* MakeButtons();
+    void ShowList(const CScanList& list);
+    // The list the window shows, or why it is none.
+    std::variant<CScanList, QString> ListShown() const;
+    void OnAdd();
+    void OnRemove();
+    void OnStart();
+    void OnStop();
+    void OnOpen();
+    void OnSave();
+    void ShowCounts();
+    void ShowRunning();
+
+    CScanRun* m_pRun;
+    CScanList m_list;  // the last list opened or saved, for the keys the window does not show
+    QTableWidget* m_pTable;
+    QSpinBox* m_pTimeout;
+    QSpinBox* m_pRetries;
+    QDoubleSpinBox* m_pPause;
+    QPushButton* m_pAdd;
+    QPushButton* m_pRemove;
+    QPushButton* m_pStart;
+    QPushButton* m_pStop;
+    QPushButton* m_pOpen;
+    QPushButton* m_pSave;
+    QLabel* m_pNote;
+};

@@ -1,0 +1,214 @@
+// The scan list's window on the main window's port against the simulated controller: the
+// window's counts are the controller's, one request is on the line at a time, a send of the
+// main window goes between two exchanges, and the master does not start beside the main
+// window's continuous send. The list goes to a file and back through the window.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "AppFixture.h"
+#include "SimPeer.h"
+#include "app/master/ScanRun.h"
+#include "app/master/ScanTable.h"
+#include "app/master/ScanWnd.h"
+#include "app/pages/IntervalDlg.h"
+#include "framework/Controls.h"
+#include "res/ResourceIds.h"
+
+namespace {
+
+using namespace scantable;
+
+struct CScanSession {
+    explicit CScanSession(const std::vector<std::string>& options)
+        : m_peer(fixture.ConfigDir().toStdString() + "/sim-com1", options)
+    {
+        MapPort(fixture.ConfigDir().toStdString(), 1, fixture.ConfigDir().toStdString() + "/sim-com1");
+        m_pDlg = fixture.StartWindow();
+        m_pDlg->m_btnScan->click();
+    }
+
+    CScanWnd& Scan() const { return *m_pDlg->m_pScanWnd; }
+    void Set(int row, int column, const QString& text) const { Scan().Table()->item(row, column)->setText(text); }
+    std::uint64_t Sum(int column) const
+    {
+        std::uint64_t sum = 0;
+        for (int row = 0; row < Scan().Table()->rowCount(); ++row)
+            sum += Scan().Table()->item(row, column)->text().toULongLong();
+        return sum;
+    }
+    // Two entries: MODBUS 03 of slave 1 every 40 ms, Host Link RD of unit 00 every 70 ms.
+    void AddTwoEntries() const
+    {
+        Scan().AddButton()->click();
+        Set(0, kPeriod, QStringLiteral("40"));
+        Scan().AddButton()->click();
+        Set(1, kProtocol, QStringLiteral("Host Link"));
+        Set(1, kSlave, QStringLiteral("0"));
+        Set(1, kFunction, QStringLiteral("RD"));
+        Set(1, kPeriod, QStringLiteral("70"));
+    }
+
+    CAppFixture fixture;
+    CSimPeer m_peer;
+    std::unique_ptr<CTestTerminalDlg> m_pDlg;
+};
+
+// Each frame sent after one of the master's requests, the master's or the main window's (to
+// slave 5), follows a reply to it or its time-out: no two wait on the line at once.
+constexpr std::uint8_t kBesideSlave = 0x05;
+
+QStringList Overlaps(const linelog::CLineLog& log, std::int64_t timeoutNs)
+{
+    QStringList faults;
+    const linelog::CFrame* pLastRequest = nullptr;
+    bool bAnswered = false;
+    for (const linelog::CFrame& frame : log.Frames()) {
+        if (frame.direction == linedata::EDirection::kReceived) {
+            bAnswered = true;
+            continue;
+        }
+        if (pLastRequest && !bAnswered && frame.first.monoNs - pLastRequest->last.monoNs < timeoutNs)
+            faults << QStringLiteral("frame %1 while %2 waited").arg(frame.index).arg(pLastRequest->index);
+        if (frame.bytes.front() != kBesideSlave) {
+            pLastRequest = &frame;
+            bAnswered = false;
+        }
+    }
+    return faults;
+}
+
+}  // namespace
+
+class CScanWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void twoEntriesCountAsTheControllerDoesAndASendGoesBetween()
+    {
+        CScanSession session({"--no-reply", "4"});
+        QVERIFY(session.m_peer.IsServing());
+        CScanWnd& scan = session.Scan();
+        QVERIFY(scan.isVisible());
+        session.AddTwoEntries();
+        scan.Timeout()->setValue(150);
+        scan.StartButton()->click();
+        QVERIFY2(scan.IsRunning(), qPrintable(scan.Note()->text()));
+        QVERIFY(!scan.StartButton()->isEnabled());
+        QTest::qWait(800);
+        // To another slave, which the controller leaves unanswered and does not count.
+        CTestTerminalDlg& dlg = *session.m_pDlg;
+        controls::SetWindowText(dlg.m_editSend, std::string("\\05\\03\\00\\00\\00\\01\\85\\8E"));
+        Click(dlg, res::IDC_SEND);
+        QTest::qWait(1200);
+        // Stopped between two exchanges, so that no request is given up uncounted.
+        QVERIFY(CAppFixture::WaitFor([&] { return !scan.Run().Scheduler().Waiting(); }));
+        scan.StopButton()->click();
+        QVERIFY(!scan.IsRunning());
+        QVERIFY(scan.StartButton()->isEnabled());
+        QVERIFY(CAppFixture::WaitFor([&] { return dlg.m_frameFeed.IsSettled(); }));
+        const auto counts = ParseCounts(session.m_peer.Stop());
+        const std::uint64_t replies = session.Sum(kReplies);
+        const std::uint64_t timeouts = session.Sum(kTimeouts);
+        QVERIFY2(replies > 20, qPrintable(QString::number(replies)));
+        QCOMPARE(replies, counts.at("replies"));
+        QCOMPARE(timeouts, counts.at("no_replies"));
+        QVERIFY(timeouts > 0);
+        QCOMPARE(replies + timeouts, counts.at("requests"));
+        QCOMPARE(session.Sum(kExceptions), 0u);
+        QCOMPARE(session.Sum(kBadChecks), 0u);
+        for (int row = 0; row < 2; ++row)
+            QVERIFY(!scan.Table()->item(row, kAchieved)->text().isEmpty());
+
+        const linelog::CLineLog& log = dlg.m_frameFeed.Log();
+        const QStringList overlaps = Overlaps(log, 150'000'000);
+        QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join("; ")));
+        const auto sentBeside = std::ranges::count_if(log.Frames(), [](const linelog::CFrame& frame) {
+            return frame.direction == linedata::EDirection::kSent && frame.bytes.front() == kBesideSlave;
+        });
+        QCOMPARE(sentBeside, 1);
+    }
+
+    void doesNotStartWhileTheMainWindowSendsContinuously()
+    {
+        CScanSession session({});
+        CTestTerminalDlg& dlg = *session.m_pDlg;
+        WhenModal<QDialog>(
+            [](QDialog* pModal) {
+                auto* pDlg = dynamic_cast<CIntervalDlg*>(pModal);
+                if (!pDlg)
+                    return;
+                qobject_cast<QLineEdit*>(pDlg->GetDlgItem(res::IDC_INTERVAL))->setText(QStringLiteral("100"));
+                Click(*pDlg, res::IDOK);
+            },
+            1000);
+        dlg.m_btnContinuous->click();
+        QVERIFY(dlg.IsTimerRunning(CTerminalDlg::kSendTimer));
+        session.AddTwoEntries();
+        session.Scan().StartButton()->click();
+        QVERIFY(!session.Scan().IsRunning());
+        QVERIFY2(session.Scan().Note()->text().contains(QString::fromUtf8("连续发送")),
+                 qPrintable(session.Scan().Note()->text()));
+        QVERIFY(dlg.IsTimerRunning(CTerminalDlg::kSendTimer));
+    }
+
+    void aWrongCellIsNamedAndNothingStarts_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("protocol") << int(kProtocol) << QStringLiteral("CAN");
+        QTest::newRow("function") << int(kFunction) << QStringLiteral("xy");
+        QTest::newRow("count 0") << int(kCount) << QStringLiteral("0");
+        QTest::newRow("start") << int(kStart) << QStringLiteral("-1");
+        // Cells that read well but make no request: 126 registers is more than one read takes.
+        QTest::newRow("count over the read") << int(kCount) << QStringLiteral("126");
+    }
+
+    void aWrongCellIsNamedAndNothingStarts()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        CScanSession session({});
+        session.AddTwoEntries();
+        session.Set(1, column, text);
+        session.Scan().StartButton()->click();
+        QVERIFY(!session.Scan().IsRunning());
+        QVERIFY2(session.Scan().Note()->text().startsWith(QString::fromUtf8("第 2 项")),
+                 qPrintable(session.Scan().Note()->text()));
+    }
+
+    void theListGoesToAFileAndBackWithItsUnknownKeys()
+    {
+        CScanSession session({});
+        CScanWnd& scan = session.Scan();
+        QVERIFY(scan.OpenFile(QStringLiteral(PARVOLIN_SOURCE_DIR "/examples/simcontroller-scan.json")));
+        QCOMPARE(scan.Table()->rowCount(), 3);
+        QCOMPARE(scan.Table()->item(1, kFunction)->text(), QStringLiteral("01"));
+        QCOMPARE(scan.Table()->item(2, kProtocol)->text(), QStringLiteral("Host Link"));
+        scan.Table()->item(0, kEnabled)->setCheckState(Qt::Unchecked);
+        session.Set(2, kPeriod, QStringLiteral("250"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list.json"));
+        QVERIFY2(scan.SaveFile(path), qPrintable(scan.Note()->text()));
+        const auto list = ReadScanListFile(path);
+        QVERIFY(std::holds_alternative<CScanList>(list));
+        const CScanList& read = std::get<CScanList>(list);
+        QCOMPARE(read.entries.size(), 3u);
+        QVERIFY(!read.entries[0].enabled);
+        QCOMPARE(read.entries[2].periodMs, 250);
+        // What the table does not show stays as it was read.
+        QVERIFY(read.entries[0].format == polling::EValueFormat::kSigned);
+        QVERIFY(read.kept.contains(QStringLiteral("comment")));
+        QVERIFY(!scan.OpenFile(dir.filePath(QStringLiteral("absent.json"))));
+        QCOMPARE(scan.Table()->rowCount(), 3);
+        QVERIFY(!scan.Note()->text().isEmpty());
+    }
+};
+
+QTEST_MAIN(CScanWindowTest)
+#include "ScanWindowTest.moc"
