@@ -5,6 +5,7 @@
 #include "app/PortWatch.h"
 #include "app/TerminalDlg.h"
 #include "app/finder/FinderWnd.h"
+#include "app/master/ScanWnd.h"
 #include "framework/ControlFactory.h"
 
 namespace {
@@ -27,9 +28,12 @@ void CTerminalDlg::OnFinder()
     if (!m_pFinderWnd) {
         m_pFinderWnd = new CFinderWnd(m_port, [this] { OnPortSetByFinder(); }, this);
         m_pFinderWnd->m_whyNot = [this] {
-            return IsContinuousSending()
-                       ? QString::fromUtf8("连续发送时不能查找设备：请先停止连续发送。")
-                       : QString();
+            if (IsContinuousSending())
+                return QString::fromUtf8("连续发送时不能查找设备：请先停止连续发送。");
+            // Both read the port's replies themselves.
+            if (m_pScanWnd && m_pScanWnd->IsRunning())
+                return QString::fromUtf8("轮询时不能查找设备：请先停止轮询。");
+            return QString();
         };
     }
     m_pFinderWnd->show();

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "app/TerminalDlg.h"
+#include "app/finder/FinderWnd.h"
 #include "app/master/ScanRun.h"
 #include "app/master/ScanWnd.h"
 #include "framework/ControlFactory.h"
@@ -29,9 +30,11 @@ void CTerminalDlg::OnScan()
         m_pScanWnd = new CScanWnd(m_port, this);
         // Nothing but the main window's own buttons stops its continuous send.
         m_pScanWnd->m_whyNot = [this] {
-            return IsContinuousSending()
-                       ? QString::fromUtf8("连续发送时不能开始轮询：请先停止连续发送。")
-                       : QString();
+            if (IsContinuousSending())
+                return QString::fromUtf8("连续发送时不能开始轮询：请先停止连续发送。");
+            if (m_pFinderWnd && m_pFinderWnd->IsSearching())
+                return QString::fromUtf8("查找设备时不能开始轮询：请先取消查找。");
+            return QString();
         };
         CScanRun& run = m_pScanWnd->Run();
         run.m_foreignWaits = [this] { return m_bSendWaits; };

@@ -107,8 +107,11 @@ void CScanRun::Step()
         m_onLineFree();
     if (const auto entry = m_scheduler.Due(Now()))
         Send(*entry);
-    if (const auto wake = m_scheduler.NextWakeNs())
-        m_pTimer->start(std::chrono::milliseconds(std::max<std::int64_t>(0, (*wake - Now() + kNsPerMs - 1) / kNsPerMs)));
+    // Rounded up: a wake before the time would find nothing to do.
+    if (const auto wake = m_scheduler.NextWakeNs()) {
+        const std::int64_t waitMs = std::max<std::int64_t>(0, (*wake - Now() + kNsPerMs - 1) / kNsPerMs);
+        m_pTimer->start(std::chrono::milliseconds(waitMs));
+    }
 }
 
 void CScanRun::Send(std::size_t entry)

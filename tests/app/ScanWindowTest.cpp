@@ -13,6 +13,7 @@
 
 #include "AppFixture.h"
 #include "SimPeer.h"
+#include "app/finder/FinderWnd.h"
 #include "app/master/ScanRun.h"
 #include "app/master/ScanTable.h"
 #include "app/master/ScanWnd.h"
@@ -155,6 +156,29 @@ private slots:
         QVERIFY2(session.Scan().Note()->text().contains(QString::fromUtf8("连续发送")),
                  qPrintable(session.Scan().Note()->text()));
         QVERIFY(dlg.IsTimerRunning(CTerminalDlg::kSendTimer));
+    }
+
+    // Both read the port's replies themselves: neither starts while the other has the port.
+    void theFinderDoesNotSearchWhileTheMasterRuns()
+    {
+        CScanSession session({});
+        session.AddTwoEntries();
+        session.Scan().StartButton()->click();
+        QVERIFY(session.Scan().IsRunning());
+        session.m_pDlg->m_btnFinder->click();
+        CFinderWnd& finder = *session.m_pDlg->m_pFinderWnd;
+        finder.StartButton()->click();
+        QVERIFY(!finder.IsSearching());
+        QVERIFY2(finder.Note()->text().contains(QString::fromUtf8("轮询")), qPrintable(finder.Note()->text()));
+        session.Scan().StopButton()->click();
+        finder.LastAddress()->setValue(finder.FirstAddress()->value() + 5);
+        finder.StartButton()->click();
+        QVERIFY(finder.IsSearching());
+        session.Scan().StartButton()->click();
+        QVERIFY(!session.Scan().IsRunning());
+        QVERIFY2(session.Scan().Note()->text().contains(QString::fromUtf8("查找")),
+                 qPrintable(session.Scan().Note()->text()));
+        finder.CancelButton()->click();
     }
 
     void aWrongCellIsNamedAndNothingStarts_data()
