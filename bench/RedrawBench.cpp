@@ -22,7 +22,7 @@
 #include "BenchResults.h"
 #include "Stats.h"
 #include "app/frames/FrameTable.h"
-#include "app/polling/PollStatsView.h"
+#include "app/pollview/PollStatsView.h"
 #include "polling/PollStats.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
-#include "app/frames/CellPaint.h"
+#include "app/cells/CellPaint.h"
 #include "app/frames/FrameCells.h"
 #include "app/frames/FrameModel.h"
 

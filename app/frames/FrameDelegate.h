@@ -15,7 +15,7 @@
 #include <QFont>
 #include <QStyledItemDelegate>
 
-#include "app/frames/CellPaint.h"
+#include "app/cells/CellPaint.h"
 
 class CFrameModel;
 

@@ -7,7 +7,7 @@
 
 #include "app/frames/FrameCells.h"
 #include "app/frames/FrameTexts.h"
-#include "app/polling/PollStatsView.h"
+#include "app/pollview/PollStatsView.h"
 #include "polling/PollText.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "app/frames/FrameCells.h"
 #include "app/frames/FrameDelegate.h"
 #include "app/frames/FrameExport.h"
-#include "app/polling/PollPane.h"
+#include "app/pollview/PollPane.h"
 #include "app/frames/FrameModel.h"
 #include "app/frames/StatusLine.h"
 #include "app/frames/FrameTexts.h"

@@ -15,9 +15,9 @@
 #include "app/frames/FrameDelegate.h"
 #include "app/frames/FrameFeed.h"
 #include "app/frames/FrameModel.h"
-#include "app/polling/PollPane.h"
-#include "app/polling/PollStatsView.h"
-#include "app/polling/ReducedSeries.h"
+#include "app/pollview/PollPane.h"
+#include "app/pollview/PollStatsView.h"
+#include "app/pollview/ReducedSeries.h"
 #include "LogFrames.h"
 
 namespace {

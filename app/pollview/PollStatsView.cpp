@@ -1,11 +1,11 @@
-#include "app/polling/PollStatsView.h"
+#include "app/pollview/PollStatsView.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
 
 #include <algorithm>
 
-#include "app/frames/PlacedTextDelegate.h"
+#include "app/cells/PlacedTextDelegate.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "app/polling/PollPane.h"
+#include "app/pollview/PollPane.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/polling/PollStatsView.h"
-#include "app/polling/RegisterPlot.h"
+#include "app/pollview/PollStatsView.h"
+#include "app/pollview/RegisterPlot.h"
 
 namespace {
 

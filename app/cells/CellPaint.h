@@ -1,5 +1,5 @@
 #pragma once
-// How the frame window's tables draw a cell whose text is laid out already: a cell's redraw is
+// How the frame and polling tables draw a cell whose text is laid out already: a cell's redraw is
 // then a few fills and its glyphs, without the style's text layout.
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "app/frames/CellPaint.h"
+#include "app/cells/CellPaint.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "app/polling/RegisterPlot.h"
+#include "app/pollview/RegisterPlot.h"
 
 #include <QChart>
 #include <QChartView>

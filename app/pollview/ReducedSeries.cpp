@@ -1,4 +1,4 @@
-#include "app/polling/ReducedSeries.h"
+#include "app/pollview/ReducedSeries.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/frames/PlacedTextDelegate.h"
+#include "app/cells/PlacedTextDelegate.h"
 
 void CPlacedTextDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const

@@ -7,7 +7,7 @@
 #include <deque>
 #include <functional>
 
-#include "app/polling/ReducedSeries.h"
+#include "app/pollview/ReducedSeries.h"
 #include "polling/PollLog.h"
 
 class QChart;

@@ -6,7 +6,7 @@
 #include <QHash>
 #include <QStyledItemDelegate>
 
-#include "app/frames/CellPaint.h"
+#include "app/cells/CellPaint.h"
 
 class CPlacedTextDelegate : public QStyledItemDelegate {
 public:
