@@ -1,11 +1,6 @@
 #include "linelog/CsvExport.h"
 
-#include "codec/HexDigits.h"
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
+#include "linelog/FrameText.h"
 
 namespace linelog {
 
@@ -52,16 +47,6 @@ const char* VerdictName(EVerdict verdict)
     return "";
 }
 
-// "+hh:mm" or "-hh:mm".
-std::string OffsetText(int utcOffsetSeconds)
-{
-    const int minutes = std::abs(utcOffsetSeconds) / 60;
-    char text[8];
-    std::snprintf(text, sizeof text, "%c%02d:%02d", utcOffsetSeconds < 0 ? '-' : '+',
-                  minutes / 60 % 100, minutes % 60);
-    return text;
-}
-
 }  // namespace
 
 std::string DirectionToken(const CFrame& frame)
@@ -105,54 +90,6 @@ std::string LineErrors(const std::vector<linedata::CMark>& marks)
         text += mark.kind == linedata::EMarkKind::kBreak ? ":break" : ":error";
     }
     return text;
-}
-
-std::string IsoTime(std::int64_t wallNs, int utcOffsetSeconds)
-{
-    using namespace std::chrono;
-    const sys_time<milliseconds> local =
-        floor<milliseconds>(sys_time<nanoseconds>(nanoseconds(wallNs))) + seconds(utcOffsetSeconds);
-    const sys_days day = floor<days>(local);
-    const year_month_day date(day);
-    const hh_mm_ss<milliseconds> time(local - day);
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03d", int(date.year()),
-                  unsigned(date.month()), unsigned(date.day()), int(time.hours().count()),
-                  int(time.minutes().count()), int(time.seconds().count()),
-                  int(time.subseconds().count()));
-    return text + OffsetText(utcOffsetSeconds);
-}
-
-std::string DeltaMs(const CFrame& frame, const CFrame* previous)
-{
-    if (!previous) return {};
-    const std::int64_t ns = frame.first.monoNs - previous->first.monoNs;
-    // Hundredths of a millisecond, half away from zero.
-    const std::int64_t hundredths = (ns >= 0 ? ns + 5000 : ns - 5000) / 10000;
-    const std::int64_t whole = std::llabs(hundredths);
-    char text[32];
-    std::snprintf(text, sizeof text, "%s%lld.%02lld", hundredths < 0 ? "-" : "",
-                  static_cast<long long>(whole / 100), static_cast<long long>(whole % 100));
-    return text;
-}
-
-std::string HexBytes(const std::vector<std::uint8_t>& bytes)
-{
-    std::string text;
-    text.reserve(bytes.size() * 3);
-    for (const std::uint8_t byte : bytes) {
-        if (!text.empty()) text += ' ';
-        codec::AppendHexByte(text, byte);
-    }
-    return text;
-}
-
-int LocalUtcOffset(std::int64_t wallNs)
-{
-    const std::time_t seconds = static_cast<std::time_t>(wallNs / 1'000'000'000);
-    std::tm local{};
-    if (!localtime_r(&seconds, &local)) return 0;
-    return static_cast<int>(local.tm_gmtoff);
 }
 
 std::string CsvLineAt(const std::deque<CFrame>& frames, std::size_t nAt, const CCsvColumns& extra)

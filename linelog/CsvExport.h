@@ -8,7 +8,6 @@
 //   2,2026-12-22T10:28:20.135+01:00,12.34,RX,7,01 03 02 00 2A 38 4F,modbus_rtu,bad,3:error;6:break
 #include "linelog/Frame.h"
 
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -33,22 +32,8 @@ std::string CsvHeader(const std::vector<std::string>& extraNames = {});
 std::string CsvRow(const CFrame& frame, const CFrame* previous, int utcOffsetSeconds,
                    const std::vector<std::string>& extraValues = {});
 
-// Wall-clock nanoseconds as ISO 8601 local time with milliseconds and the offset:
-// "2026-12-22T10:28:20.123+01:00". The milliseconds are cut, not rounded.
-std::string IsoTime(std::int64_t wallNs, int utcOffsetSeconds);
-
-// From the start of `previous` to the start of `frame` in ms with two decimals ("12.34"),
-// rounded to the nearest 10 us; empty without a previous frame.
-std::string DeltaMs(const CFrame& frame, const CFrame* previous);
-
 // The marks as the line_errors column gives them: "3:error;17:break", empty for none.
 std::string LineErrors(const std::vector<linedata::CMark>& marks);
-
-// The bytes as uppercase hex pairs separated by spaces.
-std::string HexBytes(const std::vector<std::uint8_t>& bytes);
-
-// The local zone's offset from UTC at that moment, in seconds.
-int LocalUtcOffset(std::int64_t wallNs);
 
 // The line of frames[nAt] with its extra columns, its time in the local zone; the CSV text is
 // the header followed by these lines in order, so that it can be written piece by piece.

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "linelog/CsvExport.h"
+#include "linelog/FrameText.h"
 #include "linelog/FrameCheck.h"
 
 namespace frames {

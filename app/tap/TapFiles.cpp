@@ -1,6 +1,7 @@
 #include "app/tap/TapFiles.h"
 
 #include "linelog/CsvExport.h"
+#include "linelog/FrameText.h"
 #include "linelog/PcapExport.h"
 
 #include <cerrno>

@@ -1,4 +1,5 @@
 #include "linelog/CsvExport.h"
+#include "linelog/FrameText.h"
 
 #include <gtest/gtest.h>
 
