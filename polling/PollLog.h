@@ -60,7 +60,6 @@ public:
     std::uint64_t Revision() const { return m_nRevision; }
 
     void Follow(const CSeriesChoice& choice);
-    const CSeriesChoice& Followed() const { return m_choice; }
     const std::deque<CSeriesPoint>& Series() const { return m_series; }
 
 private:

@@ -44,7 +44,6 @@ public:
     void SetLineCounts(const std::optional<serial::CLineCounts>& counts) { m_lineCounts = counts; }
     const std::optional<serial::CLineCounts>& LineCounts() const { return m_lineCounts; }
     const linelog::CLineLog& Log() const { return m_log; }
-    linelog::CLineLog& Log() { return m_log; }
     // The frames' pairing, decoding and statistics, following the log.
     const polling::CPollLog& Poll() const { return m_poll; }
     polling::CPollLog& Poll() { return m_poll; }
