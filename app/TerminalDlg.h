@@ -180,8 +180,8 @@ private:
     QElapsedTimer m_paceClock;
     bool m_bInSend = false;
     // The port's chunks are taken into the log this often while the line brings them or the log
-    // waits for time to pass; while the frame window shows, its refresh takes them as well, just
-    // before it draws them.
+    // waits for time to pass; while the frame window shows, every time it redraws, and
+    // each tick refreshes it.
     static constexpr int kLinePeriodMs = 200;
     std::unique_ptr<QTimer> m_pLineTimer;
     bool m_bLineRests = false;  // stopped until the line wakes it

@@ -1,7 +1,6 @@
 // The main window's side of the frame window: the button "帧(&F)" below the template's buttons,
-// the line log fed from the port's stamped chunks, and the rules set from the port's settings
-// whenever it opens. The log records from the port's opening, whether the frame window has
-// been opened or not, so that the window shows the line since then whenever it opens.
+// the line log fed from the port's stamped chunks and the window refreshed from it while it
+// shows, and the rules set from the port's settings whenever it opens.
 #include <QPushButton>
 #include <QTimer>
 
@@ -35,8 +34,11 @@ void CTerminalDlg::MakeFramesButton()
 void CTerminalDlg::OnFrames()
 {
     if (!m_pFrameWnd)
-        m_pFrameWnd = new CFrameWnd(m_frameFeed, [this] { OnLineTick(); }, this);
+        m_pFrameWnd = new CFrameWnd(m_frameFeed, this);
     m_pFrameWnd->show();
+    m_bLineRests = false;
+    m_pLineTimer->start(CFrameWnd::kRefreshMs);
+    OnLineTick();
     m_pFrameWnd->raise();
     m_pFrameWnd->activateWindow();
 }
@@ -45,6 +47,13 @@ void CTerminalDlg::OnLineTick()
 {
     const bool bTook = TakeLineChunks();
     m_frameFeed.Flush(serial::StampNow().monoNs);
+    if (m_pFrameWnd && m_pFrameWnd->isVisible()) {
+        // Never at rest: the shown window's figures (the driver's counts) change on a silent line too.
+        m_pFrameWnd->Refresh();
+        return;
+    }
+    if (m_pLineTimer->interval() != kLinePeriodMs)
+        m_pLineTimer->setInterval(kLinePeriodMs);
     if (!bTook && m_frameFeed.IsSettled())
         RestLineTick();
 }

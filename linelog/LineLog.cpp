@@ -14,6 +14,7 @@ void CLineLog::SetRules(const CFrameRules& rules)
 void CLineLog::Add(const linedata::CChunk& chunk)
 {
     if (chunk.bytes.empty()) return;
+    ++m_nRevision;
     if (chunk.direction == linedata::EDirection::kReceived || chunk.path != linedata::EPath::kPort)
         return AddReceived(chunk);
     std::optional<CFrame>& open = m_open[0];
@@ -92,6 +93,7 @@ void CLineLog::Close(std::optional<CFrame>& open, bool cut)
     m_frames.push_back(std::move(*open));
     open.reset();
     ++m_nAdded;
+    ++m_nRevision;
     while (m_frames.size() > m_nKeep || (m_nKeptBytes > m_nKeepBytes && m_frames.size() > 1)) {
         m_nKeptBytes -= m_frames.front().bytes.size();
         m_frames.pop_front();
@@ -118,6 +120,7 @@ void CLineLog::Clear()
     m_nDropped = 0;
     m_nAdded = 0;
     m_lastHeld = EProtocol::kNone;
+    ++m_nRevision;
 }
 
 }  // namespace linelog

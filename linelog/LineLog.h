@@ -58,6 +58,8 @@ public:
     std::uint64_t Added() const { return m_nAdded; }
     // The bytes of the closed frames kept.
     std::size_t KeptBytes() const { return m_nKeptBytes; }
+    // Moves with every change of the frames, the open one included: a view skips a refresh by it.
+    std::uint64_t Revision() const { return m_nRevision; }
     void Clear();
 
 private:
@@ -75,6 +77,7 @@ private:
     std::optional<CFrame> m_open[2];
     std::uint64_t m_nDropped = 0;
     std::uint64_t m_nAdded = 0;
+    std::uint64_t m_nRevision = 0;
     // Under Automatic, the protocol that held last: a frame that fits neither is judged by it,
     // so a wrong CRC on a MODBUS line stands out instead of passing as unchecked.
     EProtocol m_lastHeld = EProtocol::kNone;

@@ -6,6 +6,7 @@ namespace frames {
 
 void CFrameFeed::Flush(std::int64_t nowMonoNs)
 {
+    m_nFlushedNs = nowMonoNs;
     m_log.Flush(nowMonoNs);
     Forward();
     m_poll.Tick(nowMonoNs);

@@ -22,6 +22,9 @@ public:
     // the frames closed since the last call to the pairing, and times out a request whose
     // reply has not come.
     void Flush(std::int64_t nowMonoNs);
+    // Flush again at the moment of the last Flush, which followed a take of the line: what the
+    // line brought since and is not yet taken is not mistaken for its silence.
+    void Reflush() { Flush(m_nFlushedNs); }
     // Nothing waits for time to pass: no received frame is open, no request waits for its reply.
     bool IsSettled() const { return !m_log.Open() && !m_poll.IsWaiting(); }
     // Empties the log and its pairing.
@@ -60,6 +63,7 @@ private:
     linelog::CFrameRules m_rules;
     polling::CPollLog m_poll;
     std::uint64_t m_nForwarded = 0;  // the index of the last frame the poll log has
+    std::int64_t m_nFlushedNs = 0;
     std::uint64_t m_nViewDropped = 0;
     std::optional<serial::CLineCounts> m_lineCounts;
 };

@@ -15,7 +15,6 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/frames/FrameCells.h"
@@ -61,8 +60,8 @@ QString HeldProtocol(const linelog::CLineLog& log)
 
 }  // namespace
 
-CFrameWnd::CFrameWnd(frames::CFrameFeed& feed, std::function<void()> intake, QWidget* pParent)
-    : QWidget(pParent, Qt::Window), m_feed(feed), m_intake(std::move(intake))
+CFrameWnd::CFrameWnd(frames::CFrameFeed& feed, QWidget* pParent)
+    : QWidget(pParent, Qt::Window), m_feed(feed)
 {
     setWindowTitle(Text(frames::kWindowTitle));
     m_pModel = new CFrameModel(feed.Log(), &feed.Poll(), this);
@@ -84,9 +83,6 @@ CFrameWnd::CFrameWnd(frames::CFrameFeed& feed, std::function<void()> intake, QWi
     m_pSplitter->setStretchFactor(0, 1);
     m_pSplitter->setStretchFactor(1, 0);
     pLayout->addWidget(m_pSplitter, 1);
-    m_pRefresh = new QTimer(this);
-    m_pRefresh->setInterval(kRefreshMs);
-    connect(m_pRefresh, &QTimer::timeout, this, &CFrameWnd::Refresh);
     // Room for the frame columns and the polling pane beside them, where the screen has it.
     const QRect screen = (pParent ? pParent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
     resize(std::min(1240, screen.width()), std::min(720, screen.height()));
@@ -192,8 +188,11 @@ void CFrameWnd::OnExport()
 
 void CFrameWnd::Refresh()
 {
-    m_intake();
-    if (!m_bPaused) {
+    m_feed.Reflush();
+    // Both only grow: their sum moves whenever either does.
+    const std::uint64_t revision = m_feed.Log().Revision() + m_feed.Poll().Revision();
+    if (!m_bPaused && revision != m_nShownRevision) {
+        m_nShownRevision = revision;
         QScrollBar* pBar = m_pTable->verticalScrollBar();
         // The newest rows are followed unless the user has scrolled up to read older ones.
         const bool bFollow = pBar->value() == pBar->maximum();
@@ -273,18 +272,10 @@ void CFrameWnd::OnProtocolChanged(int item)
     ShowStatus();
 }
 
-void CFrameWnd::showEvent(QShowEvent* pEvent)
-{
-    QWidget::showEvent(pEvent);
-    Refresh();
-    m_pRefresh->start();
-}
-
 void CFrameWnd::hideEvent(QHideEvent* pEvent)
 {
     // Closed, not only minimised: its export goes with it.
     if (!pEvent->spontaneous())
         CancelFileWrites(this);
-    m_pRefresh->stop();
     QWidget::hideEvent(pEvent);
 }

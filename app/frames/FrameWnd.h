@@ -1,8 +1,8 @@
 #pragma once
 // The frame window: the line log as a table, one row per frame, the newest coming in as they
-// close, redrawn at most every kRefreshMs while it shows. It can be paused and cleared on its
-// own, says which gap and protocol are in use, lets the user set them, and exports the frames.
-#include <functional>
+// close, redrawn at most every kRefreshMs while it shows and only when the log or its pairing
+// changed. It can be paused and cleared on its own, says which gap and protocol are in use,
+// lets the user set them, and exports the frames.
 #include <optional>
 
 #include <QWidget>
@@ -17,34 +17,30 @@ class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 class QSplitter;
-class QTimer;
 
 class CFrameWnd : public QWidget {
 public:
     static constexpr int kRefreshMs = 100;
 
-    // `feed` is the main window's and outlives this window; `intake` brings the line's newest
-    // events into it, and is called at each refresh, so that a refresh shows them at once.
-    CFrameWnd(frames::CFrameFeed& feed, std::function<void()> intake, QWidget* pParent);
+    // `feed` is the main window's and outlives this window, which its line tick refreshes.
+    CFrameWnd(frames::CFrameFeed& feed, QWidget* pParent);
 
     void OnPause();
     void OnContinue();
     void OnClear();
     void OnExport();
-    // Shows what the log holds now, unless paused.
+    // Shows what the log holds as of its owner's last take of the line, unless paused.
     void Refresh();
 
-    bool IsPaused() const { return m_bPaused; }
     QTableView* Table() const { return m_pTable; }
     QString StatusText() const;
     // The driver's counts as the window shows them, rich text; empty where the driver keeps none.
     QString CountsText() const;
     CFrameModel* Model() const { return m_pModel; }
-    // The table on the left; a pane beside it goes in here.
+    // The table on the left, the polling pane on the right.
     QSplitter* Splitter() const { return m_pSplitter; }
 
 protected:
-    void showEvent(QShowEvent* pEvent) override;
     void hideEvent(QHideEvent* pEvent) override;
 
 private:
@@ -70,7 +66,6 @@ private:
     };
 
     frames::CFrameFeed& m_feed;
-    std::function<void()> m_intake;
     CFrameModel* m_pModel = nullptr;
     CFrameTable* m_pTable = nullptr;
     QSplitter* m_pSplitter = nullptr;
@@ -82,8 +77,8 @@ private:
     QComboBox* m_cboProtocol = nullptr;
     QLabel* m_pStatus = nullptr;
     QLabel* m_pCounts = nullptr;  // the driver's counts, where it keeps them
-    QTimer* m_pRefresh = nullptr;
     CPollPane* m_pPollPane = nullptr;
     bool m_bPaused = false;
+    std::uint64_t m_nShownRevision = ~std::uint64_t{0};  // the log's and its pairing's, added
     std::optional<StatusFacts> m_shownStatus;  // once the polling pane is made
 };

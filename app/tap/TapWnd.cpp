@@ -47,11 +47,15 @@ CTapWnd::CTapWnd(std::function<std::string(int)> devicePath, QWidget* pParent)
     setWindowTitle(QString::fromUtf8("监听"));
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addWidget(MakeControls());
-    m_pFrameWnd = new CFrameWnd(m_feed.Feed(), [this] { Intake(); }, this);
+    m_pFrameWnd = new CFrameWnd(m_feed.Feed(), this);
     m_pFrameWnd->setWindowFlags(Qt::Widget);
     pLayout->addWidget(m_pFrameWnd, 1);
     m_pIntake = new QTimer(this);
     connect(m_pIntake, &QTimer::timeout, this, [this] { Intake(); });
+    m_pRefresh = new QTimer(this);
+    connect(m_pRefresh, &QTimer::timeout, this, [this] {
+        if (isVisible()) m_pFrameWnd->Refresh();
+    });
     m_pWatch = new QTimer(this);
     connect(m_pWatch, &QTimer::timeout, this, [this] { OnWatch(); });
     ShowState();
@@ -116,6 +120,7 @@ void CTapWnd::OnStart()
     }
     m_strRefusal.clear();
     m_pIntake->start(kIntakeMs);
+    m_pRefresh->start(CFrameWnd::kRefreshMs);
     m_pWatch->start(kWatchMs);
     ShowState();
 }
@@ -124,7 +129,9 @@ void CTapWnd::OnStop()
 {
     if (!m_link) return;
     Intake();
+    m_pFrameWnd->Refresh();
     m_pIntake->stop();
+    m_pRefresh->stop();
     m_pWatch->stop();
     m_link.reset();
     m_pA.reset();

@@ -53,6 +53,7 @@ private:
     std::unique_ptr<serial::CLineTap> m_link;
     QLabel* m_pState = nullptr;
     QTimer* m_pIntake = nullptr;
+    QTimer* m_pRefresh = nullptr;  // the frame window's, while the tap runs
     QTimer* m_pWatch = nullptr;
     QString m_strRefusal;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -196,6 +197,31 @@ TEST_F(LineLogTest, EachWayOfTheTapKeepsAFrameOfItsOwnOpen)
     EXPECT_EQ(frames[1].path, linedata::EPath::kBtoA);
     for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i].index, i + 1);
     EXPECT_EQ(m_log.Open(), nullptr);
+}
+
+// The frame window skips its redraw while the revision stands, so every change of the frames,
+// the open one included, must move it.
+TEST_F(LineLogTest, RevisionMovesWithEveryChangeAndOnlyThen)
+{
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool bMoves;
+    };
+    const Step steps[] = {
+        {"first read", [&] { m_log.Add(Read(0, Text("AB"))); }, true},
+        {"the open frame grows", [&] { m_log.Add(Read(1 * kMs, Text("C"))); }, true},
+        {"a read of no bytes", [&] { m_log.Add(Read(2 * kMs, {})); }, false},
+        {"not yet silent for the gap", [&] { m_log.Flush(3 * kMs); }, false},
+        {"closed by the silence", [&] { m_log.Flush(10 * kMs); }, true},
+        {"nothing open", [&] { m_log.Flush(20 * kMs); }, false},
+        {"cleared", [&] { m_log.Clear(); }, true},
+    };
+    for (const Step& step : steps) {
+        const std::uint64_t before = m_log.Revision();
+        step.act();
+        EXPECT_EQ(m_log.Revision() != before, step.bMoves) << step.what;
+    }
 }
 
 TEST(LineLogBound, DropsTheOldestAndCountsThem)
