@@ -19,7 +19,6 @@ public:
     // The next arrival wakes the watcher. After arming, the watcher looks once more at what
     // waits: what came before the arming wakes nobody.
     void Arm() { m_bArmed = true; }
-    void Disarm() { m_bArmed = false; }
     // The reading thread's side.
     void Arrived();
     void HungUp();
