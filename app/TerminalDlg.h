@@ -147,7 +147,7 @@ private:
     bool SendMustWait();
     // A send went out beside the master's: its pause follows it.
     void OnSentBeside();
-    // Whether the master waits for a reply: it reads the port itself.
+    // Whether the master waits for a reply to a request or a write: it reads the port itself.
     bool ScanWaits() const;
     // The finder has left the port open at the user's settings or at found ones.
     void OnPortSetByFinder();

@@ -64,5 +64,5 @@ void CTerminalDlg::OnSentBeside()
 
 bool CTerminalDlg::ScanWaits() const
 {
-    return m_pScanWnd && m_pScanWnd->Run().IsRunning() && m_pScanWnd->Run().Scheduler().Waiting();
+    return m_pScanWnd && m_pScanWnd->Run().Reading();
 }

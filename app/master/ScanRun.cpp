@@ -20,11 +20,18 @@ int BitsPerChar(const CPortSettings& settings)
 }  // namespace
 
 CScanRun::CScanRun(CSerialPort& port, QObject* pParent)
-    : QObject(pParent), m_port(port), m_pTimer(new QTimer(this))
+    : QObject(pParent), m_port(port), m_pTimer(new QTimer(this)), m_pWriteTimer(new QTimer(this))
 {
-    m_pTimer->setSingleShot(true);
-    m_pTimer->setTimerType(Qt::PreciseTimer);
+    for (QTimer* pTimer : {m_pTimer, m_pWriteTimer}) {
+        pTimer->setSingleShot(true);
+        pTimer->setTimerType(Qt::PreciseTimer);
+    }
     connect(m_pTimer, &QTimer::timeout, this, &CScanRun::Step);
+    connect(m_pWriteTimer, &QTimer::timeout, this, [this] {
+        ReadWriteReply();
+        if (m_write && m_write->bSent)
+            EndWrite({polling::EScanOutcome::kReply, {}, "超时"});
+    });
     m_clock.start();
 }
 
@@ -45,6 +52,7 @@ void CScanRun::SetList(const CScanList& list)
     timing.retries = list.retries;
     m_scheduler.SetTiming(timing);
     m_lastReplies.assign(m_entries.size(), {});
+    m_updated.assign(m_entries.size(), {});
 }
 
 QString CScanRun::Start()
@@ -74,13 +82,23 @@ void CScanRun::Stop()
 {
     m_scheduler.Stop();
     m_pTimer->stop();
+    // A write that waited for the master's exchange goes now.
+    if (m_write && !m_write->bSent)
+        SendWrite();
     if (m_foreignWaits && m_foreignWaits() && m_onLineFree)
         m_onLineFree();
 }
 
 bool CScanRun::LineFree() const
 {
+    if (m_write && m_write->bSent)
+        return false;
     return !m_scheduler.Running() || m_scheduler.LineFree(Now());
+}
+
+bool CScanRun::Reading() const
+{
+    return (m_write && m_write->bSent) || (m_scheduler.Running() && m_scheduler.Waiting());
 }
 
 void CScanRun::OnForeignSend()
@@ -93,7 +111,7 @@ void CScanRun::OnForeignSend()
 // that is due, and sets the timer for the next of these.
 void CScanRun::Step()
 {
-    if (!m_scheduler.Running())
+    if (!m_scheduler.Running() || (m_write && m_write->bSent))
         return;
     if (m_scheduler.Waiting()) {
         ReadReply();
@@ -105,6 +123,10 @@ void CScanRun::Step()
     }
     if (m_scheduler.LineFree(Now()) && m_foreignWaits && m_foreignWaits() && m_onLineFree)
         m_onLineFree();
+    if (m_write && m_scheduler.LineFree(Now())) {
+        SendWrite();
+        return;
+    }
     if (const auto entry = m_scheduler.Due(Now()))
         Send(*entry);
     // Rounded up: a wake before the time would find nothing to do.
@@ -127,6 +149,10 @@ void CScanRun::Send(std::size_t entry)
 
 void CScanRun::OnWake()
 {
+    if (m_write && m_write->bSent) {
+        ReadWriteReply();
+        return;
+    }
     if (m_scheduler.Running() && m_scheduler.Waiting()) {
         ReadReply();
         if (!m_scheduler.Waiting())
@@ -148,6 +174,8 @@ void CScanRun::ReadReply()
     const std::span<const std::uint8_t> reply(m_received.data(), *length);
     polling::CScanReply read = polling::ReadScanReply(entry, m_requests[m_waitingEntry], reply);
     m_scheduler.OnReply(Now(), read.outcome);
+    if (!read.values.empty())
+        m_updated[m_waitingEntry] = QDateTime::currentDateTime();
     m_lastReplies[m_waitingEntry] = std::move(read);
     if (m_onChange)
         m_onChange();
@@ -159,4 +187,59 @@ void CScanRun::Drop()
     std::uint8_t drop[256];
     while (m_port.Read(drop, sizeof drop) != 0) {
     }
+}
+
+QString CScanRun::Write(CWrite write)
+{
+    if (m_write)
+        return QString::fromUtf8("上一次写入尚未完成。");
+    if (!m_port.IsOpen())
+        return QString::fromUtf8("端口未打开。");
+    polling::RequestOrError request = polling::BuildWriteRequest(write.entry, write.address, write.values);
+    if (const auto* pWhy = std::get_if<std::string>(&request))
+        return QString::fromStdString(*pWhy);
+    m_write = CPendingWrite{std::move(write), std::get<polling::Bytes>(std::move(request)), false};
+    if (LineFree())
+        SendWrite();
+    return {};
+}
+
+void CScanRun::SendWrite()
+{
+    Drop();
+    m_received.clear();
+    m_write->bSent = true;
+    m_port.ArmWake();
+    m_pWriteTimer->start(m_write->write.timeoutMs);
+    m_port.Write(m_write->bytes.data(), unsigned(m_write->bytes.size()));
+}
+
+void CScanRun::ReadWriteReply()
+{
+    if (!m_write || !m_write->bSent)
+        return;
+    std::uint8_t chunk[256];
+    for (unsigned count; (count = m_port.Read(chunk, sizeof chunk)) != 0;)
+        m_received.insert(m_received.end(), chunk, chunk + count);
+    const auto length = polling::ReplyLength(m_write->write.entry, m_received);
+    if (!length) {
+        m_port.ArmWake();
+        return;
+    }
+    const std::span<const std::uint8_t> reply(m_received.data(), *length);
+    EndWrite(polling::ReadScanReply(m_write->write.entry, m_write->bytes, reply));
+}
+
+// The write is over: the pause follows it as it follows another sender's, and the schedule
+// goes on.
+void CScanRun::EndWrite(polling::CScanReply reply)
+{
+    m_pWriteTimer->stop();
+    m_lastWrite = CWritten{m_write->write.row, m_write->write.address, std::move(reply)};
+    m_write.reset();
+    if (m_scheduler.Running())
+        m_scheduler.OnForeignSend(Now());
+    if (m_onWritten)
+        m_onWritten();
+    QTimer::singleShot(0, this, [this] { Step(); });
 }

@@ -5,7 +5,10 @@
 // each step comes from a timer or the port's wake.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
+
+#include <QDateTime>
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -39,6 +42,31 @@ public:
     const polling::CScanScheduler& Scheduler() const { return m_scheduler; }
     // The last reply read for `entry` (its outcome, values and why it failed).
     const polling::CScanReply& LastReply(std::size_t entry) const { return m_lastReplies[entry]; }
+    // When the last reply that carried values came for `entry`; null before one.
+    const QDateTime& Updated(std::size_t entry) const { return m_updated[entry]; }
+
+    // A write of the register table: `values` at `address`, for the entry in `row` as it is
+    // now, waiting `timeoutMs` for its reply.
+    struct CWrite {
+        polling::CScanEntry entry;
+        std::size_t row = 0;
+        int address = 0;
+        std::vector<std::uint16_t> values;
+        int timeoutMs = 1000;
+    };
+    // Sends the write as the next exchange, at once when the line is free; an empty text when
+    // it went or waits for the line, else why not.
+    QString Write(CWrite write);
+    // Whether the run reads the port now: a request or a write waits for its reply.
+    bool Reading() const;
+    // The last write's row, address and verdict (its reply, or why it failed).
+    struct CWritten {
+        std::size_t row = 0;
+        int address = 0;
+        polling::CScanReply reply;
+    };
+    const std::optional<CWritten>& LastWrite() const { return m_lastWrite; }
+    std::function<void()> m_onWritten;
 
     std::function<void()> m_onChange;         // after each exchange
     std::function<bool()> m_foreignWaits;     // a send of the main window waits for the line
@@ -50,15 +78,27 @@ private:
     void Send(std::size_t entry);
     void ReadReply();
     void Drop();
+    void SendWrite();
+    void ReadWriteReply();
+    void EndWrite(polling::CScanReply reply);
 
     CSerialPort& m_port;
     polling::CScanScheduler m_scheduler;
     std::vector<polling::CScanEntry> m_entries;
     std::vector<std::vector<std::uint8_t>> m_requests;
     std::vector<polling::CScanReply> m_lastReplies;
+    std::vector<QDateTime> m_updated;
+    struct CPendingWrite {
+        CWrite write;
+        std::vector<std::uint8_t> bytes;
+        bool bSent = false;
+    };
+    std::optional<CPendingWrite> m_write;
+    std::optional<CWritten> m_lastWrite;
     double m_pauseChars = 3.5;
     std::vector<std::uint8_t> m_received;
     std::size_t m_waitingEntry = 0;
     QTimer* m_pTimer = nullptr;
+    QTimer* m_pWriteTimer = nullptr;
     QElapsedTimer m_clock;
 };

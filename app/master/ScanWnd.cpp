@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/master/RegisterTable.h"
 #include "app/master/ScanRun.h"
 #include "app/master/ScanTable.h"
 #include "polling/ScanScheduler.h"
@@ -29,6 +30,7 @@ CScanWnd::CScanWnd(CSerialPort& port, QWidget* pParent)
     : QDialog(pParent),
       m_pRun(new CScanRun(port, this)),
       m_pTable(scantable::MakeTable()),
+      m_pRegisters(new CRegisterTable),
       m_pTimeout(new QSpinBox),
       m_pRetries(new QSpinBox),
       m_pPause(new QDoubleSpinBox),
@@ -47,10 +49,19 @@ CScanWnd::CScanWnd(CSerialPort& port, QWidget* pParent)
     pLayout->addLayout(MakeButtons());
     pLayout->addWidget(m_pNote);
     pLayout->addWidget(m_pTable, 1);
-    m_pRun->m_onChange = [this] { ShowCounts(); };
+    pLayout->addWidget(m_pRegisters, 1);
+    m_pRun->m_onChange = [this] {
+        ShowCounts();
+        ShowRegisters();
+    };
+    m_pRun->m_onWritten = [this] { OnWritten(); };
+    m_pRegisters->m_onWrite = [this](int address, std::vector<std::uint16_t> registers) {
+        return OnWrite(address, std::move(registers));
+    };
+    connect(m_pTable, &QTableWidget::currentCellChanged, this, [this] { ShowRegisters(); });
     ShowList(m_list);
     ShowRunning();
-    resize(900, 360);
+    resize(900, 560);
 }
 
 QLayout* CScanWnd::MakeSettings()
@@ -245,4 +256,44 @@ void CScanWnd::reject()
     m_pRun->Stop();
     ShowRunning();
     QDialog::reject();
+}
+
+void CScanWnd::ShowRegisters()
+{
+    const int row = m_pTable->currentRow();
+    const polling::CScanEntry base =
+        row >= 0 && std::size_t(row) < m_list.entries.size() ? m_list.entries[std::size_t(row)] : polling::CScanEntry{};
+    const auto entry = row >= 0 ? scantable::EntryOfRow(m_pTable, row, base)
+                                : std::variant<polling::CScanEntry, QString>(QString());
+    if (!std::holds_alternative<polling::CScanEntry>(entry)) {
+        m_pRegisters->setRowCount(0);
+        return;
+    }
+    const bool bRead = std::size_t(row) < m_pRun->Scheduler().Size();
+    static const std::vector<std::uint16_t> kNone;
+    m_pRegisters->Show(std::get<polling::CScanEntry>(entry), m_list.addressStyle,
+                       bRead ? m_pRun->LastReply(std::size_t(row)).values : kNone,
+                       bRead ? m_pRun->Updated(std::size_t(row)) : QDateTime());
+}
+
+QString CScanWnd::OnWrite(int address, std::vector<std::uint16_t> registers)
+{
+    const int row = m_pTable->currentRow();
+    const polling::CScanEntry base =
+        std::size_t(row) < m_list.entries.size() ? m_list.entries[std::size_t(row)] : polling::CScanEntry{};
+    auto entry = scantable::EntryOfRow(m_pTable, row, base);
+    if (const auto* pWhy = std::get_if<QString>(&entry))
+        return *pWhy;
+    return m_pRun->Write({std::get<polling::CScanEntry>(entry), std::size_t(row), address,
+                          std::move(registers), m_pTimeout->value()});
+}
+
+void CScanWnd::OnWritten()
+{
+    const auto& written = m_pRun->LastWrite();
+    if (!written || int(written->row) != m_pTable->currentRow())
+        return;
+    m_pRegisters->ShowWritten(written->address, written->reply.why.empty()
+                                                    ? QString::fromUtf8("已写入")
+                                                    : QString::fromStdString(written->reply.why));
 }

@@ -2,13 +2,16 @@
 // The scan list's window, "轮询表": the entries in a table the user adds to, edits and removes
 // from; 开始 and 停止; the time-out, retries and pause; open and save as a file. The run goes on
 // the main window's port (see ScanRun.h).
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include <QDialog>
 #include <QString>
 
 #include "app/master/ScanListFile.h"
 
+class CRegisterTable;
 class CScanRun;
 class CSerialPort;
 class QDoubleSpinBox;
@@ -33,6 +36,7 @@ public:
     bool SaveFile(const QString& path);
 
     QTableWidget* Table() const { return m_pTable; }
+    CRegisterTable* Registers() const { return m_pRegisters; }
     QSpinBox* Timeout() const { return m_pTimeout; }
     QSpinBox* Retries() const { return m_pRetries; }
     QDoubleSpinBox* Pause() const { return m_pPause; }
@@ -59,10 +63,15 @@ private:
     void OnSave();
     void ShowCounts();
     void ShowRunning();
+    // The register table of the chosen entry.
+    void ShowRegisters();
+    QString OnWrite(int address, std::vector<std::uint16_t> registers);
+    void OnWritten();
 
     CScanRun* m_pRun;
     CScanList m_list;  // the last list opened or saved, for the keys the window does not show
     QTableWidget* m_pTable;
+    CRegisterTable* m_pRegisters;
     QSpinBox* m_pTimeout;
     QSpinBox* m_pRetries;
     QDoubleSpinBox* m_pPause;

@@ -10,10 +10,12 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QFile>
 
 #include "AppFixture.h"
 #include "SimPeer.h"
 #include "app/finder/FinderWnd.h"
+#include "app/master/RegisterTable.h"
 #include "app/master/ScanRun.h"
 #include "app/master/ScanTable.h"
 #include "app/master/ScanWnd.h"
@@ -82,6 +84,41 @@ QStringList Overlaps(const linelog::CLineLog& log, std::int64_t timeoutNs)
         }
     }
     return faults;
+}
+
+// Opens a list of the one entry `entryJson` in the window, its row chosen.
+bool OpenOneEntry(CScanWnd& scan, const QTemporaryDir& dir, const QByteArray& entryJson)
+{
+    const QString path = dir.filePath(QStringLiteral("one.json"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(R"({"format": "parvolin-scan-list", "version": 1, "timeoutMs": 300, "entries": [)" + entryJson + "]}");
+    file.close();
+    if (!scan.OpenFile(path))
+        return false;
+    scan.Table()->setCurrentCell(0, kProtocol);
+    return true;
+}
+
+// Types `text` into the value cell of `row` and ends the edit with `key`, Enter or Tab.
+void EditValue(CRegisterTable& registers, int row, const QString& text, Qt::Key key)
+{
+    // The editor of an edit before is deleted later; it must not take the keys.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    registers.setCurrentCell(row, CRegisterTable::kValue);
+    registers.editItem(registers.item(row, CRegisterTable::kValue));
+    auto* pEditor = registers.viewport()->findChild<QLineEdit*>();
+    QVERIFY(pEditor);
+    pEditor->selectAll();
+    QTest::keyClicks(pEditor, text);
+    QTest::keyClick(pEditor, key);
+}
+
+QString Cell(const CRegisterTable& registers, int row, int column)
+{
+    const QTableWidgetItem* pItem = registers.item(row, column);
+    return pItem ? pItem->text() : QString();
 }
 
 }  // namespace
@@ -179,6 +216,67 @@ private slots:
         QVERIFY2(session.Scan().Note()->text().contains(QString::fromUtf8("查找")),
                  qPrintable(session.Scan().Note()->text()));
         finder.CancelButton()->click();
+    }
+
+    void aValueWrittenIsReadBack_data()
+    {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("raw");
+        QTest::newRow("register by 06") << QByteArray(R"({"function": 3, "start": 3, "count": 2, "periodMs": 50})")
+                                        << QStringLiteral("1234") << QStringLiteral("04D2");
+        QTest::newRow("32 bits by 10, CDAB")
+            << QByteArray(R"({"function": 3, "start": 4, "count": 2, "periodMs": 50, "format": "u32", "wordOrder": "CDAB"})")
+            << QStringLiteral("305419896") << QStringLiteral("5678 1234");
+        QTest::newRow("coil by 05") << QByteArray(R"({"function": 1, "start": 2, "count": 3, "periodMs": 50})")
+                                    << QStringLiteral("1") << QStringLiteral("0001");
+    }
+
+    void aValueWrittenIsReadBack()
+    {
+        QFETCH(QByteArray, entry);
+        QFETCH(QString, typed);
+        QFETCH(QString, raw);
+        CScanSession session({});
+        CScanWnd& scan = session.Scan();
+        QTemporaryDir dir;
+        QVERIFY(OpenOneEntry(scan, dir, entry));
+        scan.StartButton()->click();
+        QVERIFY2(scan.IsRunning(), qPrintable(scan.Note()->text()));
+        CRegisterTable& registers = *scan.Registers();
+        QVERIFY(CAppFixture::WaitFor([&] { return !Cell(registers, 0, CRegisterTable::kUpdated).isEmpty(); }));
+        QVERIFY(Cell(registers, 0, CRegisterTable::kRaw) != raw);
+        EditValue(registers, 0, typed, Qt::Key_Return);
+        const bool bReadBack = CAppFixture::WaitFor([&] {
+            return Cell(registers, 0, CRegisterTable::kWritten) == QString::fromUtf8("已写入") &&
+                   Cell(registers, 0, CRegisterTable::kRaw) == raw;
+        });
+        QVERIFY2(bReadBack, qPrintable(Cell(registers, 0, CRegisterTable::kWritten) + " / " +
+                                       Cell(registers, 0, CRegisterTable::kRaw)));
+        QCOMPARE(Cell(registers, 0, CRegisterTable::kValue), typed);
+        scan.StopButton()->click();
+    }
+
+    // Leaving the cell is no write: the value read stays, and the controller gets no write.
+    void onlyEnterWrites()
+    {
+        CScanSession session({});
+        CScanWnd& scan = session.Scan();
+        QTemporaryDir dir;
+        QVERIFY(OpenOneEntry(scan, dir, R"({"function": 3, "start": 3, "count": 2, "periodMs": 50})"));
+        scan.StartButton()->click();
+        CRegisterTable& registers = *scan.Registers();
+        QVERIFY(CAppFixture::WaitFor([&] { return !Cell(registers, 0, CRegisterTable::kUpdated).isEmpty(); }));
+        EditValue(registers, 0, QStringLiteral("99"), Qt::Key_Tab);
+        QTest::qWait(300);
+        QCOMPARE(Cell(registers, 0, CRegisterTable::kValue), QStringLiteral("0"));
+        QVERIFY(Cell(registers, 0, CRegisterTable::kWritten).isEmpty());
+        // A value out of the format's range is refused in the row, and nothing goes.
+        EditValue(registers, 0, QStringLiteral("70000"), Qt::Key_Return);
+        QVERIFY(CAppFixture::WaitFor([&] { return Cell(registers, 0, CRegisterTable::kWritten) == QString::fromUtf8("值不对"); }));
+        QTest::qWait(300);
+        QCOMPARE(Cell(registers, 0, CRegisterTable::kValue), QStringLiteral("0"));
+        scan.StopButton()->click();
     }
 
     void aWrongCellIsNamedAndNothingStarts_data()
