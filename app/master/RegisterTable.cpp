@@ -65,7 +65,10 @@ CRegisterTable::CRegisterTable(QWidget* pParent) : QTableWidget(0, kColumnCount,
 void CRegisterTable::Show(const polling::CScanEntry& entry, polling::EAddressStyle style,
                           const std::vector<std::uint16_t>& values, const QDateTime& updated)
 {
-    const bool bSameEntry = m_entry.start == entry.start && m_entry.count == entry.count &&
+    // Another entry's rows, and their write verdicts, go.
+    const bool bSameEntry = m_entry.protocol == entry.protocol && m_entry.slave == entry.slave &&
+                            m_entry.function == entry.function && m_entry.header == entry.header &&
+                            m_entry.start == entry.start && m_entry.count == entry.count &&
                             m_entry.format == entry.format && rowCount() > 0;
     m_entry = entry;
     m_bFilling = true;
