@@ -1,5 +1,8 @@
 #include "BenchResults.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +53,18 @@ bool Quick()
 bool Full()
 {
     return IsSet("BENCH_FULL");
+}
+
+void Apart(const std::function<void()>& measure)
+{
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        measure();
+        std::exit(0);
+    }
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
 }
 
 }  // namespace bench

@@ -2,6 +2,7 @@
 // The figures a bench program hands to the table that make bench prints: one line per figure,
 // tab-separated (section, measure, figure, goal, verdict), appended to the file named by
 // PARVOLIN_BENCH_RESULTS, or written to standard output when it is not set.
+#include <functional>
 #include <string>
 
 namespace bench {
@@ -23,5 +24,9 @@ bool Quick();
 // True when BENCH_FULL=1 asks for every figure, in rounds and runs long enough to settle;
 // otherwise a bench measures its goals alone, in runs long enough to judge them.
 bool Full();
+
+// Runs `measure` in a process of its own, so that no heap an earlier measure left behind counts
+// in its figure; returns once it has ended.
+void Apart(const std::function<void()>& measure);
 
 }  // namespace bench

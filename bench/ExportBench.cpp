@@ -4,7 +4,6 @@
 // as the line log keeps it now, and 100,000 such frames, as it kept them before its byte bound.
 // Figures: the time the calling thread is held, the whole time, and the peak memory above the
 // log's own.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -140,19 +139,6 @@ void Report(std::size_t nFrames, bool bNow, const std::string& path)
     std::remove(path.c_str());
 }
 
-// Runs `measure` in a process of its own, so that no heap an earlier measure left behind counts.
-void Apart(const std::function<void()>& measure)
-{
-    std::fflush(stdout);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        measure();
-        std::exit(0);
-    }
-    if (child > 0)
-        ::waitpid(child, nullptr, 0);
-}
-
 }  // namespace
 
 int main()
@@ -164,6 +150,6 @@ int main()
     const std::size_t nOldLog = bench::Quick() ? 10000 : kOldKeep;
     for (const std::size_t nFrames : {std::size_t(0), nOldLog})
         for (const bool bNow : {false, true})
-            Apart([nFrames, bNow, &path] { Report(nFrames, bNow, path); });
+            bench::Apart([nFrames, bNow, &path] { Report(nFrames, bNow, path); });
     return 0;
 }

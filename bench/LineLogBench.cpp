@@ -5,7 +5,6 @@
 // each frame's first byte (median, p99), the memory that 100,000 kept frames take, the memory
 // of a log full of large frames, and the log's own cost per byte and per frame.
 #include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -250,20 +249,6 @@ void ReportIntake(std::size_t size)
                       bench::Fixed(ns / double(count), 0) + " ns a frame");
 }
 
-// Runs `measure` in a process of its own, so that no heap an earlier measure left behind counts
-// in its figure.
-void Apart(const std::function<void()>& measure)
-{
-    std::fflush(stdout);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        measure();
-        std::exit(0);
-    }
-    if (child > 0)
-        ::waitpid(child, nullptr, 0);
-}
-
 }  // namespace
 
 int main()
@@ -273,12 +258,12 @@ int main()
         ReportRate(baud, frameCount, false);
         ReportRate(baud, frameCount, true);
     }
-    Apart(ReportMemory);
+    bench::Apart(ReportMemory);
     // The largest frames whose count bound comes first: the most both bounds together let in.
     constexpr std::size_t kBothBounds = linelog::CLineLog::kKeepBytes / linelog::CLineLog::kKeep;
     for (const std::size_t size : {std::size_t(4096), std::size_t(2049), kBothBounds})
-        Apart([size] { ReportFullLog(size); });
+        bench::Apart([size] { ReportFullLog(size); });
     for (const std::size_t size : {7, 100, 3000})
-        Apart([size] { ReportIntake(size); });
+        bench::Apart([size] { ReportIntake(size); });
     return 0;
 }
