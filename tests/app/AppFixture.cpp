@@ -178,3 +178,11 @@ bool WaitForReceiveRest(CTestTerminalDlg& dlg)
 {
     return CAppFixture::WaitFor([&] { return !dlg.IsTimerRunning(CTerminalDlg::kRecvTimer); });
 }
+
+QByteArray ReplacedLine(QByteArray text, int nCom, const QByteArray& value)
+{
+    const QByteArray key = "COM" + QByteArray::number(nCom) + "=";
+    const qsizetype nStart = text.indexOf("\n" + key) + 1;
+    const qsizetype nEnd = text.indexOf('\n', nStart);
+    return text.replace(nStart, nEnd - nStart, key + value);
+}

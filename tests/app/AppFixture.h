@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QByteArray>
 #include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -87,6 +88,10 @@ QTimer* FindWindowTimer(const QWidget& window, Qt::TimerType type);
 
 // The bytes the receive view shows, read back from the hex column of every row.
 Bytes ShownBytes(const CListCtrl& list);
+
+// A profile's text with the line of COM`nCom` in [PORTS] given `value`, as a write of that key
+// alone leaves it.
+QByteArray ReplacedLine(QByteArray text, int nCom, const QByteArray& value);
 
 // The saved file for whole rows of 16 bytes from `nAddress` on, written out independently of
 // the view's code.

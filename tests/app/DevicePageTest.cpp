@@ -27,14 +27,6 @@ void Choose(CDevicePage& page, int nPort, const QString& path)
     emit pChoice->activated(nIndex);
 }
 
-QByteArray ReplacedLine(QByteArray text, int nCom, const QByteArray& value)
-{
-    const QByteArray key = "COM" + QByteArray::number(nCom) + "=";
-    const qsizetype nStart = text.indexOf("\n" + key) + 1;
-    const qsizetype nEnd = text.indexOf('\n', nStart);
-    return text.replace(nStart, nEnd - nStart, key + value);
-}
-
 }  // namespace
 
 class CDevicePageTest : public QObject {

@@ -69,14 +69,6 @@ bool WithinViewport(QAbstractItemView* pView, const QRect& rect)
     return pView->viewport()->rect().contains(rect);
 }
 
-QByteArray ReplacedLine(QByteArray text, int nCom, const QByteArray& value)
-{
-    const QByteArray key = "COM" + QByteArray::number(nCom) + "=";
-    const qsizetype nStart = text.indexOf("\n" + key) + 1;
-    const qsizetype nEnd = text.indexOf('\n', nStart);
-    return text.replace(nStart, nEnd - nStart, key + value);
-}
-
 }  // namespace
 
 class CDeviceWndTest : public QObject {
