@@ -4,9 +4,9 @@
 #include <QShortcut>
 
 #include "app/HelpWindow.h"
-#include "app/PortMap.h"
 #include "app/StopSignals.h"
 #include "app/TerminalDlg.h"
+#include "app/ports/PortMap.h"
 #include "framework/ModalWindows.h"
 
 namespace {

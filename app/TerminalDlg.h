@@ -8,9 +8,9 @@
 #include <QElapsedTimer>
 #include <QString>
 
-#include "app/PortMap.h"
 #include "app/ReceivePace.h"
 #include "app/frames/FrameFeed.h"
+#include "app/ports/PortMap.h"
 #include "codec/RecvRows.h"
 #include "codec/SendText.h"
 #include "framework/Dialog.h"

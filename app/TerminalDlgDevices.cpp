@@ -5,12 +5,12 @@
 
 #include <QPushButton>
 
-#include "app/DeviceChoices.h"
 #include "app/TerminalDlg.h"
 #include "app/devices/DeviceWnd.h"
 #include "app/devices/TuningPane.h"
 #include "app/pages/ComPage.h"
 #include "app/pages/DevicePage.h"
+#include "app/ports/DeviceChoices.h"
 #include "framework/ControlFactory.h"
 
 namespace {

@@ -1,5 +1,4 @@
 // The port settings sheet of the main window and the status caption it leaves.
-#include "app/OpenFailure.h"
 #include "app/PortWatch.h"
 #include "app/StatusTitle.h"
 #include "app/TerminalDlg.h"
@@ -7,6 +6,7 @@
 #include "app/pages/ComPage.h"
 #include "app/pages/DevicePage.h"
 #include "app/pages/SocketPage.h"
+#include "app/ports/OpenFailure.h"
 #include "devices/OpenReason.h"
 #include "framework/PropertySheet.h"
 

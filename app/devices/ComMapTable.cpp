@@ -9,8 +9,8 @@
 
 #include <filesystem>
 
-#include "app/DeviceTip.h"
-#include "app/PortMap.h"
+#include "app/ports/DeviceTip.h"
+#include "app/ports/PortMap.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 
 #include <filesystem>
 
-#include "app/DeviceChoices.h"
-#include "app/DeviceTip.h"
-#include "app/PortMap.h"
 #include "app/devices/ComMapTable.h"
 #include "app/devices/DeviceTexts.h"
 #include "app/devices/TuningPane.h"
+#include "app/ports/DeviceChoices.h"
+#include "app/ports/DeviceTip.h"
+#include "app/ports/PortMap.h"
 #include "serial/DeviceTuner.h"
 
 namespace {

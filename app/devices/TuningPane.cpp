@@ -7,8 +7,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/DeviceChoices.h"
 #include "app/devices/DeviceTexts.h"
+#include "app/ports/DeviceChoices.h"
 #include "serial/AdapterLatency.h"
 #include "serial/DeviceTuner.h"
 

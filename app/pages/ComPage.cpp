@@ -2,8 +2,8 @@
 
 #include <QComboBox>
 
-#include "app/PortMap.h"
-#include "app/DeviceTip.h"
+#include "app/ports/DeviceTip.h"
+#include "app/ports/PortMap.h"
 #include "framework/CodePage.h"
 #include "res/ResourceIds.h"
 #include "serial/SerialPort.h"

@@ -8,8 +8,8 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 
-#include "app/PortMap.h"
-#include "app/DeviceTip.h"
+#include "app/ports/DeviceTip.h"
+#include "app/ports/PortMap.h"
 #include "res/ResourceIds.h"
 
 namespace {

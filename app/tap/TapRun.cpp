@@ -1,7 +1,7 @@
 #include "app/tap/TapRun.h"
 
-#include "app/PortMap.h"
 #include "app/frames/FrameFeed.h"
+#include "app/ports/PortMap.h"
 #include "app/tap/TapFeed.h"
 #include "app/tap/TapFiles.h"
 #include "serial/LineClock.h"

@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/OpenFailure.h"
 #include "app/frames/FrameWnd.h"
+#include "app/ports/OpenFailure.h"
 #include "devices/ComNumbers.h"
 #include "serial/LineClock.h"
 

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/PortMap.h"
+#include "app/ports/PortMap.h"
 #include "framework/Profile.h"
 #include "framework/PropertySheet.h"
 #include "framework/ReportList.h"

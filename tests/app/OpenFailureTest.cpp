@@ -10,7 +10,7 @@
 #include "EnglishWords.h"
 #include "HoldingProcess.h"
 #include "SheetPages.h"
-#include "app/OpenFailure.h"
+#include "app/ports/OpenFailure.h"
 #include "devices/OpenReason.h"
 #include "framework/CodePage.h"
 

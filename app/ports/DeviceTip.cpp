@@ -1,6 +1,6 @@
-#include "app/DeviceTip.h"
+#include "app/ports/DeviceTip.h"
 
-#include "app/PortMap.h"
+#include "app/ports/PortMap.h"
 
 QString ConsoleText()
 {

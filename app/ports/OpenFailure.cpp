@@ -1,4 +1,4 @@
-#include "app/OpenFailure.h"
+#include "app/ports/OpenFailure.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
-#include "app/DeviceChoices.h"
+#include "app/ports/DeviceChoices.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <ranges>
 
-#include "app/PortMap.h"
+#include "app/ports/PortMap.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/PortMap.h"
+#include "app/ports/PortMap.h"
 
 #include <filesystem>
 
