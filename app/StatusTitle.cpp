@@ -2,25 +2,11 @@
 
 #include <QString>
 
-#include <iterator>
-#include <span>
-
 #include "app/AppTexts.h"
+#include "app/ports/CodeWord.h"
 #include "framework/CodePage.h"
 #include "res/LineWords.h"
 #include "serial/SerialPort.h"
-
-namespace {
-
-static_assert(std::size(res::kParityWords) == serial::kParityCount);
-static_assert(std::size(res::kStopBitsWords) == serial::kStopBitsCount);
-
-}  // namespace
-
-QString CodeWord(std::span<const char* const> words, int nCode)
-{
-    return nCode >= 0 && nCode < int(words.size()) ? QString::fromUtf8(words[nCode]) : QString();
-}
 
 std::string StatusTitle(const CSerialPort& port)
 {

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "app/StatusTitle.h"
+#include "app/ports/CodeWord.h"
 #include "devices/OpenReason.h"
 #include "res/LineWords.h"
 #include "serial/SerialPort.h"
