@@ -83,14 +83,19 @@ struct Body {
     }
 };
 
-// A frame of the shape "@" … "*" CR; its body is what lies between "@" and the FCS.
-bool Open(std::span<const std::uint8_t> frame, Body& body)
+// A frame of the shape "@" … "*" CR, its unit number and header code taken into `pdu`;
+// `body` keeps what follows them up to the FCS. pdu.bFrame says whether the frame has that
+// shape; the result, whether the unit number is one.
+bool Open(std::span<const std::uint8_t> frame, Body& body, CHostLinkPdu& pdu)
 {
     const std::string_view text(reinterpret_cast<const char*>(frame.data()), frame.size());
-    if (text.size() < kShortest || text.front() != '@' || !text.ends_with("*\r"))
+    pdu.bFrame = text.size() >= kShortest && text.front() == '@' && text.ends_with("*\r");
+    if (!pdu.bFrame)
         return false;
     body.rest = text.substr(1, text.size() - 1 - kTail);
-    return true;
+    const bool bUnit = body.Number(kPair, 10, pdu.unit);
+    pdu.header = body.Take(kPair);
+    return bUnit;
 }
 
 bool RequestData(const Header& header, Body& body, CHostLinkPdu& pdu)
@@ -110,11 +115,9 @@ CHostLinkPdu DecodeHostLinkRequest(std::span<const std::uint8_t> frame)
 {
     CHostLinkPdu pdu;
     Body body;
-    pdu.bFrame = Open(frame, body);
+    const bool bUnit = Open(frame, body, pdu);
     if (!pdu.bFrame)
         return pdu;
-    const bool bUnit = body.Number(kPair, 10, pdu.unit);
-    pdu.header = body.Take(kPair);
     const Header* header = FindHeader(pdu.header);
     const bool bData = header && RequestData(*header, body, pdu);
     pdu.bComplete = bUnit && bData;
@@ -125,11 +128,9 @@ CHostLinkPdu DecodeHostLinkReply(std::span<const std::uint8_t> frame, const CHos
 {
     CHostLinkPdu pdu;
     Body body;
-    pdu.bFrame = Open(frame, body);
+    const bool bUnit = Open(frame, body, pdu);
     if (!pdu.bFrame)
         return pdu;
-    const bool bUnit = body.Number(kPair, 10, pdu.unit);
-    pdu.header = body.Take(kPair);
     if (!body.Number(kPair, 16, pdu.endCode))
         return pdu;
     const Header* header = FindHeader(pdu.header);
