@@ -18,6 +18,7 @@
 #include "app/RecvView.h"
 #include "app/frames/FrameWnd.h"
 #include "devices/OpenReason.h"
+#include "framework/ControlFactory.h"
 #include "framework/ReportList.h"
 #include "res/CheckKinds.h"
 #include "res/ResourceIds.h"
@@ -80,6 +81,20 @@ CTerminalDlg::CTerminalDlg(std::function<std::string(int)> devicePath, QWidget* 
         m_pLineWake = std::make_unique<QSocketNotifier>(m_port.WakeFd(), QSocketNotifier::Read);
         connect(m_pLineWake.get(), &QSocketNotifier::activated, this, &CTerminalDlg::OnLineWake);
     }
+}
+
+QPushButton* CTerminalDlg::AddButton(const res::Control& button, void (CTerminalDlg::*onClick)())
+{
+    auto* pButton = static_cast<QPushButton*>(CreateControl(button, DialogUnitsToPixels(button.rect), this));
+    connect(pButton, &QPushButton::clicked, this, onClick);
+    return pButton;
+}
+
+void CTerminalDlg::ShowInFront(QWidget* pWnd)
+{
+    pWnd->show();
+    pWnd->raise();
+    pWnd->activateWindow();
 }
 
 // The frame window shows the feed, a member: it goes first.

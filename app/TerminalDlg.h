@@ -138,6 +138,10 @@ private:
     void OnPortLost();
     void OnPortReopened();
     static void FitDropDownList(QComboBox* pCombo, int nHeight);
+    // A button of this window outside its template, at `button`'s place, that calls `onClick`.
+    QPushButton* AddButton(const res::Control& button, void (CTerminalDlg::*onClick)());
+    // Shows one of the windows this one opens, in front and taking the keys.
+    static void ShowInFront(QWidget* pWnd);
     void MakeFramesButton();
     void MakeDevicesButton();
     void MakeFinderButton();

@@ -3,15 +3,12 @@
 // each open, as the profile keeps them under the device's stable name.
 #include <memory>
 
-#include <QPushButton>
-
 #include "app/TerminalDlg.h"
 #include "app/devices/DeviceWnd.h"
 #include "app/devices/TuningPane.h"
 #include "app/pages/ComPage.h"
 #include "app/pages/DevicePage.h"
 #include "app/ports/DeviceChoices.h"
-#include "framework/ControlFactory.h"
 
 namespace {
 
@@ -23,9 +20,7 @@ const res::Control kDevicesButton = {-1, res::Kind::Button, res::kTabStop, "шо╛х
 
 void CTerminalDlg::MakeDevicesButton()
 {
-    m_btnDevices = static_cast<QPushButton*>(
-        CreateControl(kDevicesButton, DialogUnitsToPixels(kDevicesButton.rect), this));
-    connect(m_btnDevices, &QPushButton::clicked, this, &CTerminalDlg::OnDevices);
+    m_btnDevices = AddButton(kDevicesButton, &CTerminalDlg::OnDevices);
     m_port.Tuner().SetChoices([this](const std::string& path) {
         return ReadDeviceTuning(m_portMap.Profile(), SettingsName(m_portMap, path));
     });
@@ -44,9 +39,7 @@ void CTerminalDlg::OnDevices()
         m_pDeviceWnd = MakeDeviceWnd(this);
     else
         m_pDeviceWnd->ShowDevices();
-    m_pDeviceWnd->show();
-    m_pDeviceWnd->raise();
-    m_pDeviceWnd->activateWindow();
+    ShowInFront(m_pDeviceWnd);
 }
 
 void CTerminalDlg::ConnectDevicePage(CDevicePage& devicePage, CComPage& comPage)

@@ -1,12 +1,9 @@
 // The main window's side of the finder: the button "查找…" below "设备…", and the port
 // shown anew whenever the finder leaves it at the user's settings or at found ones.
-#include <QPushButton>
-
 #include "app/PortWatch.h"
 #include "app/TerminalDlg.h"
 #include "app/finder/FinderWnd.h"
 #include "app/master/ScanWnd.h"
-#include "framework/ControlFactory.h"
 
 namespace {
 
@@ -18,9 +15,7 @@ const res::Control kFinderButton = {-1, res::Kind::Button, res::kTabStop, "查�
 
 void CTerminalDlg::MakeFinderButton()
 {
-    m_btnFinder = static_cast<QPushButton*>(
-        CreateControl(kFinderButton, DialogUnitsToPixels(kFinderButton.rect), this));
-    connect(m_btnFinder, &QPushButton::clicked, this, &CTerminalDlg::OnFinder);
+    m_btnFinder = AddButton(kFinderButton, &CTerminalDlg::OnFinder);
 }
 
 void CTerminalDlg::OnFinder()
@@ -36,9 +31,7 @@ void CTerminalDlg::OnFinder()
             return QString();
         };
     }
-    m_pFinderWnd->show();
-    m_pFinderWnd->raise();
-    m_pFinderWnd->activateWindow();
+    ShowInFront(m_pFinderWnd);
 }
 
 void CTerminalDlg::OnPortSetByFinder()

@@ -1,12 +1,10 @@
 // The main window's side of the frame window: the button "帧(&F)" below the template's buttons,
 // the line log fed from the port's stamped chunks and the window refreshed from it while it
 // shows, and the rules set from the port's settings whenever it opens.
-#include <QPushButton>
 #include <QTimer>
 
 #include "app/TerminalDlg.h"
 #include "app/frames/FrameWnd.h"
-#include "framework/ControlFactory.h"
 #include "serial/AdapterLatency.h"
 #include "serial/LineClock.h"
 
@@ -22,9 +20,7 @@ const res::Control kFramesButton = {-1, res::Kind::Button, res::kTabStop, "帧(&
 
 void CTerminalDlg::MakeFramesButton()
 {
-    m_btnFrames = static_cast<QPushButton*>(
-        CreateControl(kFramesButton, DialogUnitsToPixels(kFramesButton.rect), this));
-    connect(m_btnFrames, &QPushButton::clicked, this, &CTerminalDlg::OnFrames);
+    m_btnFrames = AddButton(kFramesButton, &CTerminalDlg::OnFrames);
     // A parentless timer: the window's own timers are the template's receive and send timers.
     m_pLineTimer = std::make_unique<QTimer>();
     connect(m_pLineTimer.get(), &QTimer::timeout, this, &CTerminalDlg::OnLineTick);
@@ -35,12 +31,10 @@ void CTerminalDlg::OnFrames()
 {
     if (!m_pFrameWnd)
         m_pFrameWnd = new CFrameWnd(m_frameFeed, this);
-    m_pFrameWnd->show();
+    ShowInFront(m_pFrameWnd);
     m_bLineRests = false;
     m_pLineTimer->start(CFrameWnd::kRefreshMs);
     OnLineTick();
-    m_pFrameWnd->raise();
-    m_pFrameWnd->activateWindow();
 }
 
 void CTerminalDlg::OnLineTick()

@@ -1,13 +1,10 @@
 // The main window's side of the scan list: the button "轮询表…" below "查找…", which opens the
 // scan list's window. The master runs on this window's port; a send of this window waits for
 // the line between two of the master's exchanges, and the pause follows it too.
-#include <QPushButton>
-
 #include "app/TerminalDlg.h"
 #include "app/finder/FinderWnd.h"
 #include "app/master/ScanRun.h"
 #include "app/master/ScanWnd.h"
-#include "framework/ControlFactory.h"
 
 namespace {
 
@@ -19,9 +16,7 @@ const res::Control kScanButton = {-1, res::Kind::Button, res::kTabStop, "轮询�
 
 void CTerminalDlg::MakeScanButton()
 {
-    m_btnScan = static_cast<QPushButton*>(
-        CreateControl(kScanButton, DialogUnitsToPixels(kScanButton.rect), this));
-    connect(m_btnScan, &QPushButton::clicked, this, &CTerminalDlg::OnScan);
+    m_btnScan = AddButton(kScanButton, &CTerminalDlg::OnScan);
 }
 
 void CTerminalDlg::OnScan()
@@ -43,9 +38,7 @@ void CTerminalDlg::OnScan()
             OnSend();
         };
     }
-    m_pScanWnd->show();
-    m_pScanWnd->raise();
-    m_pScanWnd->activateWindow();
+    ShowInFront(m_pScanWnd);
 }
 
 bool CTerminalDlg::SendMustWait()

@@ -1,11 +1,8 @@
 // The main window's side of the tap: the button "监听…" below "轮询表…", which opens the tap's
 // window. The tap's ports are its own: a port the main window holds is refused there with the
 // reason, as the main window refuses one the tap holds.
-#include <QPushButton>
-
 #include "app/TerminalDlg.h"
 #include "app/tap/TapWnd.h"
-#include "framework/ControlFactory.h"
 
 namespace {
 
@@ -16,14 +13,11 @@ const res::Control kTapButton = {-1, res::Kind::Button, res::kTabStop, "监听�
 
 void CTerminalDlg::MakeTapButton()
 {
-    m_btnTap = static_cast<QPushButton*>(CreateControl(kTapButton, DialogUnitsToPixels(kTapButton.rect), this));
-    connect(m_btnTap, &QPushButton::clicked, this, &CTerminalDlg::OnTap);
+    m_btnTap = AddButton(kTapButton, &CTerminalDlg::OnTap);
 }
 
 void CTerminalDlg::OnTap()
 {
     if (!m_pTapWnd) m_pTapWnd = new CTapWnd(m_devicePath, this);
-    m_pTapWnd->show();
-    m_pTapWnd->raise();
-    m_pTapWnd->activateWindow();
+    ShowInFront(m_pTapWnd);
 }
