@@ -36,6 +36,19 @@ QWidget* DlgItem(CDataExchange* pDX, int id)
     return pDX->m_pDlgWnd->GetDlgItem(id);
 }
 
+// Control `id` as a `W` for the exchange; null once the exchange has failed, and a control
+// missing or of another kind fails it.
+template <class W>
+static W* ExchangedCtrl(CDataExchange* pDX, int id)
+{
+    if (pDX->Failed())
+        return nullptr;
+    auto* pControl = qobject_cast<W*>(pDX->PrepareCtrl(id));
+    if (!pControl)
+        pDX->FailSilently();
+    return pControl;
+}
+
 // A control that already shows the text is left alone, so its caret, selection and undo
 // survive an exchange that only shows the members again.
 static void ShowText(QWidget* pControl, const std::string& text)
@@ -46,9 +59,7 @@ static void ShowText(QWidget* pControl, const std::string& text)
 
 void DDX_Text(CDataExchange* pDX, int id, std::string& value)
 {
-    if (pDX->Failed())
-        return;
-    QWidget* pControl = pDX->PrepareCtrl(id);
+    QWidget* pControl = ExchangedCtrl<QWidget>(pDX, id);
     if (!pControl)
         return;
     if (pDX->m_bSaveAndValidate)
@@ -59,9 +70,7 @@ void DDX_Text(CDataExchange* pDX, int id, std::string& value)
 
 void DDX_Text(CDataExchange* pDX, int id, int& value)
 {
-    if (pDX->Failed())
-        return;
-    QWidget* pControl = pDX->PrepareCtrl(id);
+    QWidget* pControl = ExchangedCtrl<QWidget>(pDX, id);
     if (!pControl)
         return;
     if (!pDX->m_bSaveAndValidate) {
@@ -87,13 +96,9 @@ void DDV_MaxChars(CDataExchange* pDX, const std::string& value, int nChars)
 
 void DDX_Check(CDataExchange* pDX, int id, int& value)
 {
-    if (pDX->Failed())
+    auto* pBox = ExchangedCtrl<QCheckBox>(pDX, id);
+    if (!pBox)
         return;
-    auto* pBox = qobject_cast<QCheckBox*>(pDX->PrepareCtrl(id));
-    if (!pBox) {
-        pDX->FailSilently();
-        return;
-    }
     if (pDX->m_bSaveAndValidate)
         value = pBox->isChecked() ? 1 : 0;
     else
@@ -102,13 +107,9 @@ void DDX_Check(CDataExchange* pDX, int id, int& value)
 
 void DDX_CBIndex(CDataExchange* pDX, int id, int& index)
 {
-    if (pDX->Failed())
+    auto* pCombo = ExchangedCtrl<QComboBox>(pDX, id);
+    if (!pCombo)
         return;
-    auto* pCombo = qobject_cast<QComboBox*>(pDX->PrepareCtrl(id));
-    if (!pCombo) {
-        pDX->FailSilently();
-        return;
-    }
     if (pDX->m_bSaveAndValidate)
         index = pCombo->currentIndex();
     else
