@@ -3,19 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "LogFrames.h"
+#include "ScanEntries.h"
 
 namespace polling {
 namespace {
 
 using logtest::Bytes;
-
-CScanEntry Entry(EScanProtocol protocol, int function = 0x03)
-{
-    CScanEntry entry;
-    entry.protocol = protocol;
-    entry.function = function;
-    return entry;
-}
+using scantest::Entry;
 
 struct EndCase {
     const char* name;

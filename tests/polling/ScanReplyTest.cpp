@@ -3,20 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "LogFrames.h"
+#include "ScanEntries.h"
 #include "polling/ModbusDecode.h"
 
 namespace polling {
 namespace {
 
 using logtest::Bytes;
-
-CScanEntry Entry(EScanProtocol protocol, int function = 0x03)
-{
-    CScanEntry entry;
-    entry.protocol = protocol;
-    entry.function = function;
-    return entry;
-}
+using scantest::Entry;
 
 struct ReplyCase {
     const char* name;
