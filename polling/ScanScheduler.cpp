@@ -81,8 +81,12 @@ void CScanScheduler::BeginCycle(Entry& entry, std::int64_t nowNs)
         ++entry.cycles;
         entry.counts.achievedPeriodNs = (nowNs - entry.firstSendNs) / static_cast<std::int64_t>(entry.cycles);
     }
-    // One period after this attempt; a cycle longer than the period makes it due at once.
-    entry.dueNs = nowNs + entry.periodNs;
+    // One period after it was due, so that a late wake of the caller's timer does not shift
+    // the schedule; a send later than half a period starts it anew from this one, so that a
+    // slow stretch is never made up by a burst. A cycle longer than the period makes it due at
+    // once.
+    const bool bRestart = nowNs - entry.dueNs > entry.periodNs / 2;
+    entry.dueNs = (bRestart ? nowNs : entry.dueNs) + entry.periodNs;
 }
 
 void CScanScheduler::OnSent(std::size_t entry, std::int64_t nowNs)

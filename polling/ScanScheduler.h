@@ -7,8 +7,9 @@
 //   A times out (1000 ms), 1 retry  --> A at 0, A again at 1000 + pause, then the next entry
 //   a reply when none waits          --> ignored (a late reply after its time-out)
 //
-// An entry is due one period after its last first attempt; a late entry is due at once, so a
-// cycle longer than the period sets the pace. The pause follows each reply and each time-out
+// An entry is due one period after it was last due, however late its request went out, unless
+// that was more than half a period late: then one period after that request. A late entry is
+// due at once, so a cycle longer than the period sets the pace. The pause follows each reply and each time-out
 // before the next request, also one of another sender (see LineFree). Retries of a request go
 // out before any other entry; the counts take each retry as a request of its own.
 #include <cstddef>

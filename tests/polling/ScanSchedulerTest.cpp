@@ -26,8 +26,10 @@ Device AnswersAfter(std::int64_t ms)
 }
 
 // Runs the master on a fake clock against `device` till `endMs`: the caller's loop, as the
-// window runs it, woken at NextWakeNs or when a reply comes.
-std::vector<Send> RunOnFakeClock(CScanScheduler& master, const Device& device, std::int64_t endMs)
+// window runs it, woken `lateMs` after NextWakeNs, as a timer of whole milliseconds does, or
+// when a reply comes.
+std::vector<Send> RunOnFakeClock(CScanScheduler& master, const Device& device, std::int64_t endMs,
+                                 std::int64_t lateMs = 0)
 {
     std::vector<Send> sends;
     std::vector<int> sentTo(master.Size(), 0);
@@ -44,7 +46,8 @@ std::vector<Send> RunOnFakeClock(CScanScheduler& master, const Device& device, s
             continue;
         }
         const std::int64_t never = std::numeric_limits<std::int64_t>::max();
-        const std::int64_t next = std::min(replyNs.value_or(never), master.NextWakeNs().value_or(never));
+        const auto wake = master.NextWakeNs();
+        const std::int64_t next = std::min(replyNs.value_or(never), wake ? *wake + lateMs * kMs : never);
         if (next > endMs * kMs) {
             break;
         }
@@ -78,6 +81,7 @@ struct ScheduleCase {
     std::int64_t endMs;
     std::vector<Send> expected;
     std::vector<bool> enabled = {};
+    std::int64_t lateMs = 0;
 };
 
 TEST(ScanScheduler, SendsTheEarliestDueOneRequestAtATime)
@@ -89,7 +93,12 @@ TEST(ScanScheduler, SendsTheEarliestDueOneRequestAtATime)
         {"a slow reply sets the pace", {100}, {200 * kMs, 0, 2 * kMs}, AnswersAfter(150), 400,
          {{0, 0}, {152, 0}, {304, 0}}},
         {"ties go by order, each entry keeps its own period", {100, 250}, fast, AnswersAfter(10), 310,
-         {{0, 0}, {12, 1}, {100, 0}, {200, 0}, {262, 1}, {300, 0}}},
+         {{0, 0}, {12, 1}, {100, 0}, {200, 0}, {250, 1}, {300, 0}}},
+        {"a late wake does not shift the schedule", {10}, fast, AnswersAfter(5), 45,
+         {{0, 0}, {11, 0}, {21, 0}, {31, 0}, {41, 0}}, {}, 1},
+        {"a stretch of time-outs is not made up by a burst", {100}, {250 * kMs, 0, 0},
+         [](std::size_t, int n) { return n == 0 ? std::nullopt : std::optional<std::int64_t>(10); }, 460,
+         {{0, 0}, {250, 0}, {350, 0}, {450, 0}}},
         {"late entries take turns", {10, 10}, {50 * kMs, 0, 0}, AnswersAfter(20), 90,
          {{0, 0}, {20, 1}, {40, 0}, {60, 1}, {80, 0}}},
         {"a time-out, its retry after the pause, then the next entry", {100, 100}, oneRetry,
@@ -103,7 +112,7 @@ TEST(ScanScheduler, SendsTheEarliestDueOneRequestAtATime)
     };
     for (const ScheduleCase& c : cases) {
         CScanScheduler master = Master(c.periodsMs, c.timing, c.enabled);
-        EXPECT_EQ(RunOnFakeClock(master, c.device, c.endMs), c.expected) << c.name;
+        EXPECT_EQ(RunOnFakeClock(master, c.device, c.endMs, c.lateMs), c.expected) << c.name;
     }
 }
 
