@@ -1,9 +1,10 @@
 // Polling the simulated controller as a technician does: continuous sending of one MODBUS read
-// at 10 and 100 ms, the controller answering 5 ms after each request, the frame window open
-// with its statistics and plot. Prints what the program counted beside what the controller
-// says it did, the response times as the program shows them, and how long a key press waits
-// in the frame window meanwhile. Before that, what one refresh of the frame window costs with
-// the plot following a register, with few frames kept and with many.
+// at 10 and 100 ms, the controller answering 5 ms after each request and leaving none
+// unanswered, the frame window open with its statistics and plot. Prints whether those showed,
+// what the program counted beside what the controller says it did, the response times as the
+// program shows them, and how long a key press waits in the frame window meanwhile. Before
+// that, what one refresh of the frame window costs with the plot following a register, with
+// few frames kept and with many.
 #include <time.h>
 #include <unistd.h>
 
@@ -11,13 +12,17 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
+#include <QChartView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QSplitter>
 #include <QTableView>
 #include <QTimer>
+#include <QXYSeries>
 
 #include "BenchResults.h"
 #include "BenchWindow.h"
@@ -26,6 +31,7 @@
 #include "Stats.h"
 #include "app/frames/FrameFeed.h"
 #include "app/frames/FrameWnd.h"
+#include "app/pollview/PollStatsView.h"
 #include "framework/Controls.h"
 #include "linelog/LineLog.h"
 #include "polling/PollLog.h"
@@ -77,8 +83,9 @@ void Report(int intervalMs, const polling::CSlaveStats& stats, const sim::SimCou
                   bench::Judge(stats.requests == counts.m_nRequests));
     bench::Report("polling", what + "replies", both(stats.replies, counts.m_nReplies), "equal",
                   bench::Judge(stats.replies == counts.m_nReplies));
-    bench::Report("polling", what + "time-outs", both(stats.timeouts, counts.m_nNoReplies), "equal",
-                  bench::Judge(stats.timeouts == counts.m_nNoReplies));
+    // The controller answers every request: each time-out counted is one it did not make.
+    bench::Report("polling", what + "time-outs, controller without --no-reply", both(stats.timeouts, counts.m_nNoReplies),
+                  "equal", bench::Judge(stats.timeouts == counts.m_nNoReplies));
     const double median = double(stats.response.medianNs) / 1e6;
     const double p99 = double(stats.response.p99Ns) / 1e6;
     bench::Report("polling", what + "response median", bench::Fixed(median, 2) + " ms",
@@ -88,6 +95,26 @@ void Report(int intervalMs, const polling::CSlaveStats& stats, const sim::SimCou
     bench::Report("polling", what + "key press wait in the frame window, p99 / max",
                   bench::Fixed(bench::Percentile(keyWaits, 0.99), 2) + " / " + bench::Fixed(keyMax, 2) + " ms",
                   "< 100 ms", bench::Judge(keyMax < 100));
+}
+
+// Whether the frame window shows with its polling pane beside the table: the statistics with a
+// column for the slave and the plot drawn, as the user sees them; what shows, in words.
+std::pair<bool, std::string> PaneShowing(CFrameWnd& frames)
+{
+    QWidget* pPane = frames.Splitter()->widget(1);
+    const auto* pStats = pPane ? pPane->findChild<CPollStatsView*>() : nullptr;
+    const auto* pView = pPane ? pPane->findChild<QChartView*>() : nullptr;
+    const auto* pSeries = pView && !pView->chart()->series().isEmpty()
+                              ? qobject_cast<const QXYSeries*>(pView->chart()->series().front())
+                              : nullptr;
+    const bool bStats = pStats && pStats->isVisible() && pStats->width() > 0 && pStats->columnCount() > 1;
+    const bool bPlot = pView && pView->isVisible() && pView->width() > 0 && pSeries && pSeries->count() > 0;
+    const bool bShowing = frames.isVisible() && bStats && bPlot;
+    const std::string text = std::string(frames.isVisible() ? "window shown" : "window NOT shown")
+                             + (bStats ? ", statistics with a slave column" : ", statistics NOT showing")
+                             + (bPlot ? ", plot of " + std::to_string(pSeries->count()) + " points"
+                                      : ", plot NOT drawn");
+    return {bShowing, text};
 }
 
 bool PollAt(bench::CBenchWindow& w, int intervalMs, int seconds)
@@ -106,6 +133,9 @@ bool PollAt(bench::CBenchWindow& w, int intervalMs, int seconds)
     // The last reply, and the last request's time-out, come within the time-out.
     wait.Run(std::chrono::milliseconds(1500));
     controller.Stop();
+    const auto [bShowing, showing] = PaneShowing(*dlg.m_pFrameWnd);
+    bench::Report("polling", std::to_string(intervalMs) + " ms polling, frame window with its statistics and plot",
+                  showing, "showing", bench::Judge(bShowing));
     Report(intervalMs, dlg.m_frameFeed.Poll().Stats().total, controller.Counts(), keys.Waits());
     return true;
 }

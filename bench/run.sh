@@ -38,6 +38,7 @@ run "idle cost of the program" "$build/bench/parvolin-bench-idle" "$build/app/pa
 run "sustained receive" "$build/bench/parvolin-bench-stream"
 run "intake of the receive view" "$build/bench/parvolin-bench-intake"
 run "polling the simulated controller" "$build/bench/parvolin-bench-poll"
+run "the scan master against the simulated controller" "$build/bench/parvolin-bench-master"
 run "profile at start" "$build/bench/parvolin-bench-profile"
 run "line log" "$build/bench/parvolin-bench-linelog"
 run "two-port tap" "$build/bench/parvolin-bench-tap"
