@@ -25,11 +25,11 @@ inline constexpr std::chrono::milliseconds kEchoSilence{80};
 // Every request is either replied to or not, so requests = replies + no_replies; a frame that
 // is no request to this controller counts among the others alone.
 struct SimCounts {
-    std::uint64_t m_nRequests = 0;    // MODBUS for slave 1 or all, Host Link reads of unit 00
+    std::uint64_t m_nRequests = 0;    // MODBUS for slave 1 or all, Host Link frames of unit 00
     std::uint64_t m_nReplies = 0;     // replies sent, exceptions and wrong checks included
     std::uint64_t m_nBadChecks = 0;
     std::uint64_t m_nNoReplies = 0;   // requests left unanswered: on purpose, and broadcasts
-    std::uint64_t m_nExceptions = 0;
+    std::uint64_t m_nExceptions = 0;  // MODBUS: those of --exception; Host Link: end codes not 00
     std::uint64_t m_nEchoes = 0;      // frames sent back, whatever they held
     std::uint64_t m_nOthers = 0;      // frames that were no request to it (another address,
                                       // a wrong check, an unknown form), left unanswered

@@ -1,5 +1,6 @@
 #include "tools/HostLink.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -7,12 +8,12 @@ namespace sim {
 
 namespace {
 
-constexpr std::string_view kCommand = "RD";
 constexpr std::string_view kTerminator = "*\r";
-constexpr std::string_view kNormalEnd = "00";
-// "@", unit, command, start word, word count: the characters the FCS covers.
-constexpr std::size_t kFcsOffset = 1 + 2 + 2 + 4 + 4;
-constexpr std::size_t kFrameLength = kFcsOffset + 2 + kTerminator.size();
+constexpr std::size_t kHeaderAt = 3;   // after "@" and the unit
+constexpr std::size_t kDataAt = 5;     // after the header
+constexpr std::size_t kTail = 4;       // FCS and terminator
+constexpr std::size_t kShortest = kDataAt + kTail;
+constexpr std::size_t kDigits = 4;     // a start word, a count, a word
 
 // The decimal number of exactly `text`'s digits, or no result when any character is not one.
 std::optional<int> Decimal(std::string_view text)
@@ -26,7 +27,20 @@ std::optional<int> Decimal(std::string_view text)
     return value;
 }
 
-// Two uppercase hex digits, as the protocol writes them.
+// A word of exactly four uppercase hex digits, as the protocol writes them.
+std::optional<std::uint16_t> HexWord(std::string_view text)
+{
+    unsigned value = 0;
+    for (char c : text) {
+        const bool digit = c >= '0' && c <= '9';
+        if (!digit && (c < 'A' || c > 'F'))
+            return std::nullopt;
+        value = value * 16 + unsigned(digit ? c - '0' : c - 'A' + 10);
+    }
+    return std::uint16_t(value);
+}
+
+// Two uppercase hex digits.
 std::string HexByte(std::uint8_t value)
 {
     char text[3];
@@ -34,39 +48,56 @@ std::string HexByte(std::uint8_t value)
     return text;
 }
 
-}  // namespace
+bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
 
-std::uint8_t HostLinkFcs(std::string_view text)
+bool IsRead(std::string_view header) { return header == "RR" || header == "RD"; }
+bool IsWrite(std::string_view header) { return header == "WR" || header == "WD"; }
+
+// The end code of a read's data, its fields stored in `request`.
+int ReadData(std::string_view data, CHostLinkRequest& request)
 {
-    std::uint8_t fcs = 0;
-    for (char c : text)
-        fcs ^= static_cast<std::uint8_t>(c);
-    return fcs;
+    if (data.size() != 2 * kDigits)
+        return kEndFormat;
+    const auto start = Decimal(data.substr(0, kDigits));
+    const auto count = Decimal(data.substr(kDigits));
+    if (!start || !count || *count == 0)
+        return kEndData;
+    request.m_nStartWord = *start;
+    request.m_nWordCount = *count;
+    return *count > kMaxHostLinkWords ? kEndFrameLength : kEndNormal;
 }
 
-std::optional<HostLinkRead> ParseHostLinkRead(std::string_view frame)
+// The end code of a write's data, its fields stored in `request`.
+int WriteData(std::string_view data, CHostLinkRequest& request)
 {
-    if (frame.size() != kFrameLength || frame.front() != '@' || !frame.ends_with(kTerminator)
-        || frame.substr(3, 2) != kCommand)
-        return std::nullopt;
-    if (frame.substr(kFcsOffset, 2) != HexByte(HostLinkFcs(frame.substr(0, kFcsOffset))))
-        return std::nullopt;
-    const auto unit = Decimal(frame.substr(1, 2));
-    const auto start = Decimal(frame.substr(5, 4));
-    const auto count = Decimal(frame.substr(9, 4));
-    if (!unit || !start || !count)
-        return std::nullopt;
-    return HostLinkRead{*unit, *start, *count};
+    if (data.size() < 2 * kDigits || data.size() % kDigits != 0)
+        return kEndFormat;
+    const auto start = Decimal(data.substr(0, kDigits));
+    if (!start)
+        return kEndData;
+    request.m_nStartWord = *start;
+    for (std::size_t at = kDigits; at < data.size(); at += kDigits) {
+        const auto word = HexWord(data.substr(at, kDigits));
+        if (!word)
+            return kEndData;
+        request.m_words.push_back(*word);
+    }
+    request.m_nWordCount = int(request.m_words.size());
+    return request.m_nWordCount > kMaxHostLinkWords ? kEndFrameLength : kEndNormal;
 }
 
-namespace {
+// The area a header names: CIO for RR and WR, DM for RD and WD.
+std::span<std::uint16_t> AreaOf(std::string_view header, const CHostLinkAreas& areas)
+{
+    return header[1] == 'R' ? areas.m_cio : areas.m_dm;
+}
 
-// "@", unit and command, then the end code.
-std::string ReplyHead(int unit, std::string_view endCode)
+// "@", unit, header, end code.
+std::string ReplyHead(int unit, std::string_view header, std::uint8_t endCode)
 {
     std::string reply = {'@', char('0' + unit / 10 % 10), char('0' + unit % 10)};
-    reply += kCommand;
-    reply += endCode;
+    reply += header;
+    reply += HexByte(endCode);
     return reply;
 }
 
@@ -80,31 +111,63 @@ std::string Closed(std::string reply)
 
 }  // namespace
 
-std::string MakeHostLinkReadReply(int unit, std::span<const std::uint16_t> words)
+std::uint8_t HostLinkFcs(std::string_view text)
 {
-    std::string reply = ReplyHead(unit, kNormalEnd);
-    for (std::uint16_t word : words)
-        reply += HexByte(word >> 8) + HexByte(word & 0xFF);
-    return Closed(std::move(reply));
+    std::uint8_t fcs = 0;
+    for (char c : text)
+        fcs ^= static_cast<std::uint8_t>(c);
+    return fcs;
 }
 
-std::string MakeHostLinkErrorReply(int unit, int endCode)
+std::optional<CHostLinkRequest> ParseHostLinkRequest(std::string_view frame, int unit)
 {
-    return Closed(ReplyHead(unit, HexByte(std::uint8_t(endCode))));
+    if (frame.size() < kShortest || frame.front() != '@' || !frame.ends_with(kTerminator))
+        return std::nullopt;
+    const auto frameUnit = Decimal(frame.substr(1, 2));
+    const std::string_view header = frame.substr(kHeaderAt, 2);
+    if (frameUnit != unit || !IsCapital(header[0]) || !IsCapital(header[1]))
+        return std::nullopt;
+    CHostLinkRequest request;
+    request.m_nUnit = unit;
+    request.m_strHeader = header;
+    const std::size_t fcsAt = frame.size() - kTail;
+    const std::string_view data = frame.substr(kDataAt, fcsAt - kDataAt);
+    if (frame.substr(fcsAt, 2) != HexByte(HostLinkFcs(frame.substr(0, fcsAt))))
+        request.m_nEndCode = kEndFcs;
+    else if (IsRead(header))
+        request.m_nEndCode = ReadData(data, request);
+    else if (IsWrite(header))
+        request.m_nEndCode = WriteData(data, request);
+    else
+        request.m_nEndCode = kEndNotSupported;
+    return request;
 }
 
-std::optional<std::string> HostLinkReply(std::string_view frame,
-                                         std::span<const std::uint16_t> dm, int unit)
+CHostLinkReply CarryOutHostLink(const CHostLinkRequest& request, const CHostLinkAreas& areas)
 {
-    const auto request = ParseHostLinkRead(frame);
-    if (!request || request->m_nUnit != unit || request->m_nWordCount < 1
-        || request->m_nWordCount > kMaxHostLinkWords)
-        return std::nullopt;
-    const auto start = static_cast<std::size_t>(request->m_nStartWord);
-    const auto count = static_cast<std::size_t>(request->m_nWordCount);
-    if (start + count > dm.size())
-        return std::nullopt;
-    return MakeHostLinkReadReply(request->m_nUnit, dm.subspan(start, count));
+    const auto error = [&](int endCode) {
+        return CHostLinkReply{endCode, MakeHostLinkErrorReply(request.m_nUnit, request.m_strHeader, endCode)};
+    };
+    if (request.m_nEndCode != kEndNormal)
+        return error(request.m_nEndCode);
+    const std::span<std::uint16_t> area = AreaOf(request.m_strHeader, areas);
+    const auto start = std::size_t(request.m_nStartWord);
+    const auto count = std::size_t(request.m_nWordCount);
+    if (start + count > area.size())
+        return error(kEndAddress);
+    std::string reply = ReplyHead(request.m_nUnit, request.m_strHeader, kEndNormal);
+    if (IsWrite(request.m_strHeader)) {
+        std::ranges::copy(request.m_words, area.begin() + std::ptrdiff_t(start));
+    } else {
+        for (std::uint16_t word : area.subspan(start, count))
+            reply += HexByte(word >> 8) + HexByte(word & 0xFF);
+    }
+    return {kEndNormal, Closed(std::move(reply))};
+}
+
+std::string MakeHostLinkErrorReply(int unit, std::string_view header, int endCode)
+{
+    return Closed(ReplyHead(unit, header, std::uint8_t(endCode)));
 }
 
 }  // namespace sim

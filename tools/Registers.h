@@ -1,7 +1,7 @@
 #pragma once
 // The controller's data: 10 coils, discrete inputs, holding and input registers, addresses
-// 0-9. Registers 0-2 of both tables change over time; the Host Link DM area is the holding
-// register table, so both protocols read the same words.
+// 0-9. Registers 0-2 of both tables change over time; the first ten words of the Host Link DM
+// area are the holding register table, so both protocols read the same words there.
 //
 //   register 0  seconds since the start, modulo 65536
 //   register 1  a slow sine, 1000 * sin(2 pi t / 60 s), as a signed 16-bit number

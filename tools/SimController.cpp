@@ -1,6 +1,5 @@
 #include "tools/SimController.h"
 
-#include "tools/HostLink.h"
 #include "tools/LineRate.h"
 #include "tools/ModbusRtu.h"
 
@@ -137,8 +136,6 @@ std::optional<Frame> CSimController::Reply(const Frame& frame)
                                     Clock::now() - m_start),
                     std::uint32_t(m_counts.m_nReplies));
     const std::string_view text(reinterpret_cast<const char*>(frame.data()), frame.size());
-    const std::span<const std::uint16_t> dm(m_mapping->tab_registers,
-                                            std::size_t(m_mapping->nb_registers));
     std::optional<Frame> reply;
     // At another rate than its own, a real controller reads only garbage.
     const bool atItsRate = m_identity.m_nBaud == 0 || LineIsAt(m_nLineFd, m_identity.m_nBaud);
@@ -146,7 +143,7 @@ std::optional<Frame> CSimController::Reply(const Frame& frame)
         ++m_counts.m_nOthers;
         return std::nullopt;
     }
-    if (const auto hostLink = HostLinkReply(text, dm, m_identity.m_nUnit)) {
+    if (const auto hostLink = ParseHostLinkRequest(text, m_identity.m_nUnit)) {
         reply = HostLinkAnswer(*hostLink);
     } else if (IsForThisSlave(frame, std::uint8_t(m_identity.m_nSlave))) {
         reply = ModbusReply(frame);
@@ -160,20 +157,34 @@ std::optional<Frame> CSimController::Reply(const Frame& frame)
     return reply;
 }
 
-std::optional<Frame> CSimController::HostLinkAnswer(const std::string& normal)
+std::optional<Frame> CSimController::HostLinkAnswer(const CHostLinkRequest& request)
 {
+    CHostLinkReply reply;
     switch (m_decider.OnAnswerable(-1)) {
     case Answer::Normal:
-        return Frame(normal.begin(), normal.end());
-    case Answer::Exception: {
-        ++m_counts.m_nExceptions;
-        const std::string error = MakeHostLinkErrorReply(m_identity.m_nUnit, m_plan.m_nExceptionCode);
-        return Frame(error.begin(), error.end());
-    }
-    case Answer::None:
+        reply = CarryOut(request);
         break;
+    case Answer::Exception:
+        reply = {m_plan.m_nExceptionCode,
+                 MakeHostLinkErrorReply(m_identity.m_nUnit, request.m_strHeader, m_plan.m_nExceptionCode)};
+        break;
+    case Answer::None:
+        return std::nullopt;
     }
-    return std::nullopt;
+    // An end code other than 00 is the exception of Host Link, as a master counts it.
+    if (reply.m_nEndCode != kEndNormal)
+        ++m_counts.m_nExceptions;
+    return Frame(reply.m_strFrame.begin(), reply.m_strFrame.end());
+}
+
+CHostLinkReply CSimController::CarryOut(const CHostLinkRequest& request)
+{
+    const std::span<std::uint16_t> registers(m_mapping->tab_registers,
+                                             std::size_t(m_mapping->nb_registers));
+    std::ranges::copy(registers, m_dm.begin());
+    CHostLinkReply reply = CarryOutHostLink(request, {m_cio, m_dm});
+    std::copy_n(m_dm.begin(), registers.size(), registers.begin());
+    return reply;
 }
 
 std::optional<Frame> CSimController::ModbusReply(const Frame& frame)

@@ -5,6 +5,7 @@
 // make it slow, wrong, silent or echoing on purpose.
 #include "tools/Faults.h"
 #include "tools/FrameSplitter.h"
+#include "tools/HostLink.h"
 #include "tools/ModbusRtu.h"
 #include "tools/Registers.h"
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <modbus.h>
 
@@ -62,8 +64,10 @@ private:
     void OnFrame(const Frame& frame);
     // The reply to `frame`, faults applied, or none; counts the frame as a request or not.
     std::optional<Frame> Reply(const Frame& frame);
-    // `normal` is the Host Link reply the request would get without faults.
-    std::optional<Frame> HostLinkAnswer(const std::string& normal);
+    // The Host Link reply to `request`, faults applied; a write is carried out only when it
+    // gets its normal reply.
+    std::optional<Frame> HostLinkAnswer(const CHostLinkRequest& request);
+    CHostLinkReply CarryOut(const CHostLinkRequest& request);
     std::optional<Frame> ModbusReply(const Frame& frame);
     // What libmodbus wrote into its end of the reply pipe.
     Frame TakeBuilt();
@@ -80,6 +84,9 @@ private:
     SimCounts m_counts;
     modbus_t* m_ctx = nullptr;
     MappingPtr m_mapping;
+    std::vector<std::uint16_t> m_cio = std::vector<std::uint16_t>(kCioWords);
+    // Its first words are the holding registers, copied in and back around each command.
+    std::vector<std::uint16_t> m_dm = std::vector<std::uint16_t>(kDmWords);
     CFrameSplitter m_splitter;
     Clock::time_point m_lastRead;
     std::multimap<Clock::time_point, Frame> m_outbox;  // by the time each is due

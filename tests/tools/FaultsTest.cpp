@@ -169,8 +169,8 @@ TEST(FaultReplies, CarryTheExceptionOrEndCode)
     const Bytes request = {0x01, 0x03, 0x00, 0x00, 0x00, 0x02, 0xC4, 0x0B};
     EXPECT_EQ(sim::MakeExceptionReply(request, 2), (Bytes{0x01, 0x83, 0x02, 0xC0, 0xF1}));
     EXPECT_TRUE(sim::HasValidCrc(sim::MakeExceptionReply(request, 0xFF)));
-    EXPECT_EQ(sim::MakeHostLinkErrorReply(0, 0x15), "@00RD1552*\r");
-    EXPECT_EQ(sim::MakeHostLinkErrorReply(12, 0xA0).substr(0, 7), "@12RDA0");
+    EXPECT_EQ(sim::MakeHostLinkErrorReply(0, "RD", 0x15), "@00RD1552*\r");
+    EXPECT_EQ(sim::MakeHostLinkErrorReply(12, "WR", 0xA0).substr(0, 7), "@12WRA0");
 }
 
 }  // namespace

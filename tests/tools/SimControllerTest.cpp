@@ -230,7 +230,7 @@ TEST_F(SimControllerRun, StaysSilentOnFramesNotForIt)
         {0x01, 0x03, 0x00, 0x00, 0x00, 0x02, 0xC4, 0x0C},  // wrong CRC
         {0x02, 0x03, 0x00, 0x00, 0x00, 0x02, 0xC4, 0x38},  // slave 2
         {0x01, 0x03, 0x00, 0x00, 0x00, 0x02},              // no CRC
-        Ascii("@00RD0000000156*\r"),                        // wrong FCS
+        Ascii("@00RD0000000157\r"),                         // no "*"
         Ascii("@01RD0000000156*\r"),                        // unit 01
         Ascii("hello\r\n"),
     };
@@ -281,6 +281,65 @@ class SimControllerFaults : public SimControllerRun {
 protected:
     void SetUp() override {}
 };
+
+// A Host Link frame of the controller's unit gets one reply, ending in CR; "" = none within
+// 300 ms.
+std::string HostLinkExchange(int line, const std::string& request)
+{
+    if (write(line, request.data(), request.size()) != ssize_t(request.size()))
+        return "not sent";
+    std::string reply;
+    for (Bytes byte; (byte = ReadFor(line, 1, 300ms)).size() == 1;) {
+        reply += char(byte[0]);
+        if (byte[0] == '\r')
+            break;
+    }
+    return reply;
+}
+
+TEST_F(SimControllerFaults, ServesHostLinkReadsAndWritesOfCioAndDm)
+{
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::pair<std::string, std::string>> exchanges;  // request, reply
+        std::string counts;
+    };
+    const Case cases[] = {
+        {{},
+         {{"@00RR0100000140*\r", "@00RR00000040*\r"},
+          {"@00WR0100123440*\r", "@00WR0045*\r"},
+          {"@00RR0100000140*\r", "@00RR00123444*\r"},
+          {"@00WD05000BADF00D23*\r", "@00WD0053*\r"},
+          {"@00RD0500000251*\r", "@00RD000BADF00D23*\r"},
+          {"@00RD9999000254*\r", "@00RD0452*\r"},
+          {"@00WR6144000143*\r", "@00WR0441*\r"},
+          {"@00RD0000000156*\r", "@00RD1354*\r"}},
+         "requests=8 replies=8 bad_checks=0 no_replies=0 exceptions=3 echoes=0 others=0"},
+        // A write refused by a fault is not carried out.
+        {{"--no-reply", "3", "--exception", "1", "--exception-every", "2"},
+         {{"@00WD0007111154*\r", "@00WD0053*\r"},
+          {"@00WD0007222254*\r", "@00WD0152*\r"},
+          {"@00WD0007333354*\r", ""},
+          {"@00RD0007000150*\r", "@00RD00111156*\r"}},
+         "requests=4 replies=3 bad_checks=0 no_replies=1 exceptions=1 echoes=0 others=0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.counts);
+        Stop();
+        ASSERT_NO_FATAL_FAILURE(Start(c.options));
+        for (const auto& [request, expected] : c.exchanges)
+            EXPECT_EQ(HostLinkExchange(m_line, request), expected) << request;
+        EXPECT_EQ(StopAndCount(), c.counts);
+    }
+}
+
+// The first DM words are the holding registers: a Host Link write is read by MODBUS.
+TEST_F(SimControllerRun, WritesTheHoldingRegistersByHostLink)
+{
+    EXPECT_EQ(HostLinkExchange(m_line, "@00WD000456785B*\r"), "@00WD0053*\r");
+    const Bytes reply = Transact({0x01, 0x03, 0x00, 0x04, 0x00, 0x01, 0xC5, 0xCB}, 7);
+    EXPECT_EQ(reply, (Bytes{0x01, 0x03, 0x02, 0x56, 0x78, 0x87, 0xC6}));
+}
 
 TEST_F(SimControllerFaults, EchoesSpoilsAndDropsAsToldAndCountsIt)
 {
