@@ -12,13 +12,10 @@
 #include <QTest>
 #include <QFile>
 
-#include "AppFixture.h"
-#include "SimPeer.h"
+#include "ScanSession.h"
 #include "app/finder/FinderWnd.h"
-#include "app/master/RegisterTable.h"
 #include "app/master/ScanRun.h"
 #include "app/master/ScanTable.h"
-#include "app/master/ScanWnd.h"
 #include "app/pages/IntervalDlg.h"
 #include "framework/Controls.h"
 #include "res/ResourceIds.h"
@@ -26,41 +23,6 @@
 namespace {
 
 using namespace scantable;
-
-struct CScanSession {
-    explicit CScanSession(const std::vector<std::string>& options)
-        : m_peer(fixture.ConfigDir().toStdString() + "/sim-com1", options)
-    {
-        MapPort(fixture.ConfigDir().toStdString(), 1, fixture.ConfigDir().toStdString() + "/sim-com1");
-        m_pDlg = fixture.StartWindow();
-        m_pDlg->m_btnScan->click();
-    }
-
-    CScanWnd& Scan() const { return *m_pDlg->m_pScanWnd; }
-    void Set(int row, int column, const QString& text) const { Scan().Table()->item(row, column)->setText(text); }
-    std::uint64_t Sum(int column) const
-    {
-        std::uint64_t sum = 0;
-        for (int row = 0; row < Scan().Table()->rowCount(); ++row)
-            sum += Scan().Table()->item(row, column)->text().toULongLong();
-        return sum;
-    }
-    // Two entries: MODBUS 03 of slave 1 every 40 ms, Host Link RD of unit 00 every 70 ms.
-    void AddTwoEntries() const
-    {
-        Scan().AddButton()->click();
-        Set(0, kPeriod, QStringLiteral("40"));
-        Scan().AddButton()->click();
-        Set(1, kProtocol, QStringLiteral("Host Link"));
-        Set(1, kSlave, QStringLiteral("0"));
-        Set(1, kFunction, QStringLiteral("RD"));
-        Set(1, kPeriod, QStringLiteral("70"));
-    }
-
-    CAppFixture fixture;
-    CSimPeer m_peer;
-    std::unique_ptr<CTestTerminalDlg> m_pDlg;
-};
 
 // Each frame sent after one of the master's requests, the master's or the main window's (to
 // slave 5), follows a reply to it or its time-out: no two wait on the line at once.
@@ -84,41 +46,6 @@ QStringList Overlaps(const linelog::CLineLog& log, std::int64_t timeoutNs)
         }
     }
     return faults;
-}
-
-// Opens a list of the one entry `entryJson` in the window, its row chosen.
-bool OpenOneEntry(CScanWnd& scan, const QTemporaryDir& dir, const QByteArray& entryJson)
-{
-    const QString path = dir.filePath(QStringLiteral("one.json"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(R"({"format": "parvolin-scan-list", "version": 1, "timeoutMs": 300, "entries": [)" + entryJson + "]}");
-    file.close();
-    if (!scan.OpenFile(path))
-        return false;
-    scan.Table()->setCurrentCell(0, kProtocol);
-    return true;
-}
-
-// Types `text` into the value cell of `row` and ends the edit with `key`, Enter or Tab.
-void EditValue(CRegisterTable& registers, int row, const QString& text, Qt::Key key)
-{
-    // The editor of an edit before is deleted later; it must not take the keys.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    registers.setCurrentCell(row, CRegisterTable::kValue);
-    registers.editItem(registers.item(row, CRegisterTable::kValue));
-    auto* pEditor = registers.viewport()->findChild<QLineEdit*>();
-    QVERIFY(pEditor);
-    pEditor->selectAll();
-    QTest::keyClicks(pEditor, text);
-    QTest::keyClick(pEditor, key);
-}
-
-QString Cell(const CRegisterTable& registers, int row, int column)
-{
-    const QTableWidgetItem* pItem = registers.item(row, column);
-    return pItem ? pItem->text() : QString();
 }
 
 }  // namespace
