@@ -23,9 +23,9 @@ constexpr std::size_t kReadBytes = 16384;
 }  // namespace
 
 std::unique_ptr<CLineReader> CLineReader::Start(int fd, const CLineConfig& line, CLineWake* wake,
-                                                CLineForward* forward)
+                                                CLineForward* forward, EReadUse use)
 {
-    std::unique_ptr<CLineReader> reader(new CLineReader(fd, line, wake, forward));
+    std::unique_ptr<CLineReader> reader(new CLineReader(fd, line, wake, forward, use));
     // Without a way to wake it the thread could not be stopped.
     if (!reader->WatchBoth()) return nullptr;
     try {
@@ -37,8 +37,9 @@ std::unique_ptr<CLineReader> CLineReader::Start(int fd, const CLineConfig& line,
     return reader;
 }
 
-CLineReader::CLineReader(int fd, const CLineConfig& line, CLineWake* wake, CLineForward* forward)
-    : m_nFd(fd), m_line(line), m_pLineWake(wake), m_pForward(forward), m_nWakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+CLineReader::CLineReader(int fd, const CLineConfig& line, CLineWake* wake, CLineForward* forward, EReadUse use)
+    : m_nFd(fd), m_line(line), m_pLineWake(wake), m_pForward(forward), m_bLogOnly(use == EReadUse::kLogOnly),
+      m_nWakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       m_nPollFd(epoll_create1(EPOLL_CLOEXEC)), m_bUnmark((line.m_termios.c_iflag & PARMRK) != 0)
 {
 }
@@ -193,10 +194,16 @@ unsigned CLineReader::Keep(linedata::CChunk&& chunk)
     // A read that held only the start of a marking brought no byte yet.
     const std::size_t size = chunk.bytes.size();
     if (size == 0) return 0;
+    m_nUntaken += size + chunk.marks.size() * sizeof(linedata::CMark) + kChunkCost;
+    if (m_bLogOnly) {
+        // Read is done with it already, so the log's take lets it go.
+        m_kept.push_back({std::move(chunk), 0, 0});
+        m_nReadAt = m_kept.size();
+        return unsigned(size);
+    }
     const std::size_t forRead = std::min<std::size_t>(size, kQueueBytes - m_nQueued);
     m_nQueued += forRead;
     m_nDroppedForRead += size - forRead;
-    m_nUntaken += size + chunk.marks.size() * sizeof(linedata::CMark) + kChunkCost;
     m_kept.push_back({std::move(chunk), 0, forRead});
     return unsigned(size);
 }
@@ -235,6 +242,7 @@ void CLineReader::HoldForRead(bool on)
 std::size_t CLineReader::Waiting() const
 {
     const std::lock_guard lock(m_mutex);
+    if (m_bLogOnly) return 0;
     return m_nQueued + InputQueued(m_nFd).value_or(0);
 }
 

@@ -10,6 +10,9 @@
 // taken kUntakenBytes' worth of chunks, the reader stops, so the bytes wait in the driver;
 // nothing is dropped for the log.
 //
+// A port that nothing will Read (the tap's) keeps nothing for it: each read is the log's alone,
+// and nothing is held or dropped for Read.
+//
 // The port object uses it from one thread; the chunks, the two offsets and the hang-up flag are
 // the only state shared with the reader thread, all behind one lock.
 #include "linedata/Chunk.h"
@@ -31,6 +34,9 @@
 
 namespace serial {
 
+// Whether the port's Read takes the bytes, or the line log alone does.
+enum class EReadUse { kRead, kLogOnly };
+
 class CLineReader {
 public:
     static constexpr std::size_t kQueueBytes = 65536;
@@ -44,9 +50,9 @@ public:
     // Starts the thread on `fd`, which stays owned by the caller and open until this ends;
     // none when the thread cannot be started. `wake`, when given, hears of each arrival and of
     // the hang-up, and outlives this. `forward`, when given, gets each read's bytes from the
-    // thread as soon as they are read, and outlives this.
+    // thread as soon as they are read, and outlives this. With kLogOnly, Read gets nothing.
     static std::unique_ptr<CLineReader> Start(int fd, const CLineConfig& line, CLineWake* wake = nullptr,
-                                              CLineForward* forward = nullptr);
+                                              CLineForward* forward = nullptr, EReadUse use = EReadUse::kRead);
     // Wakes the thread and waits for it to end; what is kept is lost with it.
     ~CLineReader();
     CLineReader(const CLineReader&) = delete;
@@ -80,7 +86,7 @@ private:
     // What a chunk holds beside its bytes: its record, and its bytes' allocation.
     static constexpr std::size_t kChunkCost = sizeof(Kept) + 16;
 
-    CLineReader(int fd, const CLineConfig& line, CLineWake* wake, CLineForward* forward);
+    CLineReader(int fd, const CLineConfig& line, CLineWake* wake, CLineForward* forward, EReadUse use);
     bool WatchBoth();
     void CloseFds();
     void Run();
@@ -96,6 +102,7 @@ private:
     const CLineConfig m_line;
     CLineWake* const m_pLineWake;
     CLineForward* const m_pForward;
+    const bool m_bLogOnly;
     int m_nWakeFd = -1;
     int m_nPollFd = -1;
     // The thread's alone: the events the descriptor is watched for (-1 before the first wait),

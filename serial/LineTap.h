@@ -18,7 +18,8 @@ enum class ETapSide { kA, kB };
 
 class CLineTap {
 public:
-    // The ports carry their settings; they stay the caller's, and outlive this.
+    // The ports carry their settings; they stay the caller's, and outlive this. While the tap has
+    // them their reads go to the log alone (CSerialPort::SetLogOnly).
     CLineTap(CSerialPort& a, CSerialPort& b);
     ~CLineTap();
     CLineTap(const CLineTap&) = delete;

@@ -106,7 +106,8 @@ int CSerialPort::Open()
     const bool configured = Configure();
     m_countsAtOpen = serial::ReadLineCounts(m_nFd);
     // After the purge, so the reader's queue starts as empty as the driver's.
-    m_reader = serial::CLineReader::Start(m_nFd, m_lineConfig, &m_lineWake, m_pForward);
+    m_reader = serial::CLineReader::Start(m_nFd, m_lineConfig, &m_lineWake, m_pForward,
+                                          m_bLogOnly ? serial::EReadUse::kLogOnly : serial::EReadUse::kRead);
     if (!m_reader) {
         Release();
         return 0;

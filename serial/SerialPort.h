@@ -102,6 +102,10 @@ public:
     // From the next Open on, every byte read goes to `forward` from the reading thread as soon
     // as it is read (the tap); null for none. `forward` outlives this object's open ports.
     void SetForward(serial::CLineForward* forward) { m_pForward = forward; }
+    // On: nothing will Read this port (the tap's). From the next Open on, each read goes to the
+    // line log alone: Read returns 0, and nothing waits for it or is dropped for it. The port's
+    // mode stays as it opened until the next Open.
+    void SetLogOnly(bool on) { m_bLogOnly = on; }
 
     // The driver's counts of line faults since the port opened; none without a port or where
     // the driver keeps none.
@@ -132,6 +136,7 @@ private:
     serial::CLineWake m_lineWake;                   // outlives every reader
     serial::CLineForward* m_pForward = nullptr;
     bool m_bHoldForRead = false;
+    bool m_bLogOnly = false;
     std::unique_ptr<serial::CLineReader> m_reader;  // while the descriptor is open
     std::vector<linedata::CChunk> m_left;           // reads the log had not taken from an ended reader
     std::vector<linedata::CChunk> m_sent;           // writes the log has not taken

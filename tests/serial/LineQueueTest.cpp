@@ -2,7 +2,7 @@
 // a stream that nobody reads for a while is taken whole, Read that lags loses only what comes
 // past its bound while the log gets every byte (unless Read is held to its queue: then the
 // reader stops), and a log that lags stops the reader, so the bytes wait in the driver and
-// none is lost.
+// none is lost. A port that nothing reads keeps its reads for the log alone.
 #include "PortOnPty.h"
 #include "serial/LineReader.h"
 
@@ -167,6 +167,45 @@ TEST_F(LineQueue, LogThatLagsStopsTheReaderAndNothingIsLost)
     EXPECT_EQ(m_logged, sent);
     EXPECT_EQ(m_read, sent);
     EXPECT_EQ(m_port.DroppedForRead(), 0U);
+}
+
+// A port that nothing will Read (the tap's) gives the log every byte, and keeps, holds and drops
+// nothing for Read: even held for Read, a stream past Read's bound never stops the reader.
+TEST_F(LineQueue, LogOnlyPortKeepsNothingForReadAndEverythingForTheLog)
+{
+    m_port.SetLogOnly(true);
+    ASSERT_EQ(m_port.Open(), 1);
+    m_port.HoldForRead(true);
+    const Bytes sent = BytePattern(3 * kQueueBytes);
+    PeerWrites(sent, false);
+    ASSERT_TRUE(WaitUntil([&] { TakeIntoLog(); return m_logged.size() == sent.size(); }, 10s));
+    EXPECT_EQ(m_logged, sent);
+    ReadAll();
+    EXPECT_TRUE(m_read.empty());
+    EXPECT_EQ(m_port.WaitingForRead(), 0U);
+    EXPECT_EQ(m_port.DroppedForRead(), 0U);
+}
+
+// The mode is the one the port opened with, until the next Open.
+TEST_F(LineQueue, LogOnlyTakesHoldAtTheNextOpen)
+{
+    const Bytes sent = {'a', 'b', 'c'};
+    const auto readAfterSend = [&] {
+        m_read.clear();
+        m_logged.clear();
+        EXPECT_EQ(write(m_pty.Master(), sent.data(), sent.size()), ssize_t(sent.size()));
+        EXPECT_TRUE(WaitUntil([&] { TakeIntoLog(); return m_logged == sent; }, 2s));
+        ReadAll();
+        return m_read;
+    };
+    m_port.SetLogOnly(true);
+    EXPECT_EQ(readAfterSend(), sent);
+    ASSERT_EQ(m_port.Open(), 1);
+    EXPECT_EQ(readAfterSend(), Bytes());
+    m_port.SetLogOnly(false);
+    EXPECT_EQ(readAfterSend(), Bytes());
+    ASSERT_EQ(m_port.Open(), 1);
+    EXPECT_EQ(readAfterSend(), sent);
 }
 
 // Bytes that wait for Read must not keep the reader busy.
