@@ -110,6 +110,18 @@ CCommandLine ParseCommandLine(std::span<const std::string_view> args)
     CCommandLine commandLine;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
+        if (arg == "--scan-list") {
+            if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].starts_with("--")) {
+                commandLine.m_strError = "--scan-list needs a file";
+                return commandLine;
+            }
+            commandLine.m_strScanList = std::string(args[++i]);
+            continue;
+        }
+        if (arg == "--tap" && !commandLine.m_strScanList.empty()) {
+            commandLine.m_strError = "--scan-list is for the window; the tap has none";
+            return commandLine;
+        }
         if (arg == "--tap") {
             const bool bHelp = commandLine.m_eAsk == ECommandAsk::kHelp;
             commandLine.m_eAsk = ECommandAsk::kTap;
@@ -133,7 +145,8 @@ CCommandLine ParseCommandLine(std::span<const std::string_view> args)
 
 std::string CommandLineHelp()
 {
-    return "Usage: parvolin [-h | --help] [-v | --version]\n"
+    return "Usage: parvolin [--scan-list FILE]\n"
+           "       parvolin [-h | --help] [-v | --version]\n"
            "       parvolin --tap A B [--baud R] [--data-bits N] [--parity P] [--stop-bits S]\n"
            "                [--flow F] [--csv FILE] [--pcap FILE]\n"
            "\n"
@@ -145,6 +158,10 @@ std::string CommandLineHelp()
            "Options:\n"
            "  -h, --help     Show this help and end.\n"
            "  -v, --version  Show the version and end.\n"
+           "  --scan-list FILE\n"
+           "                 Open the scan list in FILE (JSON) in its window (轮询表) at the start.\n"
+           "                 Without it the list last opened or saved opens there, the window\n"
+           "                 closed until 轮询表… is pressed.\n"
            "\n"
            "The tap, without a window: --tap A B stands between two other devices, forwarding\n"
            "every byte read on port A to port B and every byte read on B to A, and records both\n"

@@ -4,6 +4,8 @@
 // -qwindowtitle...) passes unnoticed. Each option is a whole argument; none is bundled.
 //
 //   (nothing)                  --> the window
+//   --scan-list a.json         --> the window, with the scan list in a.json open in its own
+//   --scan-list                --> refused: --scan-list needs a file
 //   --help or -h               --> the help
 //   --version or -v            --> the version
 //   --version --bogus          --> refused: unknown option '--bogus'
@@ -22,6 +24,7 @@ enum class ECommandAsk { kWindow, kHelp, kVersion, kTap };
 struct CCommandLine {
     ECommandAsk m_eAsk = ECommandAsk::kWindow;
     CTapAsk m_tap;
+    std::string m_strScanList;  // the window's scan list to open at the start; empty for none
     std::string m_strError;  // why the command line is refused; empty when it is understood
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include "app/CommandLine.h"
@@ -28,7 +29,7 @@ void NameTheApplication()
 
 }  // namespace
 
-std::optional<int> AnswerCommandLine(int argc, char** argv)
+std::optional<int> AnswerCommandLine(int argc, char** argv, std::string& strScanList)
 {
     const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
     const CCommandLine commandLine = ParseCommandLine(args);
@@ -49,15 +50,16 @@ std::optional<int> AnswerCommandLine(int argc, char** argv)
     case ECommandAsk::kWindow:
         break;
     }
+    strScanList = commandLine.m_strScanList;
     return std::nullopt;
 }
 
-int RunProgram(QApplication& app)
+int RunProgram(QApplication& app, const std::string& strScanList)
 {
     NameTheApplication();
     InstallQtTranslations(app, QLocale());
     const CCaretRest caretRest;
-    CTerminalApp theApp{CProfile(ProfilePath())};
+    CTerminalApp theApp{CProfile(ProfilePath()), QFile::decodeName(QByteArray::fromStdString(strScanList))};
     theApp.InitInstance();
     if (theApp.StopSignal() != 0)
         EndBySignal(theApp.StopSignal());

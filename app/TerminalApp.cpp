@@ -15,7 +15,10 @@ constexpr const char* kSection = "COMMUNICATION";
 
 }  // namespace
 
-CTerminalApp::CTerminalApp(CProfile profile) : m_profile(std::move(profile)) {}
+CTerminalApp::CTerminalApp(CProfile profile, QString scanList)
+    : m_profile(std::move(profile)), m_strScanList(std::move(scanList))
+{
+}
 
 bool CTerminalApp::InitInstance()
 {
@@ -24,6 +27,7 @@ bool CTerminalApp::InitInstance()
         const CProfile& profile = m_profile;
         CTerminalDlg dlg([&profile](int nPort) { return MappedDevicePath(profile, nPort); });
         dlg.m_onHelp = ShowHelpWindow;
+        dlg.m_strScanListAsked = m_strScanList;
         auto* pHelpKey = new QShortcut(QKeySequence::HelpContents, &dlg);
         QObject::connect(pHelpKey, &QShortcut::activated, &dlg, [&dlg] { dlg.m_onHelp(&dlg); });
         CStopSignals stopSignals([&dlg] {

@@ -6,7 +6,8 @@
 
 class CTerminalApp {
 public:
-    explicit CTerminalApp(CProfile profile);
+    // `scanList` is the scan list to open at the start, empty for the one last used.
+    explicit CTerminalApp(CProfile profile, QString scanList = {});
 
     // Runs the whole program; returns when the main window has closed. A stop signal closes it
     // as Esc does, over any modal window open at the time.
@@ -29,5 +30,6 @@ public:
 
 private:
     CProfile m_profile;
+    QString m_strScanList;
     int m_nStopSignal = 0;
 };

@@ -138,6 +138,7 @@ bool CTerminalDlg::OnInitDialog()
     m_bInitDone = true;
     WidenToShowColumns();
     m_cboChannel->setCurrentIndex(0);
+    OpenScanListAtStart();
     return true;
 }
 

@@ -85,7 +85,11 @@ public:
     QPushButton* m_btnTap = nullptr;      // "监听…", below "查找…"
     CTapWnd* m_pTapWnd = nullptr;         // made when first asked for
     QPushButton* m_btnScan = nullptr;     // "轮询表…", below "查找…"
-    CScanWnd* m_pScanWnd = nullptr;       // made when first asked for
+    CScanWnd* m_pScanWnd = nullptr;       // made when first asked for, or at the start for
+                                          // the list last used
+    // The scan list to open at the start, in its window; when empty, the one last opened or
+    // saved opens there without showing.
+    QString m_strScanListAsked;
     bool m_bSendWaits = false;            // a send waits for the master to leave the line
 
     std::string m_strSend;
@@ -147,6 +151,9 @@ private:
     void MakeFinderButton();
     void MakeTapButton();
     void MakeScanButton();
+    // The scan list's window, made when first asked for.
+    CScanWnd& ScanWindow();
+    void OpenScanListAtStart();
     // Whether a send must wait for the master's exchange to end; it goes once the line is free.
     bool SendMustWait();
     // A send went out beside the master's: its pause follows it.

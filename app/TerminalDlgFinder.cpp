@@ -1,5 +1,6 @@
-// The main window's side of the finder: the button "查找…" below "设备…", and the port
-// shown anew whenever the finder leaves it at the user's settings or at found ones.
+// The main window's side of the finder: the button "查找…" below "设备…", the port shown anew
+// whenever the finder leaves it at the user's settings or at found ones, and the scan entry
+// "使用" makes, which goes into the scan list's window.
 #include "app/PortWatch.h"
 #include "app/TerminalDlg.h"
 #include "app/finder/FinderWnd.h"
@@ -29,6 +30,9 @@ void CTerminalDlg::OnFinder()
             if (m_pScanWnd && m_pScanWnd->IsRunning())
                 return QString::fromUtf8("轮询时不能查找设备：请先停止轮询。");
             return QString();
+        };
+        m_pFinderWnd->m_onUseEntry = [this](const polling::CScanEntry& entry) {
+            return ScanWindow().AddEntry(entry);
         };
     }
     ShowInFront(m_pFinderWnd);

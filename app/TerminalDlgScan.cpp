@@ -1,8 +1,12 @@
 // The main window's side of the scan list: the button "轮询表…" below "查找…", which opens the
-// scan list's window. The master runs on this window's port; a send of this window waits for
-// the line between two of the master's exchanges, and the pause follows it too.
+// scan list's window, and the list opened at the start. The master runs on this window's port;
+// a send of this window waits for the line between two of the master's exchanges, and the
+// pause follows it too.
+#include <QTimer>
+
 #include "app/TerminalDlg.h"
 #include "app/finder/FinderWnd.h"
+#include "app/master/LastScanList.h"
 #include "app/master/ScanRun.h"
 #include "app/master/ScanWnd.h"
 
@@ -19,10 +23,15 @@ void CTerminalDlg::MakeScanButton()
     m_btnScan = AddButton(kScanButton, &CTerminalDlg::OnScan);
 }
 
-void CTerminalDlg::OnScan()
+CScanWnd& CTerminalDlg::ScanWindow()
 {
     if (!m_pScanWnd) {
         m_pScanWnd = new CScanWnd(m_port, this);
+        // A profile that cannot be written keeps the list it had: nothing the user must act on.
+        m_pScanWnd->m_onFileUsed = [](const QString& path) {
+            CProfile profile(ProfilePath());
+            KeepLastScanList(profile, path);
+        };
         // Nothing but the main window's own buttons stops its continuous send.
         m_pScanWnd->m_whyNot = [this] {
             if (IsContinuousSending())
@@ -38,7 +47,27 @@ void CTerminalDlg::OnScan()
             OnSend();
         };
     }
+    return *m_pScanWnd;
+}
+
+void CTerminalDlg::OnScan()
+{
+    ScanWindow();
     ShowInFront(m_pScanWnd);
+}
+
+// A list asked for on the command line shows; the one last used opens quietly, so that a file
+// gone since is a note in its window rather than a box in the way of the start.
+void CTerminalDlg::OpenScanListAtStart()
+{
+    if (!m_strScanListAsked.isEmpty()) {
+        ScanWindow().OpenFile(m_strScanListAsked);
+        // Once the main window shows, so that the list's window lies over it.
+        QTimer::singleShot(0, this, &CTerminalDlg::OnScan);
+        return;
+    }
+    if (const QString last = LastScanList(CProfile(ProfilePath())); !last.isEmpty())
+        ScanWindow().OpenLast(last);
 }
 
 bool CTerminalDlg::SendMustWait()

@@ -15,8 +15,9 @@ int main(int argc, char* argv[])
     std::signal(SIGPIPE, SIG_IGN);
     // Before the application object, which would take Qt's own options from the line and
     // need a display even to refuse an argument.
-    if (const std::optional<int> nStatus = AnswerCommandLine(argc, argv))
+    std::string strScanList;
+    if (const std::optional<int> nStatus = AnswerCommandLine(argc, argv, strScanList))
         return *nStatus;
     QApplication app(argc, argv);
-    return RunProgram(app);
+    return RunProgram(app, strScanList);
 }

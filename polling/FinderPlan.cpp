@@ -77,6 +77,21 @@ std::vector<std::uint8_t> CFinderPlan::Request() const
     return frame;
 }
 
+CScanEntry CFinderPlan::ScanEntryFor(const FinderFound& found) const
+{
+    CScanEntry entry;
+    entry.slave = found.m_nAddress;
+    if (m_protocol == EFinderProtocol::kModbus) {
+        entry.function = kReadHolding;
+    } else {
+        entry.protocol = EScanProtocol::kHostLink;
+        entry.header = "RD";
+    }
+    entry.start = 0;
+    entry.count = 1;
+    return entry;
+}
+
 std::optional<std::vector<std::uint8_t>> CFinderPlan::AnswerIn(
     std::span<const std::uint8_t> received) const
 {

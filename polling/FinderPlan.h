@@ -21,6 +21,8 @@
 #include <span>
 #include <vector>
 
+#include "polling/ScanEntry.h"
+
 namespace polling {
 
 enum class EFinderProtocol { kModbus, kHostLink };
@@ -86,6 +88,9 @@ public:
                                        std::chrono::milliseconds timeout) const;
 
     const std::vector<FinderFound>& Found() const { return m_found; }
+    // The scan entry that asks `found` what its probe asked: MODBUS 03 of register 0, count
+    // 1; Host Link RD of DM0, one word.
+    CScanEntry ScanEntryFor(const FinderFound& found) const;
     const std::vector<FinderSetting>& Refused() const { return m_refused; }
 
 private:

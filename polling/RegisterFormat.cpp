@@ -121,6 +121,18 @@ std::optional<std::vector<std::uint16_t>> ParseAscii(const std::string& text)
     return std::vector<std::uint16_t>{static_cast<std::uint16_t>(buf[0] << 8 | buf[1])};
 }
 
+// The first digit of a register number: the MODBUS table the function reads or writes.
+char TableDigit(int function)
+{
+    if (function == 0x01 || function == 0x05 || function == 0x0F) {
+        return '0';
+    }
+    if (function == 0x02) {
+        return '1';
+    }
+    return function == 0x04 ? '3' : '4';
+}
+
 }  // namespace
 
 int RegistersPerValue(EValueFormat format)
@@ -212,17 +224,28 @@ std::string FormatAddress(int address, int function, EAddressStyle style)
     if (style == EAddressStyle::kOneBased) {
         return std::to_string(address + 1);
     }
-    char table = '4';
-    if (function == 0x01 || function == 0x05 || function == 0x0F) {
-        table = '0';
-    } else if (function == 0x02) {
-        table = '1';
-    } else if (function == 0x04) {
-        table = '3';
-    }
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%c%04d", table, address + 1);
+    std::snprintf(buf, sizeof buf, "%c%04d", TableDigit(function), address + 1);
     return buf;
+}
+
+std::optional<int> ParseAddress(const std::string& text, int function, EAddressStyle style)
+{
+    std::optional<int> number;
+    if (style == EAddressStyle::kRegisterNumber) {
+        // The table's digit, then the 1-based number in at least four digits.
+        if (text.size() < 5 || text[0] != TableDigit(function)) {
+            return std::nullopt;
+        }
+        number = Whole<int>(text.substr(1), 10);
+    } else {
+        number = Whole<int>(text, 10);
+    }
+    const int first = style == EAddressStyle::kZeroBased ? 0 : 1;
+    if (!number || *number < first || *number > kLastAddress + first) {
+        return std::nullopt;
+    }
+    return *number - first;
 }
 
 }  // namespace polling

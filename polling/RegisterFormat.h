@@ -42,5 +42,14 @@ std::optional<std::vector<std::uint16_t>> ParseValue(const std::string& text, EV
 // the MODBUS function's table (01, 05, 0F: 0xxxx; 02: 1xxxx; 04: 3xxxx; 03, 06, 10, 17: 4xxxx),
 // its digits after the table's digit at least four: 40001, 49999, 410000, 465536.
 std::string FormatAddress(int address, int function, EAddressStyle style);
+// The 0-based address that `text` stands for in `style`, the reverse of FormatAddress; none
+// for a text that is no address 0-kLastAddress of the function's table in that numbering.
+//
+//   "40001" of 03 --> 0     "400001" of 03 --> 0     "30001" of 03 --> none (the table of 04)
+//   "1" 1-based --> 0       "0" 1-based --> none     "65535" 0-based --> 65535
+std::optional<int> ParseAddress(const std::string& text, int function, EAddressStyle style);
+
+// The last address of a MODBUS table, 0-based.
+constexpr int kLastAddress = 65535;
 
 }  // namespace polling

@@ -218,4 +218,9 @@ RequestOrError BuildWriteRequest(const CScanEntry& entry, int address,
     return std::string("原始文本条目不能写回");
 }
 
+EAddressStyle EntryAddressStyle(const CScanEntry& entry, EAddressStyle style)
+{
+    return entry.protocol == EScanProtocol::kModbusRtu ? style : EAddressStyle::kZeroBased;
+}
+
 }  // namespace polling

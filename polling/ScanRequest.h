@@ -35,4 +35,9 @@ RequestOrError BuildWriteRequest(const CScanEntry& entry, int address,
 // Whether an entry of this MODBUS function or Host Link header addresses single bits.
 bool IsBitEntry(const CScanEntry& entry);
 
+// The numbering `entry`'s addresses are shown and typed in when the user chose `style`: the
+// choice is among MODBUS's numberings, so Host Link and text entries keep the word addresses
+// of their area as on the line (DM0 is 0).
+EAddressStyle EntryAddressStyle(const CScanEntry& entry, EAddressStyle style);
+
 }  // namespace polling

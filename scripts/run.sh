@@ -1,6 +1,7 @@
 #!/bin/sh
 # Starts Parvolin against the simulated controller: the controller makes a virtual serial line,
-# and a private configuration directory maps COM1 to it. Both programs end, and the directory
+# and a private configuration directory maps COM1 to it. The scan list made for the controller,
+# examples/simcontroller-scan.json, opens in its window. Both programs end, and the directory
 # goes, when the window closes or this script is interrupted; the controller's counts of what
 # it did are printed then.
 #
@@ -12,6 +13,7 @@ set -eu
 build=${1:-build}
 app=${PARVOLIN_BIN:-$build/app/parvolin}
 controller=$build/tools/parvolin-simcontroller
+example=$(cd "$(dirname "$0")/.." && pwd)/examples/simcontroller-scan.json
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
     echo "run.sh: Parvolin needs a graphical session; neither DISPLAY nor WAYLAND_DISPLAY is set" >&2
     exit 1
@@ -57,7 +59,7 @@ until [ -L "$dir/com1" ]; do
 done
 
 # In the background, so that a signal to this script is handled at once and ends both.
-XDG_CONFIG_HOME=$dir "$app" &
+XDG_CONFIG_HOME=$dir "$app" --scan-list "$example" &
 app_pid=$!
 status=0
 wait "$app_pid" || status=$?

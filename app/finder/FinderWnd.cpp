@@ -237,9 +237,14 @@ void CFinderWnd::OnUse()
     const int row = SelectedFound();
     if (IsSearching() || row < 0)
         return;
-    const auto& found = m_pRun->Plan().Found();
-    m_pRun->Use(found[std::size_t(row)].m_setting);
-    m_pNote->setText(QString::fromUtf8("端口已设为 %1。").arg(SettingText(found[std::size_t(row)].m_setting)));
+    const polling::FinderFound& found = m_pRun->Plan().Found()[std::size_t(row)];
+    m_pRun->Use(found.m_setting);
+    QString note = QString::fromUtf8("端口已设为 %1。").arg(SettingText(found.m_setting));
+    if (m_onUseEntry) {
+        const int place = m_onUseEntry(m_pRun->Plan().ScanEntryFor(found));
+        note += QString::fromUtf8("轮询表已加入第 %1 项。").arg(place);
+    }
+    m_pNote->setText(note);
 }
 
 int CFinderWnd::SelectedFound() const

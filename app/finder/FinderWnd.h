@@ -2,7 +2,8 @@
 // The finder, "查找设备": asks each MODBUS slave address of a range (or each Host Link unit)
 // at the port's settings or over a list of rates and parities, with a progress bar and the
 // time left, and lists every address that answered with the setting and the reply, and every
-// setting the port refused. "使用" takes a found setting into the port. The main window is
+// setting the port refused. "使用" takes a found setting into the port and the found address
+// into a new entry of the scan list, asking what the search asked. The main window is
 // left alone while it shows (the window is modal to it): the port is the finder's meanwhile.
 #include <QDialog>
 
@@ -37,6 +38,8 @@ public:
     std::function<QString()> m_whyNot;
     // The port's wake: bytes came.
     void OnWake();
+    // Adds a found address's entry to the scan list; returns its place there, from 1.
+    std::function<int(const polling::CScanEntry&)> m_onUseEntry;
 
     QComboBox* Protocol() const { return m_pProtocol; }
     QSpinBox* FirstAddress() const { return m_pFirst; }

@@ -1,9 +1,14 @@
 #include "app/master/RegisterTable.h"
 
+#include <algorithm>
+#include <utility>
+
+#include <QColor>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include "polling/RegisterFormat.h"
 #include "polling/ScanRequest.h"
@@ -34,6 +39,10 @@ protected:
     }
 };
 
+// A changed value: light behind dark, whatever the theme.
+const QColor kChangedBackground(0xFF, 0xF0, 0x90);
+const QColor kChangedText(0x00, 0x00, 0x00);
+
 QString Hex(const std::uint16_t* regs, int count)
 {
     QStringList words;
@@ -51,8 +60,12 @@ QTableWidgetItem* Shown(const QString& text)
 
 }  // namespace
 
-CRegisterTable::CRegisterTable(QWidget* pParent) : QTableWidget(0, kColumnCount, pParent)
+CRegisterTable::CRegisterTable(QWidget* pParent)
+    : QTableWidget(0, kColumnCount, pParent), m_pUnlight(new QTimer(this))
 {
+    m_clock.start();
+    m_pUnlight->setSingleShot(true);
+    connect(m_pUnlight, &QTimer::timeout, this, &CRegisterTable::OnUnlight);
     setHorizontalHeaderLabels({QString::fromUtf8("地址"), QString::fromUtf8("值"),
                                QString::fromUtf8("原始"), QString::fromUtf8("更新时间"),
                                QString::fromUtf8("写入")});
@@ -65,7 +78,7 @@ CRegisterTable::CRegisterTable(QWidget* pParent) : QTableWidget(0, kColumnCount,
 void CRegisterTable::Show(const polling::CScanEntry& entry, polling::EAddressStyle style,
                           const std::vector<std::uint16_t>& values, const QDateTime& updated)
 {
-    // Another entry's rows, and their write verdicts, go.
+    // Another entry's rows, and their write verdicts and lit values, go.
     const bool bSameEntry = m_entry.protocol == entry.protocol && m_entry.slave == entry.slave &&
                             m_entry.function == entry.function && m_entry.header == entry.header &&
                             m_entry.start == entry.start && m_entry.count == entry.count &&
@@ -76,27 +89,78 @@ void CRegisterTable::Show(const polling::CScanEntry& entry, polling::EAddressSty
         polling::IsBitEntry(entry) ? polling::EValueFormat::kUnsigned : entry.format;
     const int per = polling::RegistersPerValue(format);
     const int rows = entry.count / per;
-    if (!bSameEntry)
+    if (!bSameEntry) {
         setRowCount(0);
-    setRowCount(rows);
-    for (int row = 0; row < rows; ++row) {
-        const int first = row * per;
-        setItem(row, kAddress, Shown(QString::fromStdString(
-                                   polling::FormatAddress(entry.start + first, entry.function, style))));
-        const bool bKnown = std::size_t(first + per) <= values.size();
-        QTableWidgetItem* pValue = item(row, kValue);
-        if (!pValue) {
-            pValue = new QTableWidgetItem;
-            setItem(row, kValue, pValue);
-        }
-        pValue->setText(bKnown ? QString::fromStdString(polling::FormatValue(&values[std::size_t(first)], format, entry.order))
-                               : QString());
-        setItem(row, kRaw, Shown(bKnown ? Hex(&values[std::size_t(first)], per) : QString()));
-        setItem(row, kUpdated, Shown(bKnown && updated.isValid() ? updated.toString(QStringLiteral("HH:mm:ss.zzz")) : QString()));
-        if (!item(row, kWritten))
-            setItem(row, kWritten, Shown(QString()));
+        m_reading.clear();
+        m_litUntil.clear();
     }
+    setRowCount(rows);
+    m_litUntil.resize(std::size_t(rows));
+    const polling::EAddressStyle shown = polling::EntryAddressStyle(entry, style);
+    for (int row = 0; row < rows; ++row) {
+        const std::size_t first = std::size_t(row * per);
+        setItem(row, kAddress, Shown(QString::fromStdString(
+                                   polling::FormatAddress(entry.start + int(first), entry.function, shown))));
+        const bool bKnown = first + std::size_t(per) <= values.size();
+        ShowValue(row, bKnown ? &values[first] : nullptr, format, updated);
+        if (bKnown && first + std::size_t(per) <= m_reading.size() &&
+            !std::equal(&values[first], &values[first] + per, &m_reading[first]))
+            Light(row, true);
+    }
+    // A failed exchange reads nothing: the next reading is told from the last one that did.
+    if (!values.empty())
+        m_reading = values;
     m_bFilling = false;
+}
+
+void CRegisterTable::ShowValue(int row, const std::uint16_t* pRegs, polling::EValueFormat format,
+                               const QDateTime& updated)
+{
+    QTableWidgetItem* pValue = item(row, kValue);
+    if (!pValue) {
+        pValue = new QTableWidgetItem;
+        setItem(row, kValue, pValue);
+    }
+    const int per = polling::RegistersPerValue(format);
+    pValue->setText(pRegs ? QString::fromStdString(polling::FormatValue(pRegs, format, m_entry.order)) : QString());
+    setItem(row, kRaw, Shown(pRegs ? Hex(pRegs, per) : QString()));
+    setItem(row, kUpdated, Shown(pRegs && updated.isValid() ? updated.toString(QStringLiteral("HH:mm:ss.zzz"))
+                                                          : QString()));
+    if (!item(row, kWritten))
+        setItem(row, kWritten, Shown(QString()));
+}
+
+bool CRegisterTable::IsLit(int row) const
+{
+    return row >= 0 && std::size_t(row) < m_litUntil.size() && m_litUntil[std::size_t(row)] != 0;
+}
+
+void CRegisterTable::Light(int row, bool bLit)
+{
+    QTableWidgetItem* pValue = item(row, kValue);
+    // Painting a cell raises itemChanged, which must not read as the user's edit.
+    const bool bWasFilling = std::exchange(m_bFilling, true);
+    pValue->setData(Qt::BackgroundRole, bLit ? QVariant(QBrush(kChangedBackground)) : QVariant());
+    pValue->setData(Qt::ForegroundRole, bLit ? QVariant(QBrush(kChangedText)) : QVariant());
+    m_bFilling = bWasFilling;
+    m_litUntil[std::size_t(row)] = bLit ? m_clock.elapsed() + kChangeShownMs : 0;
+    if (bLit && !m_pUnlight->isActive())
+        m_pUnlight->start(kChangeShownMs);
+}
+
+void CRegisterTable::OnUnlight()
+{
+    const qint64 now = m_clock.elapsed();
+    qint64 next = 0;
+    for (int row = 0; row < int(m_litUntil.size()); ++row) {
+        const qint64 until = m_litUntil[std::size_t(row)];
+        if (until != 0 && until <= now)
+            Light(row, false);
+        else if (until != 0 && (next == 0 || until < next))
+            next = until;
+    }
+    if (next != 0)
+        m_pUnlight->start(int(next - now));
 }
 
 int CRegisterTable::RowOf(int address) const

@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
+#include "polling/ScanRequest.h"
+
 namespace scantable {
 namespace {
 
@@ -59,6 +61,50 @@ QString Ms(std::int64_t ns)
     return ns < 0 ? QString() : QString::number(double(ns) / 1e6, 'f', 1);
 }
 
+// Reads the protocol and function of `row` into `entry`; the column that is wrong, if one is.
+std::optional<int> ReadKind(const QTableWidget* pTable, int row, polling::CScanEntry& entry)
+{
+    const QString protocol = pTable->item(row, kProtocol)->text().trimmed();
+    const auto* pName = std::find_if(std::begin(kProtocolNames), std::end(kProtocolNames),
+                                     [&](const char* name) { return protocol == QString::fromUtf8(name); });
+    if (pName == std::end(kProtocolNames))
+        return kProtocol;
+    entry.protocol = polling::EScanProtocol(pName - std::begin(kProtocolNames));
+    const QString function = pTable->item(row, kFunction)->text();
+    bool bOk = true;
+    switch (entry.protocol) {
+    case polling::EScanProtocol::kModbusRtu:
+        entry.function = function.trimmed().toInt(&bOk, 16);
+        bOk = bOk && entry.function > 0 && entry.function < 0x80;
+        break;
+    case polling::EScanProtocol::kHostLink:
+        entry.header = function.trimmed().toUpper().toStdString();
+        bOk = entry.header.size() == 2;
+        break;
+    case polling::EScanProtocol::kRawText:
+        entry.rawText = function.toStdString();
+        break;
+    }
+    return bOk ? std::nullopt : std::optional<int>(kFunction);
+}
+
+// The 0-based start of `row`, typed in `style` for an entry of `entry`'s kind.
+std::optional<int> StartAt(const QTableWidget* pTable, int row, const polling::CScanEntry& entry,
+                           polling::EAddressStyle style)
+{
+    const QTableWidgetItem* pItem = pTable->item(row, kStart);
+    if (!pItem)
+        return std::nullopt;
+    return polling::ParseAddress(pItem->text().trimmed().toStdString(), entry.function,
+                                 polling::EntryAddressStyle(entry, style));
+}
+
+QString StartText(const polling::CScanEntry& entry, int start, polling::EAddressStyle style)
+{
+    return QString::fromStdString(
+        polling::FormatAddress(start, entry.function, polling::EntryAddressStyle(entry, style)));
+}
+
 }  // namespace
 
 QTableWidget* MakeTable()
@@ -77,12 +123,13 @@ QTableWidget* MakeTable()
     return pTable;
 }
 
-void FillRow(QTableWidget* pTable, int row, const polling::CScanEntry& entry)
+void FillRow(QTableWidget* pTable, int row, const polling::CScanEntry& entry,
+             polling::EAddressStyle style)
 {
     SetText(pTable, row, kProtocol, QString::fromUtf8(kProtocolNames[int(entry.protocol)]));
     SetText(pTable, row, kSlave, QString::number(entry.slave));
     SetText(pTable, row, kFunction, FunctionText(entry));
-    SetText(pTable, row, kStart, QString::number(entry.start));
+    SetText(pTable, row, kStart, StartText(entry, entry.start, style));
     SetText(pTable, row, kCount, QString::number(entry.count));
     SetText(pTable, row, kPeriod, QString::number(entry.periodMs));
     QTableWidgetItem* pEnabled = ItemAt(pTable, row, kEnabled);
@@ -92,37 +139,21 @@ void FillRow(QTableWidget* pTable, int row, const polling::CScanEntry& entry)
 }
 
 std::variant<polling::CScanEntry, QString> EntryOfRow(const QTableWidget* pTable, int row,
-                                                      const polling::CScanEntry& base)
+                                                      const polling::CScanEntry& base,
+                                                      polling::EAddressStyle style)
 {
     polling::CScanEntry entry = base;
     const auto wrong = [&](int column) {
         return QString::fromUtf8("第 %1 项的“%2”不对。").arg(row + 1).arg(ColumnName(pTable, column));
     };
-    const QString protocol = pTable->item(row, kProtocol)->text().trimmed();
-    const auto* pName = std::find_if(std::begin(kProtocolNames), std::end(kProtocolNames),
-                                     [&](const char* name) { return protocol == QString::fromUtf8(name); });
-    if (pName == std::end(kProtocolNames))
-        return wrong(kProtocol);
-    entry.protocol = polling::EScanProtocol(pName - std::begin(kProtocolNames));
-    const QString function = pTable->item(row, kFunction)->text();
-    bool bOk = true;
-    switch (entry.protocol) {
-    case polling::EScanProtocol::kModbusRtu:
-        entry.function = function.trimmed().toInt(&bOk, 16);
-        bOk = bOk && entry.function > 0 && entry.function < 0x80;
-        break;
-    case polling::EScanProtocol::kHostLink:
-        entry.header = function.trimmed().toUpper().toStdString();
-        bOk = entry.header.size() == 2;
-        break;
-    case polling::EScanProtocol::kRawText:
-        entry.rawText = function.toStdString();
-        break;
-    }
-    if (!bOk)
-        return wrong(kFunction);
-    const std::pair<int, int*> numbers[] = {{kSlave, &entry.slave}, {kStart, &entry.start},
-                                            {kCount, &entry.count}, {kPeriod, &entry.periodMs}};
+    if (const auto column = ReadKind(pTable, row, entry))
+        return wrong(*column);
+    const auto start = StartAt(pTable, row, entry, style);
+    if (!start)
+        return wrong(kStart);
+    entry.start = *start;
+    const std::pair<int, int*> numbers[] = {{kSlave, &entry.slave}, {kCount, &entry.count},
+                                            {kPeriod, &entry.periodMs}};
     for (const auto& [column, pValue] : numbers) {
         const auto value = NumberAt(pTable, row, column, column == kCount ? 1 : 0,
                                     column == kPeriod ? 3'600'000 : 65535);
@@ -132,6 +163,17 @@ std::variant<polling::CScanEntry, QString> EntryOfRow(const QTableWidget* pTable
     }
     entry.enabled = pTable->item(row, kEnabled)->checkState() == Qt::Checked;
     return entry;
+}
+
+void Restyle(QTableWidget* pTable, polling::EAddressStyle from, polling::EAddressStyle to)
+{
+    for (int row = 0; row < pTable->rowCount(); ++row) {
+        polling::CScanEntry entry;
+        if (ReadKind(pTable, row, entry))
+            continue;
+        if (const auto start = StartAt(pTable, row, entry, from))
+            SetText(pTable, row, kStart, StartText(entry, *start, to));
+    }
 }
 
 void ShowCounts(QTableWidget* pTable, int row, const polling::CScanCounts& counts,

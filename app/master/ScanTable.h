@@ -6,6 +6,8 @@
 //   protocol "MODBUS RTU", function "03"   --> MODBUS function 03 (hexadecimal, as on the line)
 //   protocol "Host Link", function "RD"    --> Host Link header RD
 //   protocol "文本", function "01 03 \00…" --> the send text with its check, as typed
+//
+// The start shows in the address numbering the window chose (see EntryAddressStyle).
 #include <variant>
 
 #include <QString>
@@ -25,11 +27,16 @@ enum EColumn {
 };
 
 QTableWidget* MakeTable();
-// Puts `entry` in `row`, its counts blank.
-void FillRow(QTableWidget* pTable, int row, const polling::CScanEntry& entry);
-// The entry of `row`, `base` giving what the table does not show; or why the row is wrong.
+// Puts `entry` in `row`, its counts blank, its start in `style`.
+void FillRow(QTableWidget* pTable, int row, const polling::CScanEntry& entry,
+             polling::EAddressStyle style);
+// The entry of `row`, its start typed in `style` and `base` giving what the table does not
+// show; or why the row is wrong.
 std::variant<polling::CScanEntry, QString> EntryOfRow(const QTableWidget* pTable, int row,
-                                                      const polling::CScanEntry& base);
+                                                      const polling::CScanEntry& base,
+                                                      polling::EAddressStyle style);
+// Shows each start typed in `from` in `to` instead; a start that does not read stays as typed.
+void Restyle(QTableWidget* pTable, polling::EAddressStyle from, polling::EAddressStyle to);
 void ShowCounts(QTableWidget* pTable, int row, const polling::CScanCounts& counts,
                 const polling::CScanReply& reply);
 // Whether the user may edit the entries' columns.

@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/master/AddressStyleBox.h"
 #include "app/master/RegisterTable.h"
 #include "app/master/ScanRun.h"
 #include "app/master/ScanTable.h"
@@ -34,6 +35,7 @@ CScanWnd::CScanWnd(CSerialPort& port, QWidget* pParent)
       m_pTimeout(new QSpinBox),
       m_pRetries(new QSpinBox),
       m_pPause(new QDoubleSpinBox),
+      m_pAddressStyle(new CAddressStyleBox),
       m_pAdd(new QPushButton(QString::fromUtf8("添加(&A)"))),
       m_pRemove(new QPushButton(QString::fromUtf8("删除(&D)"))),
       m_pStart(new QPushButton(QString::fromUtf8("开始(&S)"))),
@@ -77,6 +79,8 @@ QLayout* CScanWnd::MakeSettings()
     pForm->addRow(QString::fromUtf8("超时(&M):"), m_pTimeout);
     pForm->addRow(QString::fromUtf8("重试(&R):"), m_pRetries);
     pForm->addRow(QString::fromUtf8("应答后间隔(&P):"), m_pPause);
+    pForm->addRow(QString::fromUtf8("地址编号(&N):"), m_pAddressStyle);
+    connect(m_pAddressStyle, &QComboBox::currentIndexChanged, this, &CScanWnd::OnAddressStyle);
     return pForm;
 }
 
@@ -112,9 +116,25 @@ void CScanWnd::ShowList(const CScanList& list)
     m_pTimeout->setValue(list.timeoutMs);
     m_pRetries->setValue(list.retries);
     m_pPause->setValue(list.pauseChars);
+    m_eStyle = list.addressStyle;
+    m_pAddressStyle->SetStyle(m_eStyle);
     m_pTable->setRowCount(int(list.entries.size()));
     for (std::size_t i = 0; i < list.entries.size(); ++i)
-        scantable::FillRow(m_pTable, int(i), list.entries[i]);
+        scantable::FillRow(m_pTable, int(i), list.entries[i], m_eStyle);
+}
+
+std::variant<polling::CScanEntry, QString> CScanWnd::EntryAt(int row) const
+{
+    const polling::CScanEntry base =
+        std::size_t(row) < m_list.entries.size() ? m_list.entries[std::size_t(row)] : polling::CScanEntry{};
+    return scantable::EntryOfRow(m_pTable, row, base, m_eStyle);
+}
+
+void CScanWnd::OnAddressStyle()
+{
+    scantable::Restyle(m_pTable, m_eStyle, m_pAddressStyle->Style());
+    m_eStyle = m_pAddressStyle->Style();
+    ShowRegisters();
 }
 
 std::variant<CScanList, QString> CScanWnd::ListShown() const
@@ -123,11 +143,10 @@ std::variant<CScanList, QString> CScanWnd::ListShown() const
     list.timeoutMs = m_pTimeout->value();
     list.retries = m_pRetries->value();
     list.pauseChars = m_pPause->value();
+    list.addressStyle = m_eStyle;
     list.entries.clear();
     for (int row = 0; row < m_pTable->rowCount(); ++row) {
-        const polling::CScanEntry base =
-            std::size_t(row) < m_list.entries.size() ? m_list.entries[std::size_t(row)] : polling::CScanEntry{};
-        auto entry = scantable::EntryOfRow(m_pTable, row, base);
+        auto entry = EntryAt(row);
         if (const auto* pWhy = std::get_if<QString>(&entry))
             return *pWhy;
         list.entries.push_back(std::get<polling::CScanEntry>(entry));
@@ -141,15 +160,23 @@ void CScanWnd::OnAdd()
     // A new entry reads as the last one does, one period's worth further on.
     polling::CScanEntry entry;
     if (const int rows = m_pTable->rowCount(); rows > 0) {
-        if (auto last = scantable::EntryOfRow(m_pTable, rows - 1, {}); std::holds_alternative<polling::CScanEntry>(last)) {
+        if (auto last = scantable::EntryOfRow(m_pTable, rows - 1, {}, m_eStyle);
+            std::holds_alternative<polling::CScanEntry>(last)) {
             entry = std::get<polling::CScanEntry>(last);
             entry.start += entry.count;
         }
     }
+    AddEntry(entry);
+}
+
+int CScanWnd::AddEntry(const polling::CScanEntry& entry)
+{
     const int row = m_pTable->rowCount();
     m_pTable->setRowCount(row + 1);
-    scantable::FillRow(m_pTable, row, entry);
+    scantable::FillRow(m_pTable, row, entry, m_eStyle);
+    scantable::SetEditable(m_pTable, !IsRunning());
     m_pTable->selectRow(row);
+    return row + 1;
 }
 
 void CScanWnd::OnRemove()
@@ -208,17 +235,31 @@ void CScanWnd::ShowRunning()
     scantable::SetEditable(m_pTable, !bRunning);
 }
 
-bool CScanWnd::OpenFile(const QString& path)
+QString CScanWnd::Load(const QString& path)
 {
     auto list = ReadScanListFile(path);
-    if (const auto* pWhy = std::get_if<QString>(&list)) {
-        m_pNote->setText(*pWhy);
-        return false;
-    }
+    if (const auto* pWhy = std::get_if<QString>(&list))
+        return *pWhy;
     m_list = std::get<CScanList>(std::move(list));
     ShowList(m_list);
-    m_pNote->clear();
+    return {};
+}
+
+bool CScanWnd::OpenFile(const QString& path)
+{
+    const QString why = Load(path);
+    m_pNote->setText(why);
+    if (!why.isEmpty())
+        return false;
+    if (m_onFileUsed)
+        m_onFileUsed(path);
     return true;
+}
+
+void CScanWnd::OpenLast(const QString& path)
+{
+    const QString why = Load(path);
+    m_pNote->setText(why.isEmpty() ? QString() : QString::fromUtf8("上次的轮询表没有打开：") + why);
 }
 
 bool CScanWnd::SaveFile(const QString& path)
@@ -233,6 +274,8 @@ bool CScanWnd::SaveFile(const QString& path)
     if (!why.isEmpty())
         return false;
     m_list = std::get<CScanList>(std::move(list));
+    if (m_onFileUsed)
+        m_onFileUsed(path);
     return true;
 }
 
@@ -261,17 +304,14 @@ void CScanWnd::reject()
 void CScanWnd::ShowRegisters()
 {
     const int row = m_pTable->currentRow();
-    const polling::CScanEntry base =
-        row >= 0 && std::size_t(row) < m_list.entries.size() ? m_list.entries[std::size_t(row)] : polling::CScanEntry{};
-    const auto entry = row >= 0 ? scantable::EntryOfRow(m_pTable, row, base)
-                                : std::variant<polling::CScanEntry, QString>(QString());
+    const auto entry = row >= 0 ? EntryAt(row) : std::variant<polling::CScanEntry, QString>(QString());
     if (!std::holds_alternative<polling::CScanEntry>(entry)) {
         m_pRegisters->setRowCount(0);
         return;
     }
     const bool bRead = std::size_t(row) < m_pRun->Scheduler().Size();
     static const std::vector<std::uint16_t> kNone;
-    m_pRegisters->Show(std::get<polling::CScanEntry>(entry), m_list.addressStyle,
+    m_pRegisters->Show(std::get<polling::CScanEntry>(entry), m_eStyle,
                        bRead ? m_pRun->LastReply(std::size_t(row)).values : kNone,
                        bRead ? m_pRun->Updated(std::size_t(row)) : QDateTime());
 }
@@ -279,9 +319,7 @@ void CScanWnd::ShowRegisters()
 QString CScanWnd::OnWrite(int address, std::vector<std::uint16_t> registers)
 {
     const int row = m_pTable->currentRow();
-    const polling::CScanEntry base =
-        std::size_t(row) < m_list.entries.size() ? m_list.entries[std::size_t(row)] : polling::CScanEntry{};
-    auto entry = scantable::EntryOfRow(m_pTable, row, base);
+    auto entry = EntryAt(row);
     if (const auto* pWhy = std::get_if<QString>(&entry))
         return *pWhy;
     return m_pRun->Write({std::get<polling::CScanEntry>(entry), std::size_t(row), address,

@@ -1,7 +1,7 @@
 #pragma once
 // The scan list's window, "轮询表": the entries in a table the user adds to, edits and removes
-// from; 开始 and 停止; the time-out, retries and pause; open and save as a file. The run goes on
-// the main window's port (see ScanRun.h).
+// from; 开始 and 停止; the time-out, retries and pause; how addresses are numbered; open and
+// save as a file. The run goes on the main window's port (see ScanRun.h).
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -11,6 +11,7 @@
 
 #include "app/master/ScanListFile.h"
 
+class CAddressStyleBox;
 class CRegisterTable;
 class CScanRun;
 class CSerialPort;
@@ -34,12 +35,20 @@ public:
     bool OpenFile(const QString& path);
     // Saves the window's list; false, with the note, when not.
     bool SaveFile(const QString& path);
+    // Opens the list last opened or saved, at the start: one that does not open leaves the
+    // list as it is, with why in the note.
+    void OpenLast(const QString& path);
+    // A list was opened from or saved to `path`.
+    std::function<void(const QString& path)> m_onFileUsed;
+    // Adds `entry` after the last one and chooses it; returns its place, from 1.
+    int AddEntry(const polling::CScanEntry& entry);
 
     QTableWidget* Table() const { return m_pTable; }
     CRegisterTable* Registers() const { return m_pRegisters; }
     QSpinBox* Timeout() const { return m_pTimeout; }
     QSpinBox* Retries() const { return m_pRetries; }
     QDoubleSpinBox* Pause() const { return m_pPause; }
+    CAddressStyleBox* AddressStyle() const { return m_pAddressStyle; }
     QPushButton* AddButton() const { return m_pAdd; }
     QPushButton* RemoveButton() const { return m_pRemove; }
     QPushButton* StartButton() const { return m_pStart; }
@@ -53,6 +62,11 @@ private:
     QLayout* MakeSettings();
     QLayout* MakeButtons();
     void ShowList(const CScanList& list);
+    // The list in the file at `path` shown; why not, empty when it is.
+    QString Load(const QString& path);
+    // The entry of `row` as the table shows it, or why it is wrong.
+    std::variant<polling::CScanEntry, QString> EntryAt(int row) const;
+    void OnAddressStyle();
     // The list the window shows, or why it is none.
     std::variant<CScanList, QString> ListShown() const;
     void OnAdd();
@@ -75,6 +89,8 @@ private:
     QSpinBox* m_pTimeout;
     QSpinBox* m_pRetries;
     QDoubleSpinBox* m_pPause;
+    CAddressStyleBox* m_pAddressStyle;
+    polling::EAddressStyle m_eStyle = polling::EAddressStyle::kZeroBased;  // the table's starts
     QPushButton* m_pAdd;
     QPushButton* m_pRemove;
     QPushButton* m_pStart;

@@ -1,8 +1,11 @@
 #include "polling/FinderPlan.h"
+#include "polling/ScanRequest.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -32,6 +35,18 @@ TEST(FinderPlan, AsksWithACheapRead)
     EXPECT_EQ(AskingAt(EFinderProtocol::kModbus, 17).Request(),
               (Bytes{0x11, 0x03, 0x00, 0x00, 0x00, 0x01, 0x86, 0x9A}));
     EXPECT_EQ(AskingAt(EFinderProtocol::kHostLink, 5).Request(), Ascii("@05RD0000000152*\r"));
+}
+
+// The entry "使用" makes for the scan list asks what found the device.
+TEST(FinderPlan, TheScanEntryOfAFoundAddressAsksAsItsProbe)
+{
+    for (const auto& [protocol, address] : {std::pair{EFinderProtocol::kModbus, 17},
+                                            std::pair{EFinderProtocol::kHostLink, 5}}) {
+        const CFinderPlan plan = AskingAt(protocol, address);
+        const auto request = polling::BuildReadRequest(plan.ScanEntryFor({{9600, 0}, address, {}}));
+        ASSERT_TRUE(std::holds_alternative<Bytes>(request)) << std::get<std::string>(request);
+        EXPECT_EQ(std::get<Bytes>(request), plan.Request()) << address;
+    }
 }
 
 TEST(FinderPlan, CountsAnyWholeRightlyCheckedFrameFromTheAddressAsFound)

@@ -86,7 +86,31 @@ TEST(RegisterFormat, AddressesInEachNumbering)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatAddress(c.address, c.function, c.style), c.text);
+        EXPECT_EQ(ParseAddress(c.text, c.function, c.style), c.address) << c.text;
     }
+}
+
+TEST(RegisterFormat, TypedAddressesThatAreNone)
+{
+    struct Case {
+        const char* text;
+        int function;
+        EAddressStyle style;
+    };
+    const Case cases[] = {
+        {"", 0x03, EAddressStyle::kZeroBased},        {"-1", 0x03, EAddressStyle::kZeroBased},
+        {"65536", 0x03, EAddressStyle::kZeroBased},   {"1x", 0x03, EAddressStyle::kZeroBased},
+        {"0", 0x03, EAddressStyle::kOneBased},        {"65537", 0x03, EAddressStyle::kOneBased},
+        // Another table's number, the table's digit alone, number 0, and past the table.
+        {"30001", 0x03, EAddressStyle::kRegisterNumber}, {"40001", 0x01, EAddressStyle::kRegisterNumber},
+        {"4", 0x03, EAddressStyle::kRegisterNumber},  {"40000", 0x03, EAddressStyle::kRegisterNumber},
+        {"465537", 0x03, EAddressStyle::kRegisterNumber}, {"1", 0x03, EAddressStyle::kRegisterNumber},
+        {"4001", 0x03, EAddressStyle::kRegisterNumber},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(ParseAddress(c.text, c.function, c.style).has_value()) << c.text;
+    }
+    EXPECT_EQ(ParseAddress("400001", 0x03, EAddressStyle::kRegisterNumber), 0);
 }
 
 }  // namespace

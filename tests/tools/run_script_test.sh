@@ -1,7 +1,8 @@
 #!/bin/sh
-# Runs scripts/run.sh with stand-ins for the window program: one checks what the script set up
-# and asks the simulated controller for two registers through COM1, after which the script
-# prints the controller's counts; one waits until the script is stopped. Without a display the
+# Runs scripts/run.sh with stand-ins for the window program: one checks what the script set up,
+# that it was asked to open the example scan list, and asks the simulated controller for two
+# registers through COM1, after which the script prints the controller's counts; one waits
+# until the script is stopped. Without a display the
 # script says so and starts nothing. Afterwards no process of the run and no run directory may
 # be left.
 #
@@ -13,6 +14,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime" RESULT_DIR="$work"
+export EXAMPLE="$(cd "$(dirname "$run_sh")/.." && pwd)/examples/simcontroller-scan.json"
 # The stand-ins need no display, but the script looks for one.
 export QT_QPA_PLATFORM=offscreen
 
@@ -26,6 +28,8 @@ cat >"$work/talker" <<'STANDIN'
 set -eu
 dir=$XDG_CONFIG_HOME
 echo "$dir" >"$RESULT_DIR/dir"
+[ "$#" -eq 2 ] && [ "$1" = --scan-list ] && [ "$2" -ef "$EXAMPLE" ] \
+    || { echo "talker: asked '$*', not the example scan list" >&2; exit 1; }
 grep -qx '\[PORTS\]' "$dir/parvolin.INI"
 grep -qx "COM1=$dir/com1" "$dir/parvolin.INI"
 [ -L "$dir/com1" ]
