@@ -130,11 +130,6 @@ void CRegisterTable::ShowValue(int row, const std::uint16_t* pRegs, polling::EVa
         setItem(row, kWritten, Shown(QString()));
 }
 
-bool CRegisterTable::IsLit(int row) const
-{
-    return row >= 0 && std::size_t(row) < m_litUntil.size() && m_litUntil[std::size_t(row)] != 0;
-}
-
 void CRegisterTable::Light(int row, bool bLit)
 {
     QTableWidgetItem* pValue = item(row, kValue);

@@ -31,8 +31,6 @@ public:
               const std::vector<std::uint16_t>& values, const QDateTime& updated);
     // The verdict of a write at `address` of the entry shown.
     void ShowWritten(int address, const QString& verdict);
-    // Whether the value of `row` is lit as changed.
-    bool IsLit(int row) const;
 
     // The user wrote `registers` at the 0-based `address`; a text when it cannot go, else empty.
     std::function<QString(int address, std::vector<std::uint16_t> registers)> m_onWrite;

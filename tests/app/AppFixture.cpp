@@ -49,6 +49,7 @@ std::unique_ptr<CTestTerminalDlg> CAppFixture::StartWindow(bool bConfirmSheet,
 {
     auto pDlg = std::make_unique<CTestTerminalDlg>(
         [](int nPort) { return MappedDevicePath(CProfile(ProfilePath()), nPort); });
+    pDlg->m_strScanListAsked = m_strScanListAsked;
     AnswerSheet(bConfirmSheet, std::move(prepareSheet));
     pDlg->OnInitDialog();
     pDlg->show();

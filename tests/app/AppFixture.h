@@ -46,6 +46,9 @@ public:
 
     QString ConfigDir() const { return m_configDir.path(); }
 
+    // The scan list the next window is asked to open at its start, as by --scan-list.
+    QString m_strScanListAsked;
+
     QTemporaryDir m_configDir;
     CPtyPair m_pty;
     // The open port on a device is that of a main window that shows.

@@ -1,6 +1,7 @@
 // The finder on the main window's port against the simulated controller, which answers as one
 // slave at one rate alone: the search finds it there, lists the settings the pty refuses,
-// puts the user's settings back at its end or when cancelled, and "使用" takes the found ones.
+// puts the user's settings back at its end or when cancelled, and "使用" takes the found ones
+// into the port and a scan entry that the master then polls.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include "AppFixture.h"
 #include "SimPeer.h"
 #include "app/finder/FinderWnd.h"
+#include "app/master/ScanTable.h"
+#include "app/master/ScanWnd.h"
 
 namespace {
 
@@ -28,6 +31,25 @@ struct CFinderSession {
 
     CFinderWnd& Finder() const { return *m_pDlg->m_pFinderWnd; }
     QString Cell(int row, int column) const { return Finder().Results()->item(row, column)->text(); }
+    // The scan list's row `row` as its cells read: protocol, slave, function, start, count.
+    QStringList ScanRow(int row) const
+    {
+        QStringList cells;
+        for (int column : {scantable::kProtocol, scantable::kSlave, scantable::kFunction,
+                           scantable::kStart, scantable::kCount})
+            cells << m_pDlg->m_pScanWnd->Table()->item(row, column)->text();
+        return cells;
+    }
+    // Polls the list until `row` has replied twice; false when it does not, or timed out.
+    bool ScanRowAnswers(int row) const
+    {
+        CScanWnd& scan = *m_pDlg->m_pScanWnd;
+        scan.StartButton()->click();
+        const bool bReplied = CAppFixture::WaitFor(
+            [&] { return scan.Table()->item(row, scantable::kReplies)->text().toInt() >= 2; }, 5000);
+        scan.StopButton()->click();
+        return bReplied && scan.Table()->item(row, scantable::kTimeouts)->text() == QStringLiteral("0");
+    }
 
     CAppFixture fixture;
     CSimPeer m_peer;
@@ -79,6 +101,12 @@ private slots:
         QCOMPARE(dlg.m_port.m_nParity, 0);
         QVERIFY(dlg.m_port.IsOpen());
         QVERIFY2(dlg.windowTitle().contains(QStringLiteral("38400")), qPrintable(dlg.windowTitle()));
+        // The scan list, not opened before, has the entry and polls the controller with it.
+        QVERIFY(dlg.m_pScanWnd);
+        QCOMPARE(dlg.m_pScanWnd->Table()->rowCount(), 1);
+        QCOMPARE(session.ScanRow(0), (QStringList{"MODBUS RTU", "17", "03", "0", "1"}));
+        QVERIFY2(finder.Note()->text().contains(QString::fromUtf8("第 1 项")), qPrintable(finder.Note()->text()));
+        QVERIFY(session.ScanRowAnswers(0));
     }
 
     void cancelPutsTheUserSettingsBack()
@@ -110,6 +138,15 @@ private slots:
         QCOMPARE(finder.Results()->rowCount(), 1);
         QCOMPARE(session.Cell(0, CFinderWnd::kAddress), QStringLiteral("7"));
         QVERIFY(session.Cell(0, CFinderWnd::kReply).startsWith(QStringLiteral("40 30 37 52 44")));
+        // A list already there gets the entry after its own.
+        session.m_pDlg->m_btnScan->click();
+        session.m_pDlg->m_pScanWnd->AddButton()->click();
+        finder.Results()->selectRow(0);
+        finder.UseButton()->click();
+        QCOMPARE(session.m_pDlg->m_pScanWnd->Table()->rowCount(), 2);
+        QCOMPARE(session.ScanRow(1), (QStringList{"Host Link", "7", "RD", "0", "1"}));
+        QVERIFY2(finder.Note()->text().contains(QString::fromUtf8("第 2 项")), qPrintable(finder.Note()->text()));
+        QVERIFY(session.ScanRowAnswers(1));
     }
 
     void stopsAtOnceWhenThePortDoesNotOpen()

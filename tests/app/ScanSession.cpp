@@ -8,12 +8,14 @@
 
 #include "app/master/ScanTable.h"
 
-CScanSession::CScanSession(const std::vector<std::string>& options)
+CScanSession::CScanSession(const std::vector<std::string>& options, const QString& asked)
     : m_peer(fixture.ConfigDir().toStdString() + "/sim-com1", options)
 {
     MapPort(fixture.ConfigDir().toStdString(), 1, fixture.ConfigDir().toStdString() + "/sim-com1");
+    fixture.m_strScanListAsked = asked;
     m_pDlg = fixture.StartWindow();
-    m_pDlg->m_btnScan->click();
+    if (asked.isEmpty())
+        m_pDlg->m_btnScan->click();
 }
 
 void CScanSession::Set(int row, int column, const QString& text) const

@@ -16,8 +16,9 @@
 #include "app/master/ScanWnd.h"
 
 struct CScanSession {
-    // The controller started with `options`, the main window on its line, the scan list open.
-    explicit CScanSession(const std::vector<std::string>& options);
+    // The controller started with `options`, the main window on its line, the scan list open:
+    // by the test, or with `asked` at the start as by --scan-list.
+    explicit CScanSession(const std::vector<std::string>& options, const QString& asked = {});
 
     CScanWnd& Scan() const { return *m_pDlg->m_pScanWnd; }
     void Set(int row, int column, const QString& text) const;

@@ -1,7 +1,8 @@
 // The scan list's window on the main window's port against the simulated controller: the
 // window's counts are the controller's, one request is on the line at a time, a send of the
 // main window goes between two exchanges, and the master does not start beside the main
-// window's continuous send. The list goes to a file and back through the window.
+// window's continuous send. The list goes to a file and back through the window, and the one
+// asked for or last used opens at the start.
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,6 +15,7 @@
 
 #include "ScanSession.h"
 #include "app/finder/FinderWnd.h"
+#include "app/master/LastScanList.h"
 #include "app/master/ScanRun.h"
 #include "app/master/ScanTable.h"
 #include "app/pages/IntervalDlg.h"
@@ -23,6 +25,8 @@
 namespace {
 
 using namespace scantable;
+
+const QString kExample = QStringLiteral(PARVOLIN_SOURCE_DIR "/examples/simcontroller-scan.json");
 
 // Each frame sent after one of the master's requests, the master's or the main window's (to
 // slave 5), follows a reply to it or its time-out: no two wait on the line at once.
@@ -235,7 +239,7 @@ private slots:
     {
         CScanSession session({});
         CScanWnd& scan = session.Scan();
-        QVERIFY(scan.OpenFile(QStringLiteral(PARVOLIN_SOURCE_DIR "/examples/simcontroller-scan.json")));
+        QVERIFY(scan.OpenFile(kExample));
         QCOMPARE(scan.Table()->rowCount(), 3);
         QCOMPARE(scan.Table()->item(1, kFunction)->text(), QStringLiteral("01"));
         QCOMPARE(scan.Table()->item(2, kProtocol)->text(), QStringLiteral("Host Link"));
@@ -244,6 +248,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("list.json"));
         QVERIFY2(scan.SaveFile(path), qPrintable(scan.Note()->text()));
+        // The list saved is the one the next start opens, and one that did not open is not.
+        QCOMPARE(LastScanList(CProfile(ProfilePath())), path);
         const auto list = ReadScanListFile(path);
         QVERIFY(std::holds_alternative<CScanList>(list));
         const CScanList& read = std::get<CScanList>(list);
@@ -256,6 +262,80 @@ private slots:
         QVERIFY(!scan.OpenFile(dir.filePath(QStringLiteral("absent.json"))));
         QCOMPARE(scan.Table()->rowCount(), 3);
         QVERIFY(!scan.Note()->text().isEmpty());
+        QCOMPARE(LastScanList(CProfile(ProfilePath())), path);
+    }
+
+    // What make run opens: the example, shown at the start, which the controller at its
+    // defaults answers whole.
+    void theExampleAskedForShowsAndTheControllerAnswersItWhole()
+    {
+        CScanSession session({}, kExample);
+        QVERIFY(session.m_peer.IsServing());
+        QVERIFY(CAppFixture::WaitFor([&] { return session.m_pDlg->m_pScanWnd && session.Scan().isVisible(); }));
+        CScanWnd& scan = session.Scan();
+        QCOMPARE(scan.Table()->rowCount(), 3);
+        QCOMPARE(LastScanList(CProfile(ProfilePath())), kExample);
+        scan.StartButton()->click();
+        QVERIFY2(scan.IsRunning(), qPrintable(scan.Note()->text()));
+        const auto replied = [&] {
+            for (int row = 0; row < 3; ++row) {
+                if (scan.Table()->item(row, kReplies)->text().toInt() < 2)
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(CAppFixture::WaitFor(replied, 6000));
+        scan.StopButton()->click();
+        for (int row = 0; row < 3; ++row) {
+            for (int column : {int(kTimeouts), int(kExceptions), int(kBadChecks)})
+                QCOMPARE(scan.Table()->item(row, column)->text(), QStringLiteral("0"));
+            QCOMPARE(scan.Table()->item(row, kWhy)->text(), QString());
+        }
+    }
+
+    // The list last used opens at the start without showing; one that no longer opens leaves
+    // an empty list and says why in the window, with no box in the way of the start.
+    void theListLastUsedOpensAtTheStart_data()
+    {
+        QTest::addColumn<QByteArray>("content");  // empty for no file at all
+        QTest::addColumn<int>("rows");
+        QTest::newRow("there") << QByteArray("example") << 3;
+        QTest::newRow("gone") << QByteArray() << 0;
+        QTest::newRow("no scan list") << QByteArray("{\"entries\": []}") << 0;
+    }
+
+    void theListLastUsedOpensAtTheStart()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, rows);
+        CAppFixture fixture;
+        const QString path = fixture.ConfigDir() + QStringLiteral("/last.json");
+        if (content == "example")
+            QVERIFY(QFile::copy(kExample, path));
+        else if (!content.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        CProfile profile(ProfilePath());
+        QVERIFY(KeepLastScanList(profile, path));
+        const CMessageBoxAnswerer boxes;
+        const auto pDlg = fixture.StartWindow();
+        QTest::qWait(50);
+        QVERIFY(boxes.Texts().isEmpty());
+        QVERIFY(pDlg->m_pScanWnd);
+        CScanWnd& scan = *pDlg->m_pScanWnd;
+        QVERIFY(!scan.isVisible());
+        QCOMPARE(scan.Table()->rowCount(), rows);
+        if (rows > 0)
+            QCOMPARE(scan.Note()->text(), QString());
+        else
+            QVERIFY2(scan.Note()->text().startsWith(QString::fromUtf8("上次的轮询表没有打开：")), qPrintable(scan.Note()->text()));
+        // Kept for the next start: the file may come back.
+        QCOMPARE(LastScanList(CProfile(ProfilePath())), path);
+        pDlg->m_btnScan->click();
+        QVERIFY(scan.isVisible());
+        QCOMPARE(scan.Table()->rowCount(), rows);
     }
 };
 
