@@ -11,7 +11,6 @@ class CByteLimitValidator : public QValidator {
 public:
     CByteLimitValidator(QLineEdit* pEdit, int nBytes);
 
-    int Limit() const { return m_nBytes; }
     void SetLimit(int nBytes) { m_nBytes = nBytes; }
 
     // Cuts the characters just before the cursor, which are the ones just inserted, until

@@ -80,14 +80,6 @@ bool CListCtrl::DeleteItems(int nFirst, int nCount)
     return true;
 }
 
-bool CListCtrl::DeleteAllItems()
-{
-    m_rows.clear();
-    m_nSelected = -1;
-    RowsChanged();
-    return true;
-}
-
 int CListCtrl::InsertItem(int nItem, const std::string& text)
 {
     const int nColumns = m_pHeadings->columnCount();

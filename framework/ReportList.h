@@ -33,7 +33,6 @@ public:
     bool DeleteItem(int nItem);
     // `nCount` rows from `nFirst` on.
     bool DeleteItems(int nFirst, int nCount);
-    bool DeleteAllItems();
     // A row with `text` in column 0, at `nItem` or at the end; its index, -1 on failure.
     int InsertItem(int nItem, const std::string& text);
     bool SetItemText(int nItem, int nSubItem, const std::string& text);

@@ -30,13 +30,6 @@ void CScanScheduler::SetEntries(const std::vector<std::int64_t>& periodsNs, cons
     }
 }
 
-void CScanScheduler::SetEnabled(std::size_t entry, bool enabled)
-{
-    if (entry < m_entries.size()) {
-        m_entries[entry].enabled = enabled;
-    }
-}
-
 void CScanScheduler::Start(std::int64_t nowNs)
 {
     for (Entry& entry : m_entries) {

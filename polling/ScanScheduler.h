@@ -51,7 +51,6 @@ public:
     const CScanTiming& Timing() const { return m_timing; }
     // The entries' periods (ns) and whether each is enabled; resets the counts and stops.
     void SetEntries(const std::vector<std::int64_t>& periodsNs, const std::vector<bool>& enabled);
-    void SetEnabled(std::size_t entry, bool enabled);
 
     // Starts at `nowNs` with every enabled entry due; a stopped master keeps its counts.
     void Start(std::int64_t nowNs);

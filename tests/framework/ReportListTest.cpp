@@ -94,8 +94,6 @@ void CReportListTest::ColumnsAndRows()
     QVERIFY(list.DeleteItem(0));
     QCOMPARE(list.GetItemText(0, 0), std::string("00000000"));
     QCOMPARE(Cell(list, 0, 1), QStringLiteral("41 42"));
-    QVERIFY(list.DeleteAllItems());
-    QCOMPARE(list.GetItemCount(), 0);
 }
 
 // The character column holds received bytes, which need not be text at all.
@@ -270,9 +268,6 @@ void CReportListTest::SelectionFollowsItsRow()
     list.InsertItem(list.GetItemCount(), "last");
     QCOMPARE(list.GetSelectedItem(), 2);
     QVERIFY(list.DeleteItem(2));
-    QCOMPARE(list.GetSelectedItem(), -1);
-    list.SelectItem(0);
-    QVERIFY(list.DeleteAllItems());
     QCOMPARE(list.GetSelectedItem(), -1);
 }
 
