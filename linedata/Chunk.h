@@ -41,6 +41,9 @@ struct CChunk {
     std::vector<std::uint8_t> bytes;  // exactly as they crossed the line
     std::vector<CMark> marks{};       // received: the marked bytes, by rising offset
     EPath path = EPath::kPort;
+    // Sent: a request of a master that writes it only once the exchange before it is over, and
+    // waits this long for its reply; 0 for any other write.
+    std::int64_t exchangeTimeoutNs = 0;
 };
 
 }  // namespace linedata

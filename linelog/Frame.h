@@ -19,6 +19,7 @@ struct CFrame {
     std::uint64_t index = 0;  // counts from 1 since the log was last cleared
     linedata::EDirection direction = linedata::EDirection::kReceived;
     linedata::EPath path = linedata::EPath::kPort;
+    std::int64_t exchangeTimeoutNs = 0;  // sent: as its chunk's (linedata/Chunk.h)
     linedata::CStamp first;  // received: the read that brought the first byte; sent: the driver took it
     linedata::CStamp last;   // received: the read that brought the last byte; sent: the output drained
     std::vector<std::uint8_t> bytes;

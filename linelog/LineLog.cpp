@@ -78,6 +78,7 @@ void CLineLog::Start(std::optional<CFrame>& open, const linedata::CChunk& chunk)
     open->index = m_nAdded + 1;
     open->direction = chunk.direction;
     open->path = chunk.path;
+    open->exchangeTimeoutNs = chunk.exchangeTimeoutNs;
     open->first = chunk.first;
 }
 

@@ -61,6 +61,8 @@ void CPairing::Add(const CFrame& frame)
 void CPairing::AddSent(const CFrame& frame)
 {
     Expire(frame.first.monoNs);
+    if (frame.exchangeTimeoutNs > 0)
+        SettleAll();
     // A reply that repeats its request stands once the next request goes out.
     if (!m_waiting.empty() && m_waiting.back().candidate != 0) {
         Settle(m_waiting.size() - 1);
@@ -70,6 +72,7 @@ void CPairing::AddSent(const CFrame& frame)
         m_lead = CLead{frame.index, frame.last.monoNs};
     Mark(frame.index).mark = EPairMark::kWaiting;
     m_waiting.push_back({frame.index, frame.last.monoNs, frame.bytes, KeyOf(frame), ReplyMayRepeat(frame)});
+    m_waiting.back().exchangeTimeoutNs = frame.exchangeTimeoutNs;
 }
 
 void CPairing::AddReceived(const CFrame& frame)
@@ -168,7 +171,9 @@ bool CPairing::Expire(std::int64_t nowMonoNs)
 {
     bool bExpired = false;
     for (std::size_t at = 0; at < m_waiting.size();) {
-        if (nowMonoNs - m_waiting[at].drainedNs <= m_rules.timeoutNs) {
+        const std::int64_t timeoutNs =
+            m_waiting[at].exchangeTimeoutNs > 0 ? m_waiting[at].exchangeTimeoutNs : m_rules.timeoutNs;
+        if (nowMonoNs - m_waiting[at].drainedNs <= timeoutNs) {
             ++at;
             continue;
         }
@@ -177,6 +182,13 @@ bool CPairing::Expire(std::int64_t nowMonoNs)
         bExpired = true;
     }
     return bExpired;
+}
+
+void CPairing::SettleAll()
+{
+    for (std::size_t at = 0; at < m_waiting.size(); ++at)
+        Settle(at);
+    m_waiting.clear();
 }
 
 void CPairing::TakeLead(std::uint64_t reply, std::int64_t replyFirstNs)

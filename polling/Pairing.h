@@ -29,6 +29,11 @@
 // reply read before the drain stamp (taken by the writing thread once it ran again, later
 // than the reader's stamp of a fast reply) has a response time of 0, never a negative one.
 //
+// A master's request (one whose frame carries the master's time-out) waits as long as the master
+// waits, whatever the time-out of the pairing; and since the master sends it only once the
+// exchange before it is over, no request before it waits any longer: those not answered by
+// then timed out, as the master counted them.
+//
 // Beside the pairing, the time from a request sent while none waited to the next received frame
 // other than its echo: what the line takes to answer, which tells a user whose requests overlap
 // how long an interval to choose.
@@ -106,6 +111,7 @@ private:
         bool bReplyMayRepeat = false;  // its reply can carry the request's own bytes
         bool bEchoSeen = false;
         bool bOverlap = false;        // a reply it fits may have been its own
+        std::int64_t exchangeTimeoutNs = 0;  // a master's: how long it waits
         std::uint64_t candidate = 0;  // an equal frame standing as the reply for now
         std::int64_t candidateFirstNs = 0;
     };
@@ -124,6 +130,8 @@ private:
     // Ends waiting request `at` as it stands: a candidate stays the reply, no reply is a time-out.
     void Settle(std::size_t at);
     bool Expire(std::int64_t nowMonoNs);
+    // Ends the wait of every request, as the master's next request does.
+    void SettleAll();
     void TakeLead(std::uint64_t reply, std::int64_t replyFirstNs);
 
     CPairRules m_rules;

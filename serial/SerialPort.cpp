@@ -143,14 +143,15 @@ unsigned CSerialPort::Read(void* buffer, unsigned count)
     return m_reader ? m_reader->Read(buffer, count) : 0;
 }
 
-int CSerialPort::Write(const void* buffer, unsigned count)
+int CSerialPort::Write(const void* buffer, unsigned count, std::int64_t exchangeTimeoutNs)
 {
     if (m_nFd < 0) return 0;
     serial::WriteMoments moments;
     if (!serial::WriteBounded(m_nFd, buffer, count, m_lineConfig, moments)) return 0;
     if (count > 0) {
         const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-        m_sent.push_back({linedata::EDirection::kSent, moments.taken, moments.drained, {bytes, bytes + count}});
+        m_sent.push_back({linedata::EDirection::kSent, moments.taken, moments.drained, {bytes, bytes + count},
+                          {}, linedata::EPath::kPort, exchangeTimeoutNs});
     }
     return 1;
 }

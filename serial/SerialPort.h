@@ -64,8 +64,9 @@ public:
 
     // 1 once the device holds all `count` bytes (and, when it took them at once, has sent
     // them); 0 on failure, without a port, or when the line did not take them within
-    // 10000 ms + 1 ms per byte. Has finished with `buffer` when it returns.
-    int Write(const void* buffer, unsigned count);
+    // 10000 ms + 1 ms per byte. Has finished with `buffer` when it returns. A master's request
+    // gives the time it waits for the reply, which the line log takes with it (linedata/Chunk.h).
+    int Write(const void* buffer, unsigned count, std::int64_t exchangeTimeoutNs = 0);
 
     bool IsOpen() const;
     // The open device's descriptor, -1 without one: the tap writes to it from the other port's

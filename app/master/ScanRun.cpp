@@ -143,7 +143,7 @@ void CScanRun::Send(std::size_t entry)
     m_waitingEntry = entry;
     const std::vector<std::uint8_t>& request = m_requests[entry];
     m_port.ArmWake();
-    m_port.Write(request.data(), unsigned(request.size()));
+    m_port.Write(request.data(), unsigned(request.size()), m_scheduler.Timing().timeoutNs);
     m_scheduler.OnSent(entry, Now());
 }
 
@@ -211,7 +211,8 @@ void CScanRun::SendWrite()
     m_write->bSent = true;
     m_port.ArmWake();
     m_pWriteTimer->start(m_write->write.timeoutMs);
-    m_port.Write(m_write->bytes.data(), unsigned(m_write->bytes.size()));
+    m_port.Write(m_write->bytes.data(), unsigned(m_write->bytes.size()),
+                 std::int64_t(m_write->write.timeoutMs) * kNsPerMs);
 }
 
 void CScanRun::ReadWriteReply()

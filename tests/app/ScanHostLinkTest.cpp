@@ -1,7 +1,8 @@
 // The scan list against the simulated controller over Host Link and raw text: a value written
 // from the register table goes by the write of the entry's area and the running master reads
 // it back, and an entry of send text with its check value, as the Add button makes it, is
-// polled with its replies and time-outs counted as the controller counts them.
+// polled with its replies and time-outs counted as the controller counts them and each reply
+// paired with its request in the line log.
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -41,6 +42,13 @@ QStringList SentStarting(const linelog::CLineLog& log, const std::string& head)
             sent << QString::fromStdString(text);
     }
     return sent;
+}
+
+std::uint64_t ReceivedFrames(const CTestTerminalDlg& dlg)
+{
+    return std::ranges::count_if(dlg.m_frameFeed.Log().Frames(), [](const linelog::CFrame& frame) {
+        return frame.direction == linedata::EDirection::kReceived;
+    });
 }
 
 }  // namespace
@@ -134,6 +142,16 @@ private slots:
         QVERIFY(session.Sum(kTimeouts) > 0);
         QCOMPARE(session.Sum(kReplies) + session.Sum(kTimeouts), counts.at("requests"));
         QCOMPARE(counts.at("others"), 0u);
+        // In the line log each reply is paired with the request it answers, the time-outs
+        // included: the master's requests never overlap.
+        QVERIFY(CAppFixture::WaitFor([&] { return ReceivedFrames(dlg) >= session.Sum(kReplies); }));
+        QStringList unpaired;
+        for (const linelog::CFrame& frame : dlg.m_frameFeed.Log().Frames()) {
+            const polling::EPairMark mark = dlg.m_frameFeed.Poll().PairOf(frame.index).mark;
+            if (mark == polling::EPairMark::kOverlap || mark == polling::EPairMark::kUnexpected)
+                unpaired << QString::number(frame.index) + QString::fromUtf8(polling::PairMarkText(mark));
+        }
+        QVERIFY2(unpaired.isEmpty(), qPrintable(unpaired.join(' ')));
     }
 };
 

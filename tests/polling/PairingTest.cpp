@@ -34,6 +34,7 @@ struct Step {
     double lastMs;
     linelog::ECheck check = linelog::ECheck::kModbusRtu;
     linelog::EVerdict verdict = linelog::EVerdict::kOk;
+    double exchangeMs = 0;  // a master's request: the time it waits for its reply
 };
 
 struct Expected {
@@ -130,6 +131,23 @@ const Case kCases[] = {
      160, {{EPairMark::kWaiting, 0, -1}, {EPairMark::kAnswered, 3, 50}, {EPairMark::kReply, 2, 50}}},
     {"a reply from another slave to the only request", {{S, kRead, 0, 1}, {R, kOtherSlaveReply, 6, 7}}, 10,
      {{EPairMark::kAnswered, 2, 5}, {EPairMark::kReply, 1, 5}}},
+
+    // A master's requests wait as long as the master does, and each ends the waits before it.
+    {"the master's time-out, shorter",
+     {{S, kRead, 0, 1, linelog::ECheck::kModbusRtu, linelog::EVerdict::kOk, 150}, {R, kReadReply, 300, 301}},
+     310, {{EPairMark::kTimedOut, 0, -1}, {EPairMark::kUnexpected, 0, -1}}},
+    {"the master's time-out, longer",
+     {{S, kRead, 0, 1, linelog::ECheck::kModbusRtu, linelog::EVerdict::kOk, 3000}, {R, kReadReply, 1501, 1502}},
+     1510, {{EPairMark::kAnswered, 2, 1500}, {EPairMark::kReply, 1, 1500}}},
+    {"the master's next identical request, no protocol",
+     {{S, logtest::Text("A?"), 0, 1, linelog::ECheck::kNone, linelog::EVerdict::kNone, 150},
+      {S, logtest::Text("A?"), 160, 161, linelog::ECheck::kNone, linelog::EVerdict::kNone, 150},
+      {R, logtest::Text("ok"), 171, 172, linelog::ECheck::kNone}},
+     180, {{EPairMark::kTimedOut, 0, -1}, {EPairMark::kAnswered, 3, 10}, {EPairMark::kReply, 2, 10}}},
+    {"a master's request ends the wait of a send before it",
+     {{S, kRead, 0, 1}, {S, kRead, 100, 101, linelog::ECheck::kModbusRtu, linelog::EVerdict::kOk, 1000},
+      {R, kReadReply, 151, 152}},
+     160, {{EPairMark::kTimedOut, 0, -1}, {EPairMark::kAnswered, 3, 50}, {EPairMark::kReply, 2, 50}}},
 };
 
 TEST(Pairing, MarksEachFrameOfASequence)
@@ -143,6 +161,7 @@ TEST(Pairing, MarksEachFrameOfASequence)
             linelog::CFrame frame = logtest::MakeFrame(++index, step.direction, step.bytes, step.firstMs,
                                                       step.lastMs, step.check);
             frame.verdict = step.check == linelog::ECheck::kNone ? linelog::EVerdict::kNone : step.verdict;
+            frame.exchangeTimeoutNs = static_cast<std::int64_t>(step.exchangeMs * kMs);
             pairing.Add(frame);
         }
         pairing.Tick(static_cast<std::int64_t>(c.nowMs * kMs));
