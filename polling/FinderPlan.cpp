@@ -30,17 +30,7 @@ void AppendFcs(Bytes& frame)
 
 }  // namespace
 
-std::vector<FinderSetting> DefaultFinderSettings()
-{
-    std::vector<FinderSetting> settings;
-    for (int rate : {9600, 19200, 38400, 57600, 115200}) {
-        settings.push_back({rate, 0});
-        settings.push_back({rate, 2});
-    }
-    return settings;
-}
-
-CFinderPlan::CFinderPlan(EFinderProtocol protocol, std::vector<FinderSetting> settings, int first,
+CFinderPlan::CFinderPlan(EFinderProtocol protocol, std::vector<CFinderSetting> settings, int first,
                          int last)
     : m_protocol(protocol), m_settings(std::move(settings)), m_nFirst(first), m_nLast(last),
       m_nAddress(first)
@@ -49,11 +39,11 @@ CFinderPlan::CFinderPlan(EFinderProtocol protocol, std::vector<FinderSetting> se
         m_nSetting = m_settings.size();
 }
 
-std::optional<FinderProbe> CFinderPlan::Current() const
+std::optional<CFinderProbe> CFinderPlan::Current() const
 {
     if (m_nSetting >= m_settings.size())
         return std::nullopt;
-    return FinderProbe{m_nSetting, m_nAddress};
+    return CFinderProbe{m_nSetting, m_nAddress};
 }
 
 bool CFinderPlan::OpensSetting() const
@@ -77,7 +67,7 @@ std::vector<std::uint8_t> CFinderPlan::Request() const
     return frame;
 }
 
-CScanEntry CFinderPlan::ScanEntryFor(const FinderFound& found) const
+CScanEntry CFinderPlan::ScanEntryFor(const CFinderFound& found) const
 {
     CScanEntry entry;
     entry.slave = found.m_nAddress;

@@ -34,35 +34,32 @@ constexpr int kFirstHostLinkUnit = 0;
 constexpr int kLastHostLinkUnit = 31;
 constexpr int kFinderTimeoutMs = 100;
 
-struct FinderSetting {
+struct CFinderSetting {
     int m_nBaudRate = 9600;
     int m_nParity = 0;  // the port's parity code: 0 none, 1 odd, 2 even
-    bool operator==(const FinderSetting&) const = default;
+    bool operator==(const CFinderSetting&) const = default;
 };
 
-struct FinderFound {
-    FinderSetting m_setting;
+struct CFinderFound {
+    CFinderSetting m_setting;
     int m_nAddress = 0;
     std::vector<std::uint8_t> m_reply;
 };
 
-struct FinderProbe {
+struct CFinderProbe {
     std::size_t m_nSetting = 0;  // index into the plan's settings
     int m_nAddress = 0;
 };
 
-// 9600, 19200, 38400, 57600 and 115200 baud, each with no parity and with even parity.
-std::vector<FinderSetting> DefaultFinderSettings();
-
 class CFinderPlan {
 public:
     // Addresses `first` to `last` at each of `settings`; an empty range or list asks nothing.
-    CFinderPlan(EFinderProtocol protocol, std::vector<FinderSetting> settings, int first,
+    CFinderPlan(EFinderProtocol protocol, std::vector<CFinderSetting> settings, int first,
                 int last);
 
     // The probe to make now; none once the search has ended.
-    std::optional<FinderProbe> Current() const;
-    const FinderSetting& Setting(std::size_t index) const { return m_settings[index]; }
+    std::optional<CFinderProbe> Current() const;
+    const CFinderSetting& Setting(std::size_t index) const { return m_settings[index]; }
     // True when the current probe is the first at its setting: the port opens at it first.
     bool OpensSetting() const;
     // The bytes that ask the current probe's address.
@@ -87,11 +84,11 @@ public:
     std::chrono::milliseconds TimeLeft(std::chrono::milliseconds elapsed,
                                        std::chrono::milliseconds timeout) const;
 
-    const std::vector<FinderFound>& Found() const { return m_found; }
+    const std::vector<CFinderFound>& Found() const { return m_found; }
     // The scan entry that asks `found` what its probe asked: MODBUS 03 of register 0, count
     // 1; Host Link RD of DM0, one word.
-    CScanEntry ScanEntryFor(const FinderFound& found) const;
-    const std::vector<FinderSetting>& Refused() const { return m_refused; }
+    CScanEntry ScanEntryFor(const CFinderFound& found) const;
+    const std::vector<CFinderSetting>& Refused() const { return m_refused; }
 
 private:
     int AddressCount() const { return m_nLast - m_nFirst + 1; }
@@ -100,14 +97,14 @@ private:
     std::optional<std::vector<std::uint8_t>> HostLinkAnswerIn(std::span<const std::uint8_t> received) const;
 
     EFinderProtocol m_protocol;
-    std::vector<FinderSetting> m_settings;
+    std::vector<CFinderSetting> m_settings;
     int m_nFirst;
     int m_nLast;
     std::size_t m_nSetting = 0;
     int m_nAddress;
     int m_nDone = 0;
-    std::vector<FinderFound> m_found;
-    std::vector<FinderSetting> m_refused;
+    std::vector<CFinderFound> m_found;
+    std::vector<CFinderSetting> m_refused;
 };
 
 }  // namespace polling

@@ -55,7 +55,7 @@ void CFinderRun::Step()
 
 bool CFinderRun::OpenAtSetting()
 {
-    const polling::FinderSetting& setting = m_plan->Setting(m_plan->Current()->m_nSetting);
+    const polling::CFinderSetting& setting = m_plan->Setting(m_plan->Current()->m_nSetting);
     CPortSettings settings = m_saved;
     settings.m_nBaudRate = setting.m_nBaudRate;
     settings.m_nParity = setting.m_nParity;
@@ -137,7 +137,7 @@ void CFinderRun::Finish()
         m_onEnded();
 }
 
-void CFinderRun::Use(const polling::FinderSetting& setting)
+void CFinderRun::Use(const polling::CFinderSetting& setting)
 {
     CPortSettings settings = m_saved;
     settings.m_nBaudRate = setting.m_nBaudRate;

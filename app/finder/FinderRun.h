@@ -31,7 +31,7 @@ public:
     // The port has news (bytes came after it was armed): what came is read.
     void OnWake();
     // Opens the port at the user's settings with `setting`'s rate and parity.
-    void Use(const polling::FinderSetting& setting);
+    void Use(const polling::CFinderSetting& setting);
 
     const polling::CFinderPlan& Plan() const { return *m_plan; }
     std::chrono::milliseconds Elapsed() const;

@@ -23,7 +23,7 @@ namespace {
 constexpr int kMaxTimeoutMs = 10000;
 constexpr int kMinTimeoutMs = 10;
 
-QString SettingText(const polling::FinderSetting& setting)
+QString SettingText(const polling::CFinderSetting& setting)
 {
     return QStringLiteral("%1 %2").arg(setting.m_nBaudRate).arg(
         QString::fromUtf8(res::kParityWords[setting.m_nParity]));
@@ -144,11 +144,11 @@ void CFinderWnd::OnWake()
     m_pRun->OnWake();
 }
 
-std::optional<std::vector<polling::FinderSetting>> CFinderWnd::SettingsToTry()
+std::optional<std::vector<polling::CFinderSetting>> CFinderWnd::SettingsToTry()
 {
     if (!m_pOverList->isChecked())
-        return std::vector<polling::FinderSetting>{{m_port.m_nBaudRate, m_port.m_nParity & 0xFF}};
-    std::vector<polling::FinderSetting> settings;
+        return std::vector<polling::CFinderSetting>{{m_port.m_nBaudRate, m_port.m_nParity & 0xFF}};
+    std::vector<polling::CFinderSetting> settings;
     const QStringList words = m_pRates->text().split(QRegularExpression(QStringLiteral("[\\s,;]+")),
                                                      Qt::SkipEmptyParts);
     for (const QString& word : words) {
@@ -212,9 +212,9 @@ void CFinderWnd::ShowResults()
         m_pResults->setItem(row, kAddress, Cell(address));
         m_pResults->setItem(row, kReply, Cell(reply));
     };
-    for (const polling::FinderFound& found : plan.Found())
+    for (const polling::CFinderFound& found : plan.Found())
         add(SettingText(found.m_setting), QString::number(found.m_nAddress), HexText(found.m_reply));
-    for (const polling::FinderSetting& refused : plan.Refused())
+    for (const polling::CFinderSetting& refused : plan.Refused())
         add(SettingText(refused), QString(), QString::fromUtf8("端口拒绝此设置，已跳过"));
 }
 
@@ -237,7 +237,7 @@ void CFinderWnd::OnUse()
     const int row = SelectedFound();
     if (IsSearching() || row < 0)
         return;
-    const polling::FinderFound& found = m_pRun->Plan().Found()[std::size_t(row)];
+    const polling::CFinderFound& found = m_pRun->Plan().Found()[std::size_t(row)];
     m_pRun->Use(found.m_setting);
     QString note = QString::fromUtf8("端口已设为 %1。").arg(SettingText(found.m_setting));
     if (m_onUseEntry) {

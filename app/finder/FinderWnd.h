@@ -46,7 +46,6 @@ public:
     QSpinBox* LastAddress() const { return m_pLast; }
     QSpinBox* Timeout() const { return m_pTimeout; }
     QCheckBox* OverList() const { return m_pOverList; }
-    QLineEdit* Rates() const { return m_pRates; }
     QPushButton* StartButton() const { return m_pStart; }
     QPushButton* CancelButton() const { return m_pCancel; }
     QPushButton* UseButton() const { return m_pUse; }
@@ -69,7 +68,7 @@ private:
     // The row of the found address chosen in the results; -1 when none is.
     int SelectedFound() const;
     // The settings to try, or none with the reason in the note.
-    std::optional<std::vector<polling::FinderSetting>> SettingsToTry();
+    std::optional<std::vector<polling::CFinderSetting>> SettingsToTry();
 
     CSerialPort& m_port;
     CFinderRun* m_pRun = nullptr;

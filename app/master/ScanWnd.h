@@ -46,11 +46,9 @@ public:
     QTableWidget* Table() const { return m_pTable; }
     CRegisterTable* Registers() const { return m_pRegisters; }
     QSpinBox* Timeout() const { return m_pTimeout; }
-    QSpinBox* Retries() const { return m_pRetries; }
     QDoubleSpinBox* Pause() const { return m_pPause; }
     CAddressStyleBox* AddressStyle() const { return m_pAddressStyle; }
     QPushButton* AddButton() const { return m_pAdd; }
-    QPushButton* RemoveButton() const { return m_pRemove; }
     QPushButton* StartButton() const { return m_pStart; }
     QPushButton* StopButton() const { return m_pStop; }
     QLabel* Note() const { return m_pNote; }

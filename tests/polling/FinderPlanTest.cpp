@@ -13,7 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 using polling::CFinderPlan;
 using polling::EFinderProtocol;
-using polling::FinderSetting;
+using polling::CFinderSetting;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes Ascii(const std::string& text) { return Bytes(text.begin(), text.end()); }
@@ -95,12 +95,12 @@ TEST(FinderPlan, CountsAnyWholeRightlyCheckedFrameFromTheAddressAsFound)
 // Each address at a setting before the next setting; a refused setting is skipped whole.
 TEST(FinderPlan, WalksAddressesWithinSettingsAndSkipsARefusedOne)
 {
-    const std::vector<FinderSetting> settings = {{9600, 0}, {9600, 2}, {19200, 0}};
+    const std::vector<CFinderSetting> settings = {{9600, 0}, {9600, 2}, {19200, 0}};
     CFinderPlan plan(EFinderProtocol::kModbus, settings, 3, 5);
     EXPECT_EQ(plan.ProbesTotal(), 9);
     std::vector<std::string> walked;
     while (const auto probe = plan.Current()) {
-        const FinderSetting& setting = plan.Setting(probe->m_nSetting);
+        const CFinderSetting& setting = plan.Setting(probe->m_nSetting);
         walked.push_back((plan.OpensSetting() ? "open " : "") + std::to_string(setting.m_nBaudRate)
                          + "/" + std::to_string(setting.m_nParity) + " "
                          + std::to_string(probe->m_nAddress));
@@ -114,9 +114,9 @@ TEST(FinderPlan, WalksAddressesWithinSettingsAndSkipsARefusedOne)
     EXPECT_EQ(walked, (std::vector<std::string>{"open 9600/0 3", "9600/0 4", "9600/0 5",
                                                 "open 9600/2 3", "open 19200/0 3", "19200/0 4",
                                                 "19200/0 5"}));
-    EXPECT_EQ(plan.Refused(), (std::vector<FinderSetting>{{9600, 2}}));
+    EXPECT_EQ(plan.Refused(), (std::vector<CFinderSetting>{{9600, 2}}));
     ASSERT_EQ(plan.Found().size(), 2u);
-    EXPECT_EQ(plan.Found()[1].m_setting, (FinderSetting{19200, 0}));
+    EXPECT_EQ(plan.Found()[1].m_setting, (CFinderSetting{19200, 0}));
     EXPECT_EQ(plan.Found()[1].m_nAddress, 4);
     EXPECT_EQ(plan.Found()[1].m_reply, Bytes{0x04});
     EXPECT_EQ(plan.ProbesDone(), plan.ProbesTotal());
