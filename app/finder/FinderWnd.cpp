@@ -14,7 +14,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/cells/ReadOnlyItem.h"
 #include "app/finder/FinderRun.h"
+#include "linelog/FrameText.h"
 #include "res/LineWords.h"
 #include "serial/SerialPort.h"
 
@@ -27,21 +29,6 @@ QString SettingText(const polling::CFinderSetting& setting)
 {
     return QStringLiteral("%1 %2").arg(setting.m_nBaudRate).arg(
         QString::fromUtf8(res::kParityWords[setting.m_nParity]));
-}
-
-QString HexText(const std::vector<std::uint8_t>& bytes)
-{
-    QStringList hex;
-    for (std::uint8_t byte : bytes)
-        hex << QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
-    return hex.join(QLatin1Char(' '));
-}
-
-QTableWidgetItem* Cell(const QString& text)
-{
-    auto* pItem = new QTableWidgetItem(text);
-    pItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    return pItem;
 }
 
 }  // namespace
@@ -208,12 +195,13 @@ void CFinderWnd::ShowResults()
     const auto add = [this](const QString& setting, const QString& address, const QString& reply) {
         const int row = m_pResults->rowCount();
         m_pResults->insertRow(row);
-        m_pResults->setItem(row, kSetting, Cell(setting));
-        m_pResults->setItem(row, kAddress, Cell(address));
-        m_pResults->setItem(row, kReply, Cell(reply));
+        m_pResults->setItem(row, kSetting, ReadOnlyItem(setting));
+        m_pResults->setItem(row, kAddress, ReadOnlyItem(address));
+        m_pResults->setItem(row, kReply, ReadOnlyItem(reply));
     };
     for (const polling::CFinderFound& found : plan.Found())
-        add(SettingText(found.m_setting), QString::number(found.m_nAddress), HexText(found.m_reply));
+        add(SettingText(found.m_setting), QString::number(found.m_nAddress),
+            QString::fromStdString(linelog::HexBytes(found.m_reply)));
     for (const polling::CFinderSetting& refused : plan.Refused())
         add(SettingText(refused), QString(), QString::fromUtf8("端口拒绝此设置，已跳过"));
 }

@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include "app/cells/ReadOnlyItem.h"
 #include "polling/RegisterFormat.h"
 #include "polling/ScanRequest.h"
 
@@ -49,13 +50,6 @@ QString Hex(const std::uint16_t* regs, int count)
     for (int i = 0; i < count; ++i)
         words << QStringLiteral("%1").arg(regs[i], 4, 16, QLatin1Char('0')).toUpper();
     return words.join(QLatin1Char(' '));
-}
-
-QTableWidgetItem* Shown(const QString& text)
-{
-    auto* pItem = new QTableWidgetItem(text);
-    pItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    return pItem;
 }
 
 }  // namespace
@@ -99,8 +93,8 @@ void CRegisterTable::Show(const polling::CScanEntry& entry, polling::EAddressSty
     const polling::EAddressStyle shown = polling::EntryAddressStyle(entry, style);
     for (int row = 0; row < rows; ++row) {
         const std::size_t first = std::size_t(row * per);
-        setItem(row, kAddress, Shown(QString::fromStdString(
-                                   polling::FormatAddress(entry.start + int(first), entry.function, shown))));
+        setItem(row, kAddress, ReadOnlyItem(QString::fromStdString(
+                                          polling::FormatAddress(entry.start + int(first), entry.function, shown))));
         const bool bKnown = first + std::size_t(per) <= values.size();
         ShowValue(row, bKnown ? &values[first] : nullptr, format, updated);
         if (bKnown && first + std::size_t(per) <= m_reading.size() &&
@@ -123,11 +117,11 @@ void CRegisterTable::ShowValue(int row, const std::uint16_t* pRegs, polling::EVa
     }
     const int per = polling::RegistersPerValue(format);
     pValue->setText(pRegs ? QString::fromStdString(polling::FormatValue(pRegs, format, m_entry.order)) : QString());
-    setItem(row, kRaw, Shown(pRegs ? Hex(pRegs, per) : QString()));
-    setItem(row, kUpdated, Shown(pRegs && updated.isValid() ? updated.toString(QStringLiteral("HH:mm:ss.zzz"))
-                                                          : QString()));
+    setItem(row, kRaw, ReadOnlyItem(pRegs ? Hex(pRegs, per) : QString()));
+    setItem(row, kUpdated, ReadOnlyItem(pRegs && updated.isValid() ? updated.toString(QStringLiteral("HH:mm:ss.zzz"))
+                                                                 : QString()));
     if (!item(row, kWritten))
-        setItem(row, kWritten, Shown(QString()));
+        setItem(row, kWritten, ReadOnlyItem(QString()));
 }
 
 void CRegisterTable::Light(int row, bool bLit)
