@@ -293,6 +293,22 @@ private slots:
         }
     }
 
+    // A list asked for that does not open shows its window all the same, saying why, and is
+    // not kept as the one last used.
+    void aListAskedForThatDoesNotOpenSaysWhyInItsWindow()
+    {
+        CAppFixture fixture;
+        fixture.m_strScanListAsked = fixture.ConfigDir() + QStringLiteral("/absent.json");
+        const CMessageBoxAnswerer boxes;
+        const auto pDlg = fixture.StartWindow();
+        QVERIFY(CAppFixture::WaitFor([&] { return pDlg->m_pScanWnd && pDlg->m_pScanWnd->isVisible(); }));
+        QCOMPARE(pDlg->m_pScanWnd->Table()->rowCount(), 0);
+        QVERIFY2(pDlg->m_pScanWnd->Note()->text().contains(QStringLiteral("absent.json")),
+                 qPrintable(pDlg->m_pScanWnd->Note()->text()));
+        QVERIFY(boxes.Texts().isEmpty());
+        QCOMPARE(LastScanList(CProfile(ProfilePath())), QString());
+    }
+
     // The list last used opens at the start without showing; one that no longer opens leaves
     // an empty list and says why in the window, with no box in the way of the start.
     void theListLastUsedOpensAtTheStart_data()
