@@ -44,8 +44,9 @@ soak: configure
 	@scripts/quiet.sh cmake --build $(BUILD) -j $(JOBS) --target parvolin_soak
 	@QT_QPA_PLATFORM=offscreen $(BUILD)/tests/soak/parvolin_soak
 
-# Starts Parvolin with COM1 on the simulated controller; both end when the window closes, and
-# the controller's counts are printed. It needs a graphical session.
+# Starts Parvolin with COM1 on the simulated controller and its scan list,
+# examples/simcontroller-scan.json, open; both end when the window closes, and the controller's
+# counts are printed. It needs a graphical session.
 # SIM_OPTIONS go to the controller (its faults; see parvolin-simcontroller --help).
 SIM_OPTIONS ?=
 run: configure
