@@ -81,6 +81,13 @@ std::string CsvRow(const CFrame& frame, const CFrame* previous, int utcOffsetSec
     return line;
 }
 
+std::string CsvNoteRow(const CLineNote& note, std::size_t extraColumns)
+{
+    std::string line = ",,,overrun," + std::to_string(note.overruns) + ",,,";
+    AppendExtra(line, std::vector<std::string>(extraColumns), "");
+    return line;
+}
+
 std::string LineErrors(const std::vector<linedata::CMark>& marks)
 {
     std::string text;

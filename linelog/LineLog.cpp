@@ -49,6 +49,17 @@ void CLineLog::AddReceived(const linedata::CChunk& chunk)
     }
 }
 
+void CLineLog::AddOverruns(std::uint32_t overruns)
+{
+    if (overruns == 0) return;
+    ++m_nRevision;
+    if (!m_notes.empty() && m_notes.back().after == m_nAdded) {
+        m_notes.back().overruns += overruns;
+        return;
+    }
+    m_notes.push_back({m_nAdded, overruns});
+}
+
 const CFrame* CLineLog::Open() const
 {
     const auto& [one, other] = m_open;
@@ -100,6 +111,7 @@ void CLineLog::Close(std::optional<CFrame>& open, bool cut)
         m_frames.pop_front();
         ++m_nDropped;
     }
+    while (!m_notes.empty() && m_notes.front().after < m_nDropped) m_notes.pop_front();
 }
 
 void CLineLog::Check(CFrame& frame)
@@ -116,6 +128,7 @@ void CLineLog::Check(CFrame& frame)
 void CLineLog::Clear()
 {
     m_frames.clear();
+    m_notes.clear();
     for (std::optional<CFrame>& open : m_open) open.reset();
     m_nKeptBytes = 0;
     m_nDropped = 0;

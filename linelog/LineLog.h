@@ -11,8 +11,12 @@
 // The chunks of the two-port tap, both ways on one clock, are all reads: each way has a frame
 // of its own open, split by its own silences, and neither closes the other's. A frame takes its
 // number when it closes, so the frames stay numbered in the order they are kept.
+//
+// Between the frames the log keeps notes of what the driver counted and no byte carries: an
+// overrun seen at a look at the driver's counts goes after the frames closed by then.
 #include "linelog/Frame.h"
 #include "linelog/FrameGap.h"
+#include "linelog/LineNote.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,8 +53,14 @@ public:
     void Add(const linedata::CChunk& chunk);
     // Closes the open received frame once the line has been silent longer than the gap.
     void Flush(std::int64_t nowMonoNs);
+    // The driver counted `overruns` more overrun events: noted after the frames closed so far,
+    // added to a note already there.
+    void AddOverruns(std::uint32_t overruns);
 
     const std::deque<CFrame>& Frames() const { return m_frames; }
+    // In line order. A note goes with the frame after it, when the bounds drop that one; the
+    // notes do not count towards the bounds.
+    const std::deque<CLineNote>& Notes() const { return m_notes; }
     // The open frame that began first; none when none is open.
     const CFrame* Open() const;
     // Frames dropped to keep the bounds, and frames closed, both since the last Clear.
@@ -73,6 +83,7 @@ private:
     std::size_t m_nKeptBytes = 0;
     CFrameRules m_rules;
     std::deque<CFrame> m_frames;
+    std::deque<CLineNote> m_notes;
     // The port's received frame, or the tap's A to B frame; the tap's B to A frame.
     std::optional<CFrame> m_open[2];
     std::uint64_t m_nDropped = 0;

@@ -70,6 +70,11 @@ std::string ExpectedText(const linelog::CFrame& frame)
     return text;
 }
 
+std::string NoteText(const linelog::CLineNote& note)
+{
+    return "溢出 " + std::to_string(note.overruns) + " 次";
+}
+
 std::string MarksText(const linelog::CFrame& frame)
 {
     std::string text;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "linelog/Frame.h"
+#include "linelog/LineNote.h"
 
 namespace frames {
 
@@ -55,12 +56,17 @@ inline constexpr const char* kBtoA = "B→A";
 // the kinds of its marked bytes.
 inline constexpr const char* kLineErrorVerdict = "线路错误";
 inline constexpr const char* kBreakMark = "中断";
+// What a note's row says of the overruns between two frames.
+inline constexpr const char* kOverrunTip = "串口芯片接收溢出：驱动只计次数，丢失的字节数不明";
 
 // The text of `column` for `frame`. `previous` is the frame shown before it, or nullptr for
 // the first row (no interval then). `open` marks the received frame still growing, whose check
 // is not known yet.
 std::string FrameCell(const linelog::CFrame& frame, const linelog::CFrame* previous, Column column,
                       bool open = false);
+
+// A note's row: "溢出 3 次".
+std::string NoteText(const linelog::CLineNote& note);
 
 // The frame's marked bytes, one a line, by offset: "偏移 3：线路错误", "偏移 17：中断".
 std::string MarksText(const linelog::CFrame& frame);

@@ -32,7 +32,10 @@ CKeptCell& CFrameDelegate::Cell(const QModelIndex& index, const QFont& font) con
     const frames::Column column = frames::kFrameColumns[index.column()].column;
     const bool settled = frame && !m_model.IsOpen(*frame) && column != frames::Column::Pair
                          && column != frames::Column::Response;
-    const quint64 key = frame ? frame->index * frames::kColumnCount + quint64(index.column()) : 0;
+    quint64 key = frame ? frame->index * frames::kColumnCount + quint64(index.column()) : 0;
+    // A note's count grows while no frame has closed after it: its cells are among the others.
+    if (const linelog::CLineNote* note = frame ? nullptr : m_model.NoteAt(index.row()))
+        key = kNoteKeys | (note->after * frames::kColumnCount + quint64(index.column()));
     QCache<quint64, CKeptCell>& cache = settled ? m_kept : m_moving;
     CKeptCell* kept = cache.object(key);
     if (settled && kept)

@@ -35,6 +35,7 @@ private:
 
     static constexpr int kKeptCells = 4000;
     static constexpr int kMovingCells = 400;
+    static constexpr quint64 kNoteKeys = quint64(1) << 63;  // apart from the frames' cells
 
     const CFrameModel& m_model;
     mutable CCellFontOf m_cellFont;

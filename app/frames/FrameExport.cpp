@@ -38,16 +38,21 @@ FileContent ExportContent(ExportKind kind, std::shared_ptr<const ExportCopy> cop
         return content;
     }
     const linelog::CCsvColumns extra = polling::ExportColumns(copy->poll);
+    content.m_nItems += copy->notes.size();
     content.m_strHead = linelog::CsvHeader(extra.names);
-    content.m_append = [copy, extra](std::size_t nItem, std::string& out) {
-        out += linelog::CsvLineAt(copy->frames, nItem, extra);
+    // Without frames, the notes are those before the first frame.
+    const std::uint64_t firstIndex = copy->frames.empty() ? 1 : copy->frames.front().index;
+    content.m_append = [copy, extra, firstIndex](std::size_t nItem, std::string& out) {
+        const linelog::CRowItem item = linelog::RowItem(copy->notes, firstIndex, nItem);
+        out += item.note ? linelog::CsvNoteRow(*item.note, extra.names.size())
+                         : linelog::CsvLineAt(copy->frames, std::size_t(item.frameIndex - firstIndex), extra);
     };
     return content;
 }
 
 }  // namespace frames
 
-void ExportFrames(QWidget* pParent, const std::deque<linelog::CFrame>& frames, const polling::CPollLog& poll)
+void ExportFrames(QWidget* pParent, const linelog::CLineLog& log, const polling::CPollLog& poll)
 {
     if (RefusedWhileWriting())
         return;
@@ -57,7 +62,7 @@ void ExportFrames(QWidget* pParent, const std::deque<linelog::CFrame>& frames, c
     if (!choice)
         return;
     const auto chosen = choice->m_nFilter == 1 ? frames::ExportKind::Pcap : frames::ExportKind::Csv;
-    auto copy = std::make_shared<const frames::ExportCopy>(frames::ExportCopy{frames, poll});
+    auto copy = std::make_shared<const frames::ExportCopy>(frames::ExportCopy{log.Frames(), poll, log.Notes()});
     WriteFileAside(pParent, choice->m_strPath,
                    frames::ExportContent(frames::ExportKindOf(choice->m_strPath, chosen), std::move(copy)));
 }

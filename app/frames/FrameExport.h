@@ -1,6 +1,7 @@
 #pragma once
 // "导出…": the kept frames to a CSV or a pcap file, the kind chosen by the file type in the
-// save dialog. The file is written aside from the windows, as Save writes it, from a copy of
+// save dialog. The log's notes between the frames go to a CSV file as lines of their own; a
+// pcap file holds the frames alone, as its readers take every record for one. The file is written aside from the windows, as Save writes it, from a copy of
 // the frames and their pairing taken once the file is chosen; file errors are reported as Save
 // reports them.
 #include <deque>
@@ -9,7 +10,7 @@
 #include <QString>
 
 #include "framework/FileWriter.h"
-#include "linelog/Frame.h"
+#include "linelog/LineLog.h"
 #include "linelog/PcapExport.h"
 #include "polling/PollLog.h"
 
@@ -27,6 +28,7 @@ ExportKind ExportKindOf(const QString& path, ExportKind chosen);
 struct ExportCopy {
     std::deque<linelog::CFrame> frames;
     polling::CPollLog poll;
+    std::deque<linelog::CLineNote> notes{};
 };
 
 // The end of the line a frame is exported from in a pcap file: the window's port is the
@@ -41,4 +43,4 @@ FileContent ExportContent(ExportKind kind, std::shared_ptr<const ExportCopy> cop
 }  // namespace frames
 
 // Asks for the file and writes it; a message box tells of a file that cannot be written.
-void ExportFrames(QWidget* pParent, const std::deque<linelog::CFrame>& frames, const polling::CPollLog& poll);
+void ExportFrames(QWidget* pParent, const linelog::CLineLog& log, const polling::CPollLog& poll);

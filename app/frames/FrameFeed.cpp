@@ -35,6 +35,15 @@ void CFrameFeed::Forward()
     m_poll.Trim(first);
 }
 
+void CFrameFeed::SetLineCounts(const std::optional<serial::CLineCounts>& counts)
+{
+    const std::uint32_t overruns = counts ? counts->m_nOverrun : 0;
+    // Fewer than at the last look: the port was opened again since, and counts from there.
+    m_log.AddOverruns(overruns >= m_nOverrunsSeen ? overruns - m_nOverrunsSeen : overruns);
+    m_nOverrunsSeen = overruns;
+    m_lineCounts = counts;
+}
+
 void CFrameFeed::SetLine(const linelog::CLineFormat& line, std::int64_t adapterLatencyNs)
 {
     m_line = line;

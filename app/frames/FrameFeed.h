@@ -43,8 +43,12 @@ public:
     // queue was full, a paused view's, and are in the log all the same.
     void SetViewDropped(std::uint64_t bytes) { m_nViewDropped = bytes; }
     std::uint64_t ViewDropped() const { return m_nViewDropped; }
-    // The driver's counts of line faults since the port opened; none where it keeps none.
-    void SetLineCounts(const std::optional<serial::CLineCounts>& counts) { m_lineCounts = counts; }
+    // The driver's counts of line faults since the port opened, at a look after a take of the
+    // line; none where it keeps none. A rise of the overruns goes to the log as a note after
+    // the frames closed so far: the driver does not say where in the line they fell. The
+    // buffer overruns do not: the tty layer counts those byte by byte, not as events, and
+    // they stay a count of the status line's.
+    void SetLineCounts(const std::optional<serial::CLineCounts>& counts);
     const std::optional<serial::CLineCounts>& LineCounts() const { return m_lineCounts; }
     const linelog::CLineLog& Log() const { return m_log; }
     // The frames' pairing, decoding and statistics, following the log.
@@ -66,6 +70,7 @@ private:
     std::int64_t m_nFlushedNs = 0;
     std::uint64_t m_nViewDropped = 0;
     std::optional<serial::CLineCounts> m_lineCounts;
+    std::uint32_t m_nOverrunsSeen = 0;  // since the port opened, at the last look
 };
 
 // The line format of the port's settings codes: data bits, parity code (0 none), stop-bit

@@ -42,51 +42,106 @@ CFrameModel::CFrameModel(const linelog::CLineLog& log, polling::CPollLog* poll,
 
 void CFrameModel::Sync()
 {
-    const std::uint64_t first = m_log.Dropped() + 1;
-    if (first > m_nFirstIndex) {
-        const int gone = int(std::min<std::uint64_t>(first - m_nFirstIndex, std::uint64_t(m_nRows)));
-        if (gone > 0) {
-            beginRemoveRows({}, 0, gone - 1);
-            m_nRows -= gone;
-            m_nFirstIndex += std::uint64_t(gone);
-            endRemoveRows();
-        }
-        m_nFirstIndex = first;
-    }
-    const std::uint64_t last = m_log.Added() + (m_log.Open() ? 1 : 0);
-    const int rows = last >= m_nFirstIndex ? int(last - m_nFirstIndex + 1) : 0;
+    DropTop();
+    const std::size_t nextNote = TakeNotes();
     // The last row may have been the open frame, which has grown or closed since; a request
     // further up may have got its reply or timed out: only those rows are drawn again.
     const std::uint64_t changed = m_pPoll ? m_pPoll->TakeChangedFrom() : 0;
     if (m_nRows > 0) {
         ReportLastRowChange();
-        const std::uint64_t from = std::max(changed, m_nFirstIndex);
-        if (changed != 0 && from < m_nFirstIndex + std::uint64_t(m_nRows))
-            emit dataChanged(index(int(from - m_nFirstIndex), int(frames::Column::Pair)),
+        const int from = int(linelog::FrameRow(m_notes, m_nFirstIndex, std::max(changed, m_nFirstIndex)));
+        if (changed != 0 && from < m_nRows)
+            emit dataChanged(index(from, int(frames::Column::Pair)),
                              index(m_nRows - 1, int(frames::Column::Decoded)));
     }
-    if (rows > m_nRows) {
-        beginInsertRows({}, m_nRows, rows - 1);
-        m_nRows = rows;
-        endInsertRows();
-    } else if (rows < m_nRows) {
-        beginRemoveRows({}, rows, m_nRows - 1);
-        m_nRows = rows;
+    // Unless rows came or went at the end, the last row is the one just compared.
+    if (FollowEnd(nextNote) || m_nRows == 0)
+        m_lastShown = LookOf(m_nRows - 1);
+}
+
+void CFrameModel::DropTop()
+{
+    const std::uint64_t first = m_log.Dropped() + 1;
+    if (first <= m_nFirstIndex)
+        return;
+    // The frames dropped, and the notes before them, are the rows at the top.
+    const std::uint64_t shownFrames = std::uint64_t(m_nRows) - m_notes.size();
+    const std::uint64_t framesGone = std::min(first - m_nFirstIndex, shownFrames);
+    std::size_t notesGone = 0;
+    while (notesGone < m_notes.size() && m_notes[notesGone].after + 1 < first)
+        ++notesGone;
+    const int gone = int(framesGone + notesGone);
+    if (gone > 0) {
+        beginRemoveRows({}, 0, gone - 1);
+        m_nRows -= gone;
+        m_nFirstIndex += framesGone;
+        m_notes.erase(m_notes.begin(), m_notes.begin() + std::ptrdiff_t(notesGone));
         endRemoveRows();
     }
-    // Unless rows came at the end, the last row is the one just compared.
-    if (m_nRows == 0 || m_lastShown.index != IndexOf(m_nRows - 1))
-        m_lastShown = LookOf(m_nRows - 1);
+    m_nFirstIndex = first;
+}
+
+std::size_t CFrameModel::TakeNotes()
+{
+    const std::deque<linelog::CLineNote>& notes = m_log.Notes();
+    auto next = notes.begin();
+    if (!m_notes.empty()) {
+        linelog::CLineNote& shown = m_notes.back();
+        next = std::partition_point(notes.begin(), notes.end(),
+                                    [&](const linelog::CLineNote& note) { return note.after < shown.after; });
+        if (next != notes.end() && next->after == shown.after) {
+            const int row = int(linelog::NoteRow(m_notes, m_nFirstIndex, m_notes.size() - 1));
+            const bool bGrew = next->overruns != shown.overruns;
+            shown = *next++;
+            // The last row is compared as a whole at each Sync.
+            if (bGrew && row != m_nRows - 1)
+                emit dataChanged(index(row, 0), index(row, frames::kColumnCount - 1));
+        }
+    }
+    // Only the open frame's row may be below a note that came since the last Sync.
+    for (; next != notes.end(); ++next) {
+        const std::size_t row = std::size_t(next->after + 1 - m_nFirstIndex) + m_notes.size();
+        if (row >= std::size_t(m_nRows))
+            break;
+        beginInsertRows({}, int(row), int(row));
+        m_notes.push_back(*next);
+        ++m_nRows;
+        endInsertRows();
+    }
+    return std::size_t(next - notes.begin());
+}
+
+bool CFrameModel::FollowEnd(std::size_t nextNote)
+{
+    const std::deque<linelog::CLineNote>& notes = m_log.Notes();
+    const std::uint64_t last = m_log.Added() + (m_log.Open() ? 1 : 0);
+    const int frameRows = last >= m_nFirstIndex ? int(last - m_nFirstIndex + 1) : 0;
+    const int shownFrames = m_nRows - int(m_notes.size());
+    // Frames not closed yet are the only ones that may go, and they are below every note.
+    if (frameRows < shownFrames) {
+        beginRemoveRows({}, m_nRows - (shownFrames - frameRows), m_nRows - 1);
+        m_nRows -= shownFrames - frameRows;
+        endRemoveRows();
+    }
+    const int rows = frameRows + int(m_notes.size() + (notes.size() - nextNote));
+    if (rows > m_nRows) {
+        beginInsertRows({}, m_nRows, rows - 1);
+        m_notes.insert(m_notes.end(), notes.begin() + std::ptrdiff_t(nextNote), notes.end());
+        m_nRows = rows;
+        endInsertRows();
+    }
+    return frameRows != shownFrames || nextNote < notes.size();
 }
 
 CFrameModel::RowLook CFrameModel::LookOf(int row) const
 {
     RowLook look;
     const linelog::CFrame* frame = FrameAt(row);
-    if (!frame)
+    look.note = NoteAt(row) != nullptr;
+    if (!frame && !look.note)
         return look;
-    look.index = frame->index;
-    look.bad = LooksBad(*frame);
+    look.index = frame ? frame->index : 0;
+    look.bad = frame && LooksBad(*frame);
     for (int column = kFirstChanging; column < frames::kColumnCount; ++column)
         look.cells[std::size_t(column - kFirstChanging)] = data(index(row, column), Qt::DisplayRole).toString();
     return look;
@@ -102,7 +157,7 @@ void CFrameModel::ReportLastRowChange()
     // only its length changed.
     int first = 0;
     int last = frames::kColumnCount - 1;
-    if (now.index == m_lastShown.index && now.bad == m_lastShown.bad) {
+    if (now.index == m_lastShown.index && now.note == m_lastShown.note && now.bad == m_lastShown.bad) {
         const auto changed = [&](int column) {
             const std::size_t cell = std::size_t(column - kFirstChanging);
             return now.cells[cell] != m_lastShown.cells[cell];
@@ -119,16 +174,32 @@ void CFrameModel::Restart()
     beginResetModel();
     m_nFirstIndex = m_log.Dropped() + 1;
     m_nRows = 0;
+    m_notes.clear();
     m_lastShown = {};
     endResetModel();
     Sync();
 }
 
-const linelog::CFrame* CFrameModel::FrameAt(int row) const
+linelog::CRowItem CFrameModel::ItemAt(int row) const
 {
     if (row < 0 || row >= m_nRows)
-        return nullptr;
-    const std::uint64_t wanted = IndexOf(row);
+        return {};
+    return linelog::RowItem(m_notes, m_nFirstIndex, std::size_t(row));
+}
+
+const linelog::CFrame* CFrameModel::FrameAt(int row) const
+{
+    const linelog::CRowItem item = ItemAt(row);
+    return item.note || item.frameIndex == 0 ? nullptr : FrameOf(item.frameIndex);
+}
+
+const linelog::CLineNote* CFrameModel::NoteAt(int row) const
+{
+    return ItemAt(row).note;
+}
+
+const linelog::CFrame* CFrameModel::FrameOf(std::uint64_t wanted) const
+{
     const auto& frames = m_log.Frames();
     if (!frames.empty() && wanted >= frames.front().index && wanted <= frames.back().index)
         return &frames[std::size_t(wanted - frames.front().index)];
@@ -148,16 +219,21 @@ int CFrameModel::columnCount(const QModelIndex& parent) const
 
 QVariant CFrameModel::data(const QModelIndex& index, int role) const
 {
-    const linelog::CFrame* frame = FrameAt(index.row());
-    if (!frame || index.column() < 0 || index.column() >= frames::kColumnCount)
+    if (index.column() < 0 || index.column() >= frames::kColumnCount)
         return {};
     const frames::Column column = frames::kFrameColumns[index.column()].column;
+    const linelog::CRowItem item = ItemAt(index.row());
+    if (item.note)
+        return NoteData(*item.note, column, role);
+    const linelog::CFrame* frame = item.frameIndex == 0 ? nullptr : FrameOf(item.frameIndex);
+    if (!frame)
+        return {};
     const bool bad = LooksBad(*frame);
     switch (role) {
     case Qt::DisplayRole:
         if (column >= frames::Column::Pair)
             return PollCell(*frame, column);
-        return QString::fromStdString(frames::FrameCell(*frame, FrameAt(index.row() - 1), column,
+        return QString::fromStdString(frames::FrameCell(*frame, FrameOf(frame->index - 1), column,
                                                         IsOpen(*frame)));
     case Qt::BackgroundRole:
         return bad ? QVariant(QBrush(kBadBackground)) : QVariant();
@@ -180,6 +256,30 @@ QVariant CFrameModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+QVariant CFrameModel::NoteData(const linelog::CLineNote& note, frames::Column column, int role) const
+{
+    if (column != frames::Column::Bytes)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromStdString(frames::NoteText(note));
+    case Qt::ForegroundRole:
+        return QBrush(kBadText);
+    case Qt::ToolTipRole:
+        return QString::fromUtf8(frames::kOverrunTip);
+    case Qt::TextAlignmentRole:
+        return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags CFrameModel::flags(const QModelIndex& index) const
+{
+    // A note is no frame: a selection of rows is a selection of frames.
+    return NoteAt(index.row()) ? Qt::ItemIsEnabled : QAbstractTableModel::flags(index);
 }
 
 bool CFrameModel::Missed(const linelog::CFrame& frame) const

@@ -183,7 +183,7 @@ void CFrameWnd::OnClear()
 
 void CFrameWnd::OnExport()
 {
-    ExportFrames(this, m_feed.Log().Frames(), m_feed.Poll());
+    ExportFrames(this, m_feed.Log(), m_feed.Poll());
 }
 
 void CFrameWnd::Refresh()
