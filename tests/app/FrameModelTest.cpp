@@ -7,6 +7,7 @@
 #include "app/frames/FrameTable.h"
 
 #include "app/frames/FrameCells.h"
+#include "app/frames/FrameExport.h"
 #include "app/frames/FrameFeed.h"
 #include "app/frames/FrameModel.h"
 
@@ -49,6 +50,15 @@ QStringList Numbers(const CFrameModel& model)
     for (int row = 0; row < model.rowCount(); ++row)
         numbers << Cell(model, row, frames::Column::Number);
     return numbers;
+}
+
+// Each row's number, or what a note's row says.
+QStringList NumbersAndNotes(const CFrameModel& model)
+{
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row)
+        rows << (model.NoteAt(row) ? Cell(model, row, frames::Column::Bytes) : Cell(model, row, frames::Column::Number));
+    return rows;
 }
 
 // A log with a gap of 4 ms and no checks, so that only the framing shows.
@@ -259,6 +269,92 @@ private slots:
         QCOMPARE(Numbers(model), (QStringList{"1"}));
     }
 
+    // A note is a row of its own between the frames it came between: inserted above the open
+    // frame, told to the views as it grows, no number of its own, not selectable, and the
+    // interval of the frame after it still from the frame before.
+    void notesAreRowsBetweenTheirFrames()
+    {
+        linelog::CLineLog log;
+        log.SetRules(Rules());
+        CFrameModel model(log);
+        QList<std::pair<int, int>> inserted;
+        QList<int> changed;
+        connect(&model, &QAbstractItemModel::rowsInserted,
+                [&](const QModelIndex&, int first, int last) { inserted << std::pair(first, last); });
+        connect(&model, &QAbstractItemModel::dataChanged,
+                [&](const QModelIndex& from, const QModelIndex&) { changed << from.row(); });
+        log.Add(Chunk(EDirection::kSent, 0, {1}));
+        log.AddOverruns(2);
+        log.Add(Chunk(EDirection::kSent, 10, {2}));
+        log.Add(Chunk(EDirection::kReceived, 20, {3}));
+        model.Sync();
+        QCOMPARE(NumbersAndNotes(model), (QStringList{"1", "溢出 2 次", "2", "3"}));
+        QCOMPARE(Cell(model, 2, frames::Column::Delta), QStringLiteral("10.00"));
+        QVERIFY(model.FrameAt(1) == nullptr);
+        QVERIFY(!(model.flags(model.index(1, 0)) & Qt::ItemIsSelectable));
+        QVERIFY(model.flags(model.index(2, 0)) & Qt::ItemIsSelectable);
+        QVERIFY(model.data(model.index(1, int(frames::Column::Bytes)), Qt::ForegroundRole).isValid());
+
+        inserted.clear();
+        log.AddOverruns(1);
+        model.Sync();
+        QCOMPARE(inserted, (QList<std::pair<int, int>>{{3, 3}}));
+        QCOMPARE(NumbersAndNotes(model), (QStringList{"1", "溢出 2 次", "2", "溢出 1 次", "3"}));
+        QCOMPARE(Cell(model, 4, frames::Column::Verdict), QStringLiteral("接收中"));
+
+        changed.clear();
+        log.AddOverruns(4);
+        model.Sync();
+        QCOMPARE(changed, QList<int>{3});
+        QCOMPARE(Cell(model, 3, frames::Column::Bytes), QStringLiteral("溢出 5 次"));
+
+        inserted.clear();
+        log.Flush(40 * kMs);
+        log.AddOverruns(1);
+        model.Sync();
+        QCOMPARE(inserted, (QList<std::pair<int, int>>{{5, 5}}));
+        changed.clear();
+        log.AddOverruns(2);
+        model.Sync();
+        QCOMPARE(changed, QList<int>{5});
+        QCOMPARE(NumbersAndNotes(model), (QStringList{"1", "溢出 2 次", "2", "溢出 5 次", "3", "溢出 3 次"}));
+        model.Restart();
+        QCOMPARE(NumbersAndNotes(model), (QStringList{"1", "溢出 2 次", "2", "溢出 5 次", "3", "溢出 3 次"}));
+    }
+
+    // The log drops a note with the frame after it; its row leaves the top with that frame's.
+    void notesLeaveTheTopWithTheFrameAfterThem()
+    {
+        linelog::CLineLog log(2);
+        log.SetRules(Rules());
+        CFrameModel model(log);
+        int removed = 0;
+        connect(&model, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int first, int last) {
+            QCOMPARE(first, 0);
+            removed += last - first + 1;
+        });
+        log.Add(Chunk(EDirection::kSent, 0, {1}));
+        log.AddOverruns(3);
+        log.Add(Chunk(EDirection::kSent, 1, {2}));
+        model.Sync();
+        log.Add(Chunk(EDirection::kSent, 2, {3}));
+        model.Sync();
+        QCOMPARE(NumbersAndNotes(model), (QStringList{"溢出 3 次", "2", "3"}));
+        QCOMPARE(removed, 1);
+        log.AddOverruns(1);
+        log.Add(Chunk(EDirection::kSent, 3, {4}));
+        model.Sync();
+        QCOMPARE(NumbersAndNotes(model), (QStringList{"3", "溢出 1 次", "4"}));
+        QCOMPARE(removed, 3);
+        // More dropped between two Syncs than there were rows, the notes among them.
+        for (int i = 4; i < 9; ++i) {
+            log.AddOverruns(1);
+            log.Add(Chunk(EDirection::kSent, i, {std::uint8_t(i)}));
+        }
+        model.Sync();
+        QCOMPARE(NumbersAndNotes(model), (QStringList{"溢出 1 次", "8", "溢出 1 次", "9"}));
+    }
+
     void wrongChecksStandOut()
     {
         linelog::CLineLog log;
@@ -390,6 +486,72 @@ private slots:
         QCOMPARE(total.replies, replies);
         QCOMPARE(total.unexpected, frames.size() - requests - replies);
         QCOMPARE(poll.PairOf(frames.back().index).mark, polling::EPairMark::kUnexpected);
+    }
+
+    // The driver's counts since the port opened, one look after another, a frame closing after
+    // each: the rise of the overruns is noted, nothing else is.
+    void feedNotesTheRiseOfTheOverruns()
+    {
+        struct Look {
+            const char* what;
+            std::optional<serial::CLineCounts> counts;
+            std::uint32_t rise;
+        };
+        const auto overruns = [](std::uint32_t overrun, std::uint32_t bufferOverrun = 0) {
+            return serial::CLineCounts{0, 0, overrun, bufferOverrun, 0};
+        };
+        const Look looks[] = {
+            {"a driver without counts", std::nullopt, 0},
+            {"none yet", overruns(0), 0},
+            {"two at once", overruns(2), 2},
+            {"no change", overruns(2), 0},
+            {"buffer overruns are no overrun events", overruns(5, 7), 3},
+            {"framing, parity and breaks neither", serial::CLineCounts{4, 4, 5, 7, 4}, 0},
+            {"fewer: the port opened again and counts from there", overruns(1), 1},
+            {"closed", std::nullopt, 0},
+            {"opened again", overruns(4), 4},
+        };
+        frames::CFrameFeed feed;
+        std::deque<linelog::CLineNote> expected;
+        for (const Look& look : looks) {
+            feed.SetLineCounts(look.counts);
+            if (look.rise != 0)
+                expected.push_back({feed.Log().Added(), look.rise});
+            QVERIFY2(feed.Log().Notes() == expected, look.what);
+            feed.Add(Chunk(EDirection::kSent, std::int64_t(feed.Log().Added()), {0x41}));
+        }
+    }
+
+    // A CSV file gives each note a line of its own where it fell; a pcap file holds frames only.
+    void exportGivesNotesALineInCsvOnly()
+    {
+        linelog::CLineLog log;
+        log.SetRules(Rules());
+        log.AddOverruns(1);
+        log.Add(Chunk(EDirection::kSent, 0, {1}));
+        log.AddOverruns(2);
+        log.Add(Chunk(EDirection::kSent, 10, {2}));
+        log.AddOverruns(3);
+        const auto written = [&](frames::ExportKind kind) {
+            auto copy = std::make_shared<const frames::ExportCopy>(frames::ExportCopy{log.Frames(), {}, log.Notes()});
+            const FileContent content = frames::ExportContent(kind, copy);
+            QStringList items;
+            for (std::size_t item = 0; item < content.m_nItems; ++item) {
+                std::string out;
+                content.m_append(item, out);
+                items << QString::fromStdString(out);
+            }
+            return items;
+        };
+        const QStringList csv = written(frames::ExportKind::Csv);
+        QCOMPARE(csv.size(), 5);
+        const QString note = QStringLiteral(",,,overrun,%1,,,,,,,\r\n");
+        QCOMPARE(csv[0], note.arg(1));
+        QVERIFY2(csv[1].startsWith(QStringLiteral("1,")) && csv[1].contains(QStringLiteral(",TX,1,01,")), qPrintable(csv[1]));
+        QCOMPARE(csv[2], note.arg(2));
+        QVERIFY2(csv[3].startsWith(QStringLiteral("2,")) && csv[3].contains(QStringLiteral(",10.00,TX,")), qPrintable(csv[3]));
+        QCOMPARE(csv[4], note.arg(3));
+        QCOMPARE(written(frames::ExportKind::Pcap).size(), 2);
     }
 
     // The port's settings decide the gap until the user sets one; a terminator ends a frame.

@@ -127,4 +127,12 @@ TEST(CsvExport, ExtraColumnsFollowAndAreQuotedWhenNeeded)
               "\"read \"\"holding\"\", 1\",4:error\r\n");
 }
 
+// A note is a line of its own with as many fields as the header: no index, no time, the
+// direction token overrun and the count of overrun events as its length.
+TEST(CsvExport, ANoteIsALineOfItsOwnWithEveryColumn)
+{
+    EXPECT_EQ(CsvNoteRow({4, 3}), ",,,overrun,3,,,,\r\n");
+    EXPECT_EQ(CsvNoteRow({4, 12}, 2), ",,,overrun,12,,,,,,\r\n");
+}
+
 }  // namespace

@@ -215,6 +215,8 @@ TEST_F(LineLogTest, RevisionMovesWithEveryChangeAndOnlyThen)
         {"not yet silent for the gap", [&] { m_log.Flush(3 * kMs); }, false},
         {"closed by the silence", [&] { m_log.Flush(10 * kMs); }, true},
         {"nothing open", [&] { m_log.Flush(20 * kMs); }, false},
+        {"an overrun noted", [&] { m_log.AddOverruns(2); }, true},
+        {"no overrun", [&] { m_log.AddOverruns(0); }, false},
         {"cleared", [&] { m_log.Clear(); }, true},
     };
     for (const Step& step : steps) {
@@ -222,6 +224,40 @@ TEST_F(LineLogTest, RevisionMovesWithEveryChangeAndOnlyThen)
         step.act();
         EXPECT_EQ(m_log.Revision() != before, step.bMoves) << step.what;
     }
+}
+
+// An overrun is noted after the frames closed by the look that found it, before the one still
+// open; looks with no frame closed between them add up in one note.
+TEST_F(LineLogTest, OverrunsAreNotedAfterTheFramesClosedSoFar)
+{
+    m_log.AddOverruns(1);
+    m_log.Add(Read(0, Text("AB")));
+    m_log.AddOverruns(2);
+    m_log.Flush(10 * kMs);
+    m_log.Add(Read(20 * kMs, Text("C")));
+    m_log.AddOverruns(3);
+    m_log.AddOverruns(4);
+    m_log.Flush(30 * kMs);
+    m_log.AddOverruns(0);
+    EXPECT_EQ(m_log.Notes(), (std::deque<CLineNote>{{0, 3}, {1, 7}}));
+    EXPECT_EQ(m_log.Added(), 2U);
+    m_log.Clear();
+    EXPECT_TRUE(m_log.Notes().empty());
+}
+
+// A note goes when the frame after it goes: while that one is kept, the note stays before it.
+TEST(LineLogBound, ANoteGoesWithTheFrameAfterIt)
+{
+    CLineLog log(2);
+    log.AddOverruns(1);
+    log.Add(Sent(0, 0, {1}));
+    log.AddOverruns(2);
+    log.Add(Sent(kMs, kMs, {2}));
+    log.Add(Sent(2 * kMs, 2 * kMs, {3}));
+    EXPECT_EQ(log.Notes(), (std::deque<CLineNote>{{1, 2}}));
+    EXPECT_EQ(log.Frames().front().index, 2U);
+    log.Add(Sent(3 * kMs, 3 * kMs, {4}));
+    EXPECT_TRUE(log.Notes().empty());
 }
 
 TEST(LineLogBound, DropsTheOldestAndCountsThem)
