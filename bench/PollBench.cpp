@@ -4,7 +4,8 @@
 // what the program counted beside what the controller says it did, the response times as the
 // program shows them, and how long a key press waits in the frame window meanwhile. Before
 // that, what one refresh of the frame window costs with the plot following a register, with
-// few frames kept and with many.
+// few frames kept and with many, and so again with an overrun noted between each request
+// and its reply.
 #include <time.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <QChartView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
@@ -184,10 +186,11 @@ namespace {
 
 // Polls fed straight to the frame window's feed, 10 ms apart, each reply 5 ms after its
 // request, stamped an hour back so that the window's own ticks, at the clock's now, find every
-// request answered.
+// request answered. With `bOverruns`, the driver counts an overrun at every reply, which puts a
+// note's row between each request and its reply.
 class CPollFeed {
 public:
-    explicit CPollFeed(frames::CFrameFeed& feed) : m_feed(feed)
+    CPollFeed(frames::CFrameFeed& feed, bool bOverruns) : m_feed(feed), m_bOverruns(bOverruns)
     {
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
@@ -198,6 +201,8 @@ public:
         for (int i = 0; i < polls; ++i) {
             m_feed.Add(Chunk(linedata::EDirection::kSent, PollFrame(1).bytes, m_nNs));
             m_feed.Add(Chunk(linedata::EDirection::kReceived, PollFrame(2).bytes, m_nNs + 5'000'000));
+            if (m_bOverruns)
+                m_feed.SetLineCounts(serial::CLineCounts{0, 0, ++m_nOverruns, 0, 0});
             m_nNs += 10'000'000;
         }
         m_feed.Flush(m_nNs);
@@ -211,44 +216,39 @@ private:
     }
 
     frames::CFrameFeed& m_feed;
+    bool m_bOverruns;
+    std::uint32_t m_nOverruns = 0;
     std::int64_t m_nNs = 0;
 };
 
-// The median time of a refresh of the frame window, and of the paint it causes, with `kept`
-// frames in its log and the plot following the register each reply carries; every refresh
-// shows one more poll.
-double RefreshCostUs(CTerminalDlg& dlg, int kept, int refreshes)
+// The median time of a refresh of the frame window `wnd` on `feed`, and of the paint it
+// causes, with `kept` frames in its log and the plot following the register each reply
+// carries; every refresh shows one more poll.
+double RefreshCostUs(CFrameWnd& wnd, frames::CFrameFeed& feed, int kept, int refreshes, bool bOverruns = false)
 {
-    CFrameWnd& frames = *dlg.m_pFrameWnd;
-    frames.OnClear();
-    CPollFeed feed(dlg.m_frameFeed);
-    feed.Poll(kept / 2);
-    frames.Refresh();
+    wnd.OnClear();
+    CPollFeed polls(feed, bOverruns);
+    polls.Poll(kept / 2);
+    wnd.Refresh();
     QApplication::processEvents();
     std::vector<double> samples;
     for (int i = 0; i < refreshes; ++i) {
-        feed.Poll(1);
+        polls.Poll(1);
+        // The driver's counts, shown once it counts, take room from the table, which then no
+        // longer shows the newest rows: put back there, as the user following them would.
+        QScrollBar* pBar = wnd.Table()->verticalScrollBar();
+        pBar->setValue(pBar->maximum());
         const double fStart = bench::NowMs();
-        frames.Refresh();
+        wnd.Refresh();
         QApplication::processEvents();
         samples.push_back(1000 * (bench::NowMs() - fStart));
     }
     return bench::Median(samples);
 }
 
-// Runs at each size in turn, so that a slow change of the machine's load falls on both alike.
-void ReportRefreshCost(CTerminalDlg& dlg)
+// The refresh's cost with few frames kept and with many, `how` they came, and how it grows.
+void ReportSizes(const std::string& how, const std::vector<double>& few, const std::vector<double>& many)
 {
-    constexpr int kFew = 1000;
-    constexpr int kMany = 40000;
-    constexpr int kRuns = 3;
-    const int refreshes = bench::Quick() ? 20 : 100;
-    std::vector<double> few;
-    std::vector<double> many;
-    for (int run = 0; run < kRuns; ++run) {
-        few.push_back(RefreshCostUs(dlg, kFew, refreshes));
-        many.push_back(RefreshCostUs(dlg, kMany, refreshes));
-    }
     const auto runs = [](const std::vector<double>& costs) {
         std::string each;
         for (const double cost : costs)
@@ -256,13 +256,45 @@ void ReportRefreshCost(CTerminalDlg& dlg)
         return " (" + each + ")";
     };
     const std::string what = "frame window refresh, plot following a register, ";
-    const std::string median = " kept frames, us per refresh, median of " + std::to_string(kRuns) + " runs";
-    bench::Report("polling", what + "1,000" + median + runs(few), bench::Fixed(bench::Median(few), 0) + " us");
-    bench::Report("polling", what + "40,000" + median + runs(many), bench::Fixed(bench::Median(many), 0) + " us");
+    const std::string median = " kept frames, us per refresh, median of " + std::to_string(few.size()) + " runs";
+    bench::Report("polling", what + "1,000" + median + how + runs(few), bench::Fixed(bench::Median(few), 0) + " us");
+    bench::Report("polling", what + "40,000" + median + how + runs(many), bench::Fixed(bench::Median(many), 0) + " us");
     const double ratio = bench::Median(many) / bench::Median(few);
-    bench::Report("polling", what + "40,000 against 1,000 kept frames (" + bench::Fixed(bench::Median(many), 0) +
+    bench::Report("polling", what + "40,000 against 1,000 kept frames" + how + " (" + bench::Fixed(bench::Median(many), 0) +
                       " / " + bench::Fixed(bench::Median(few), 0) + " us)",
                   bench::Fixed(ratio, 2) + " x", "<= 1.2 x", bench::Judge(ratio <= 1.2));
+}
+
+// Runs at each size in turn, so that a slow change of the machine's load falls on all alike.
+// The overruns' notes are shown in a frame window of its own, on a feed no port takes the
+// driver's counts for: the main window's line tick puts the pty's none between them, and the
+// counts' line coming and going would move the table.
+void ReportRefreshCost(CTerminalDlg& dlg)
+{
+    constexpr int kFew = 1000;
+    constexpr int kMany = 40000;
+    constexpr int kRuns = 3;
+    const int refreshes = bench::Quick() ? 20 : 100;
+    frames::CFrameFeed ownFeed;
+    CFrameWnd own(ownFeed, nullptr);
+    own.show();
+    QApplication::processEvents();
+    std::vector<double> few, many, fewNoted, manyNoted, manyOwn;
+    for (int run = 0; run < kRuns; ++run) {
+        few.push_back(RefreshCostUs(*dlg.m_pFrameWnd, dlg.m_frameFeed, kFew, refreshes));
+        many.push_back(RefreshCostUs(*dlg.m_pFrameWnd, dlg.m_frameFeed, kMany, refreshes));
+        fewNoted.push_back(RefreshCostUs(own, ownFeed, kFew, refreshes, true));
+        manyNoted.push_back(RefreshCostUs(own, ownFeed, kMany, refreshes, true));
+        manyOwn.push_back(RefreshCostUs(own, ownFeed, kMany, refreshes));
+    }
+    ReportSizes("", few, many);
+    ReportSizes(", an overrun noted at every reply", fewNoted, manyNoted);
+    // With a note's row each refresh draws three rows instead of two, and the driver's counts
+    // again, as one of them has risen.
+    bench::Report("polling", "frame window refresh, 40,000 kept frames, an overrun noted at every reply against none (" +
+                                 bench::Fixed(bench::Median(manyNoted), 0) + " / " +
+                                 bench::Fixed(bench::Median(manyOwn), 0) + " us, its row and the counts drawn too)",
+                  bench::Fixed(bench::Median(manyNoted) / bench::Median(manyOwn), 2) + " x");
 }
 
 }  // namespace
