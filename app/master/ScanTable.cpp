@@ -148,15 +148,12 @@ std::variant<polling::CScanEntry, QString> EntryOfRow(const QTableWidget* pTable
     };
     if (const auto column = ReadKind(pTable, row, entry))
         return wrong(*column);
-    const auto start = StartAt(pTable, row, entry, style);
-    if (!start)
-        return wrong(kStart);
-    entry.start = *start;
-    const std::pair<int, int*> numbers[] = {{kSlave, &entry.slave}, {kCount, &entry.count},
-                                            {kPeriod, &entry.periodMs}};
+    const std::pair<int, int*> numbers[] = {{kSlave, &entry.slave}, {kStart, &entry.start},
+                                            {kCount, &entry.count}, {kPeriod, &entry.periodMs}};
     for (const auto& [column, pValue] : numbers) {
-        const auto value = NumberAt(pTable, row, column, column == kCount ? 1 : 0,
-                                    column == kPeriod ? 3'600'000 : 65535);
+        const auto value = column == kStart ? StartAt(pTable, row, entry, style)
+                                            : NumberAt(pTable, row, column, column == kCount ? 1 : 0,
+                                                       column == kPeriod ? 3'600'000 : 65535);
         if (!value)
             return wrong(column);
         *pValue = *value;
