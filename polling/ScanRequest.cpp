@@ -218,6 +218,12 @@ RequestOrError BuildWriteRequest(const CScanEntry& entry, int address,
     return std::string("原始文本条目不能写回");
 }
 
+bool ReadsTheSame(const CScanEntry& a, const CScanEntry& b)
+{
+    return a.protocol == b.protocol && a.slave == b.slave && a.function == b.function &&
+           a.header == b.header && a.rawText == b.rawText && a.start == b.start && a.count == b.count;
+}
+
 EAddressStyle EntryAddressStyle(const CScanEntry& entry, EAddressStyle style)
 {
     return entry.protocol == EScanProtocol::kModbusRtu ? style : EAddressStyle::kZeroBased;

@@ -35,6 +35,10 @@ RequestOrError BuildWriteRequest(const CScanEntry& entry, int address,
 // Whether an entry of this MODBUS function or Host Link header addresses single bits.
 bool IsBitEntry(const CScanEntry& entry);
 
+// Whether the two entries read the same values: the same protocol, slave or unit, function
+// (header, text), start and count.
+bool ReadsTheSame(const CScanEntry& a, const CScanEntry& b);
+
 // The numbering `entry`'s addresses are shown and typed in when the user chose `style`: the
 // choice is among MODBUS's numberings, so Host Link and text entries keep the word addresses
 // of their area as on the line (DM0 is 0).

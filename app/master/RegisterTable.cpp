@@ -73,10 +73,8 @@ void CRegisterTable::Show(const polling::CScanEntry& entry, polling::EAddressSty
                           const std::vector<std::uint16_t>& values, const QDateTime& updated)
 {
     // Another entry's rows, and their write verdicts and lit values, go.
-    const bool bSameEntry = m_entry.protocol == entry.protocol && m_entry.slave == entry.slave &&
-                            m_entry.function == entry.function && m_entry.header == entry.header &&
-                            m_entry.start == entry.start && m_entry.count == entry.count &&
-                            m_entry.format == entry.format && rowCount() > 0;
+    const bool bSameEntry =
+        polling::ReadsTheSame(m_entry, entry) && m_entry.format == entry.format && rowCount() > 0;
     m_entry = entry;
     m_bFilling = true;
     const polling::EValueFormat format =

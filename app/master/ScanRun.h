@@ -40,6 +40,8 @@ public:
     void OnForeignSend();
 
     const polling::CScanScheduler& Scheduler() const { return m_scheduler; }
+    // The entry `entry` as the run took it.
+    const polling::CScanEntry& Entry(std::size_t entry) const { return m_entries[entry]; }
     // The last reply read for `entry` (its outcome, values and why it failed).
     const polling::CScanReply& LastReply(std::size_t entry) const { return m_lastReplies[entry]; }
     // When the last reply that carried values came for `entry`; null before one.

@@ -13,6 +13,7 @@
 #include "app/master/RegisterTable.h"
 #include "app/master/ScanRun.h"
 #include "app/master/ScanTable.h"
+#include "polling/ScanRequest.h"
 #include "polling/ScanScheduler.h"
 
 namespace {
@@ -115,6 +116,7 @@ void CScanWnd::ShowList(const CScanList& list)
     m_pTable->setRowCount(int(list.entries.size()));
     for (std::size_t i = 0; i < list.entries.size(); ++i)
         scantable::FillRow(m_pTable, int(i), list.entries[i], m_eStyle);
+    ShowRegisters();
 }
 
 std::variant<polling::CScanEntry, QString> CScanWnd::EntryAt(int row) const
@@ -245,9 +247,13 @@ void CScanWnd::ShowRegisters()
         m_pRegisters->setRowCount(0);
         return;
     }
-    const bool bRead = std::size_t(row) < m_pRun->Scheduler().Size();
+    const polling::CScanEntry& shown = std::get<polling::CScanEntry>(entry);
+    // The run's readings show only under the entry they were read for: a row edited, removed
+    // or opened from a file since reads nothing yet.
+    const bool bRead = std::size_t(row) < m_pRun->Scheduler().Size() &&
+                       polling::ReadsTheSame(m_pRun->Entry(std::size_t(row)), shown);
     static const std::vector<std::uint16_t> kNone;
-    m_pRegisters->Show(std::get<polling::CScanEntry>(entry), m_eStyle,
+    m_pRegisters->Show(shown, m_eStyle,
                        bRead ? m_pRun->LastReply(std::size_t(row)).values : kNone,
                        bRead ? m_pRun->Updated(std::size_t(row)) : QDateTime());
 }

@@ -113,6 +113,7 @@ private slots:
         QVERIFY(scan.OpenFile(path));
         QCOMPARE(scan.AddressStyle()->currentIndex(), style);
         QCOMPARE(Text(table, 0, scantable::kStart), shown);
+        QCOMPARE(Text(registers, 1, CRegisterTable::kAddress), secondValue);
     }
 
     void aChangedValueIsLitForASecond()

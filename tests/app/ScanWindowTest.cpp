@@ -210,6 +210,33 @@ private slots:
         scan.StopButton()->click();
     }
 
+    // The register table shows a reading only under the entry it was read for: once the row
+    // asks for other addresses, or another list is opened, it has read nothing yet.
+    void aReadingShowsOnlyUnderItsEntry()
+    {
+        CScanSession session({});
+        CScanWnd& scan = session.Scan();
+        QTemporaryDir dir;
+        QVERIFY(OpenOneEntry(scan, dir, R"({"function": 3, "start": 0, "count": 2, "periodMs": 50})"));
+        scan.StartButton()->click();
+        CRegisterTable& registers = *scan.Registers();
+        QVERIFY(CAppFixture::WaitFor([&] { return !Cell(registers, 1, CRegisterTable::kRaw).isEmpty(); }));
+        scan.StopButton()->click();
+        const auto choose = [&] {
+            scan.Table()->setCurrentCell(-1, -1);
+            scan.Table()->setCurrentCell(0, kProtocol);
+        };
+        session.Set(0, kStart, QStringLiteral("5"));
+        choose();
+        QCOMPARE(Cell(registers, 0, CRegisterTable::kAddress), QStringLiteral("5"));
+        QCOMPARE(Cell(registers, 0, CRegisterTable::kRaw), QString());
+        session.Set(0, kStart, QStringLiteral("0"));
+        choose();
+        QVERIFY(!Cell(registers, 0, CRegisterTable::kRaw).isEmpty());
+        QVERIFY(OpenOneEntry(scan, dir, R"({"function": 4, "start": 0, "count": 2})"));
+        QCOMPARE(Cell(registers, 0, CRegisterTable::kRaw), QString());
+    }
+
     void aWrongCellIsNamedAndNothingStarts_data()
     {
         QTest::addColumn<int>("column");
