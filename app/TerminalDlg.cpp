@@ -44,6 +44,23 @@ const MessageEntry<CTerminalDlg> kMessageMap[] = {
 constexpr int kRightButtons[] = {ID_COM_SETUP, IDC_SEND,  IDC_CONTINUOUS, IDC_PAUSE,
                                  IDC_CONTINUE, IDC_ADD_CHECK, IDC_SAVE, IDC_CLEAR};
 
+// The buttons below the template's, one gap apart from "清除(&R)" down, each opening a window.
+// Not part of the template, so that its controls stay as they are: the same kind and width as
+// the buttons above them, and as high as "添加&A", 12, so that all five fit in its height.
+struct CAddedButton {
+    Control control;
+    QPushButton* CTerminalDlg::*pButton;
+    void (CTerminalDlg::*onClick)();
+};
+
+const CAddedButton kAddedButtons[] = {
+    {{-1, Kind::Button, kTabStop, "帧(&F)", {281, 136, 39, 12}}, &CTerminalDlg::m_btnFrames, &CTerminalDlg::OnFrames},
+    {{-1, Kind::Button, kTabStop, "设备…", {281, 150, 39, 12}}, &CTerminalDlg::m_btnDevices, &CTerminalDlg::OnDevices},
+    {{-1, Kind::Button, kTabStop, "查找…", {281, 164, 39, 12}}, &CTerminalDlg::m_btnFinder, &CTerminalDlg::OnFinder},
+    {{-1, Kind::Button, kTabStop, "轮询表…", {281, 178, 39, 12}}, &CTerminalDlg::m_btnScan, &CTerminalDlg::OnScan},
+    {{-1, Kind::Button, kTabStop, "监听…", {281, 192, 39, 12}}, &CTerminalDlg::m_btnTap, &CTerminalDlg::OnTap},
+};
+
 }  // namespace
 
 // The icon is compiled into this library; a static library's resources must be registered.
@@ -62,11 +79,9 @@ CTerminalDlg::CTerminalDlg(std::function<std::string(int)> devicePath, QWidget* 
     m_pEarlyTick->setSingleShot(true);
     m_paceClock.start();
     connect(m_pEarlyTick.get(), &QTimer::timeout, this, [this] { ReceiveTick(); });
-    MakeFramesButton();
-    MakeDevicesButton();
-    MakeFinderButton();
-    MakeScanButton();
-    MakeTapButton();
+    AddButtons();
+    StartLineTick();
+    ChooseDeviceTuning();
     m_port.SetHeldElsewhere(devices::IsHeldElsewhere);
     m_pPortWatch = new CPortWatch(
         m_port,
@@ -83,11 +98,14 @@ CTerminalDlg::CTerminalDlg(std::function<std::string(int)> devicePath, QWidget* 
     }
 }
 
-QPushButton* CTerminalDlg::AddButton(const res::Control& button, void (CTerminalDlg::*onClick)())
+void CTerminalDlg::AddButtons()
 {
-    auto* pButton = static_cast<QPushButton*>(CreateControl(button, DialogUnitsToPixels(button.rect), this));
-    connect(pButton, &QPushButton::clicked, this, onClick);
-    return pButton;
+    for (const CAddedButton& added : kAddedButtons) {
+        auto* pButton = static_cast<QPushButton*>(
+            CreateControl(added.control, DialogUnitsToPixels(added.control.rect), this));
+        connect(pButton, &QPushButton::clicked, this, added.onClick);
+        this->*added.pButton = pButton;
+    }
 }
 
 void CTerminalDlg::ShowInFront(QWidget* pWnd)
@@ -196,9 +214,9 @@ void CTerminalDlg::OnSize(int nType, int cx, int cy)
         pButton->raise();
         nButtonWidth = r.width();
     }
-    // The buttons of the frame and device windows, of the finder, the scan list and the tap go
-    // with the template's buttons above them.
-    for (QPushButton* pButton : {m_btnFrames, m_btnDevices, m_btnFinder, m_btnScan, m_btnTap}) {
+    // The added buttons go with the template's buttons above them.
+    for (const CAddedButton& added : kAddedButtons) {
+        QPushButton* pButton = this->*added.pButton;
         pButton->move(cx - 1 - pButton->width(), pButton->y());
         pButton->raise();
     }

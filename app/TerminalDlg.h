@@ -82,7 +82,7 @@ public:
     QPushButton* m_btnFinder = nullptr;   // "查找…", below "设备…"
     CFinderWnd* m_pFinderWnd = nullptr;   // made when first asked for; the port is its own
                                           // while it searches
-    QPushButton* m_btnTap = nullptr;      // "监听…", below "查找…"
+    QPushButton* m_btnTap = nullptr;      // "监听…", below "轮询表…"
     CTapWnd* m_pTapWnd = nullptr;         // made when first asked for
     QPushButton* m_btnScan = nullptr;     // "轮询表…", below "查找…"
     CScanWnd* m_pScanWnd = nullptr;       // made when first asked for, or at the start for
@@ -142,15 +142,13 @@ private:
     void OnPortLost();
     void OnPortReopened();
     static void FitDropDownList(QComboBox* pCombo, int nHeight);
-    // A button of this window outside its template, at `button`'s place, that calls `onClick`.
-    QPushButton* AddButton(const res::Control& button, void (CTerminalDlg::*onClick)());
+    // The buttons below the template's, which open the other windows.
+    void AddButtons();
     // Shows one of the windows this one opens, in front and taking the keys.
     static void ShowInFront(QWidget* pWnd);
-    void MakeFramesButton();
-    void MakeDevicesButton();
-    void MakeFinderButton();
-    void MakeTapButton();
-    void MakeScanButton();
+    void StartLineTick();
+    // The port applies at each open the device settings the profile keeps for its device.
+    void ChooseDeviceTuning();
     // The scan list's window, made when first asked for.
     CScanWnd& ScanWindow();
     void OpenScanListAtStart();

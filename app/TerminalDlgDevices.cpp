@@ -1,6 +1,6 @@
-// The main window's side of the device window: the button "设备…" below "帧(&F)", the window
-// it opens (also from the sheet's device page), and the device settings the port applies at
-// each open, as the profile keeps them under the device's stable name.
+// The main window's side of the device window, which its button "设备…" opens (and the sheet's
+// device page), and the device settings the port applies at each open, as the profile keeps
+// them under the device's stable name.
 #include <memory>
 
 #include "app/TerminalDlg.h"
@@ -10,17 +10,8 @@
 #include "app/pages/DevicePage.h"
 #include "app/ports/DeviceChoices.h"
 
-namespace {
-
-// Not part of the template: the same kind and width as the buttons above it, one gap below
-// "帧(&F)".
-const res::Control kDevicesButton = {-1, res::Kind::Button, res::kTabStop, "设备…", {281, 150, 39, 12}};
-
-}  // namespace
-
-void CTerminalDlg::MakeDevicesButton()
+void CTerminalDlg::ChooseDeviceTuning()
 {
-    m_btnDevices = AddButton(kDevicesButton, &CTerminalDlg::OnDevices);
     m_port.Tuner().SetChoices([this](const std::string& path) {
         return ReadDeviceTuning(m_portMap.Profile(), SettingsName(m_portMap, path));
     });

@@ -1,23 +1,10 @@
-// The main window's side of the finder: the button "查找…" below "设备…", the port shown anew
+// The main window's side of the finder, which its button "查找…" opens: the port shown anew
 // whenever the finder leaves it at the user's settings or at found ones, and the scan entry
 // "使用" makes, which goes into the scan list's window.
 #include "app/PortWatch.h"
 #include "app/TerminalDlg.h"
 #include "app/finder/FinderWnd.h"
 #include "app/master/ScanWnd.h"
-
-namespace {
-
-// The same kind and width as "设备…", one gap below it.
-const res::Control kFinderButton = {-1, res::Kind::Button, res::kTabStop, "查找…",
-                                    {281, 164, 39, 12}};
-
-}  // namespace
-
-void CTerminalDlg::MakeFinderButton()
-{
-    m_btnFinder = AddButton(kFinderButton, &CTerminalDlg::OnFinder);
-}
 
 void CTerminalDlg::OnFinder()
 {

@@ -1,6 +1,6 @@
-// The main window's side of the frame window: the button "帧(&F)" below the template's buttons,
-// the line log fed from the port's stamped chunks and the window refreshed from it while it
-// shows, and the rules set from the port's settings whenever it opens.
+// The main window's side of the frame window, which its button "帧(&F)" opens: the line log fed
+// from the port's stamped chunks and the window refreshed from it while it shows, and the rules
+// set from the port's settings whenever it opens.
 #include <QTimer>
 
 #include "app/TerminalDlg.h"
@@ -8,19 +8,8 @@
 #include "serial/AdapterLatency.h"
 #include "serial/LineClock.h"
 
-namespace {
-
-// Not part of the template, so that the template's controls stay as they are: the same kind
-// and width as the buttons above it, one gap below "清除(&R)". The buttons below the template's
-// are as high as "添加&A", 12, so that all five fit in the template's height.
-const res::Control kFramesButton = {-1, res::Kind::Button, res::kTabStop, "帧(&F)",
-                                    {281, 136, 39, 12}};
-
-}  // namespace
-
-void CTerminalDlg::MakeFramesButton()
+void CTerminalDlg::StartLineTick()
 {
-    m_btnFrames = AddButton(kFramesButton, &CTerminalDlg::OnFrames);
     // A parentless timer: the window's own timers are the template's receive and send timers.
     m_pLineTimer = std::make_unique<QTimer>();
     connect(m_pLineTimer.get(), &QTimer::timeout, this, &CTerminalDlg::OnLineTick);

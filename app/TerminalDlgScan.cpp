@@ -1,7 +1,7 @@
-// The main window's side of the scan list: the button "轮询表…" below "查找…", which opens the
-// scan list's window, and the list opened at the start. The master runs on this window's port;
-// a send of this window waits for the line between two of the master's exchanges, and the
-// pause follows it too.
+// The main window's side of the scan list: the scan list's window, which its button "轮询表…"
+// opens, and the list opened at the start. The master runs on this window's port; a send of
+// this window waits for the line between two of the master's exchanges, and the pause follows
+// it too.
 #include <QTimer>
 
 #include "app/TerminalDlg.h"
@@ -9,19 +9,6 @@
 #include "app/master/LastScanList.h"
 #include "app/master/ScanRun.h"
 #include "app/master/ScanWnd.h"
-
-namespace {
-
-// The same kind and width as "查找…", one gap below it.
-const res::Control kScanButton = {-1, res::Kind::Button, res::kTabStop, "轮询表…",
-                                  {281, 178, 39, 12}};
-
-}  // namespace
-
-void CTerminalDlg::MakeScanButton()
-{
-    m_btnScan = AddButton(kScanButton, &CTerminalDlg::OnScan);
-}
 
 CScanWnd& CTerminalDlg::ScanWindow()
 {
