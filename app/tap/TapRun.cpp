@@ -12,6 +12,7 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -20,6 +21,7 @@ namespace {
 using serial::ETapSide;
 
 constexpr int kWatchMs = 250;  // how often a lost side is looked for
+constexpr int kTakeMs = 20;
 constexpr std::int64_t kMsNs = 1'000'000;
 
 // A COM number ("3" or "COM3", as the profile maps it) or a device path.
@@ -103,10 +105,12 @@ private:
     std::uint64_t m_nLostSaid = 0;
 };
 
+// While the line is busy, what the readers kept is taken at this pace, not at each read: a
+// wake per read would cost more than the forwarding itself.
 int CTapRecorder::Timeout() const
 {
     if (m_feed.Feed().IsSettled()) return kWatchMs;
-    return int(m_feed.Feed().Log().Rules().gap.ns / kMsNs) + 1;
+    return std::max(kTakeMs, int(m_feed.Feed().Log().Rules().gap.ns / kMsNs) + 1);
 }
 
 bool CTapRecorder::Run(int stopFd)
@@ -114,9 +118,14 @@ bool CTapRecorder::Run(int stopFd)
     CSerialPort& a = m_link.Port(ETapSide::kA);
     CSerialPort& b = m_link.Port(ETapSide::kB);
     for (;;) {
-        a.ArmWake();
-        b.ArmWake();
         if (!Record(serial::StampNow().monoNs)) return false;
+        if (m_feed.Feed().IsSettled()) {
+            // At rest the next arrival wakes this thread; what came before the arming is
+            // taken now.
+            a.ArmWake();
+            b.ArmWake();
+            if (!Record(serial::StampNow().monoNs)) return false;
+        }
         pollfd fds[]{{stopFd, POLLIN, 0}, {a.WakeFd(), POLLIN, 0}, {b.WakeFd(), POLLIN, 0}};
         poll(fds, 3, Timeout());
         a.TakeWake();
