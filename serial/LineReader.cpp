@@ -2,16 +2,11 @@
 
 #include "serial/LineClock.h"
 #include "serial/LineIo.h"
-#include "serial/SysError.h"
 
 #include <poll.h>
-#include <pthread.h>
 #include <sys/epoll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <system_error>
 
 namespace serial {
 
@@ -23,65 +18,29 @@ constexpr std::size_t kReadBytes = 16384;
 }  // namespace
 
 std::unique_ptr<CLineReader> CLineReader::Start(int fd, const CLineConfig& line, CLineWake* wake,
-                                                CLineForward* forward, EReadUse use)
+                                                CLineForward* forward, EReadUse use,
+                                                std::shared_ptr<CReadLoop> loop)
 {
     std::unique_ptr<CLineReader> reader(new CLineReader(fd, line, wake, forward, use));
-    // Without a way to wake it the thread could not be stopped.
-    if (!reader->WatchBoth()) return nullptr;
-    try {
-        reader->m_thread = std::thread(&CLineReader::Run, reader.get());
-    } catch (const std::system_error&) {
-        return nullptr;
-    }
-    pthread_setname_np(reader->m_thread.native_handle(), kThreadName);
+    reader->m_loop = loop ? std::move(loop) : CReadLoop::Start();
+    if (!reader->m_loop || !reader->m_loop->Join(*reader)) return nullptr;
     return reader;
 }
 
 CLineReader::CLineReader(int fd, const CLineConfig& line, CLineWake* wake, CLineForward* forward, EReadUse use)
     : m_nFd(fd), m_line(line), m_pLineWake(wake), m_pForward(forward), m_bLogOnly(use == EReadUse::kLogOnly),
-      m_nWakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-      m_nPollFd(epoll_create1(EPOLL_CLOEXEC)), m_bUnmark((line.m_termios.c_iflag & PARMRK) != 0)
+      m_bUnmark((line.m_termios.c_iflag & PARMRK) != 0)
 {
-}
-
-bool CLineReader::WatchBoth()
-{
-    if (m_nWakeFd < 0 || m_nPollFd < 0) return false;
-    epoll_event wake{};
-    wake.events = EPOLLIN;
-    wake.data.fd = m_nWakeFd;
-    epoll_event line{};
-    line.events = EPOLLET;  // a hang-up or an error only, until Wait asks for more
-    line.data.fd = m_nFd;
-    return epoll_ctl(m_nPollFd, EPOLL_CTL_ADD, m_nWakeFd, &wake) == 0 &&
-           epoll_ctl(m_nPollFd, EPOLL_CTL_ADD, m_nFd, &line) == 0;
-}
-
-void CLineReader::CloseFds()
-{
-    for (int* fd : {&m_nWakeFd, &m_nPollFd}) {
-        if (*fd >= 0) close(*fd);
-        *fd = -1;
-    }
 }
 
 CLineReader::~CLineReader()
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_bStop = true;
-    }
-    Wake();
-    if (m_thread.joinable()) m_thread.join();
-    CloseFds();
+    if (m_loop) m_loop->Leave(*this);
 }
 
 void CLineReader::Wake()
 {
-    if (m_nWakeFd < 0) return;
-    const std::uint64_t one = 1;
-    // It fails only when the counter is at its top, and a counter above 0 wakes the thread.
-    [[maybe_unused]] const ssize_t written = write(m_nWakeFd, &one, sizeof one);
+    if (m_loop) m_loop->Wake();
 }
 
 // The caller holds the lock.
@@ -90,60 +49,42 @@ bool CLineReader::IsHeld() const
     return m_nUntaken >= kUntakenBytes || (m_bHoldForRead && m_nQueued >= kQueueBytes);
 }
 
-void CLineReader::Run()
-{
-    for (;;) {
-        bool held = false;
-        {
-            const std::lock_guard lock(m_mutex);
-            if (m_bStop) return;
-            held = IsHeld();
-        }
-        // With no events asked for, the wait still reports a hang-up or an error.
-        const short seen = Wait(held ? 0 : POLLIN);
-        if (seen & POLLIN) ReadArrived();
-        // After the read: what woke the watcher is there for it to take.
-        if ((seen & POLLIN) && m_pLineWake) m_pLineWake->Arrived();
-        if (seen & (POLLHUP | POLLERR | POLLNVAL)) m_bHungUp = true;
-        if (m_bHungUp) {
-            if (m_pLineWake) m_pLineWake->HungUp();
-            return;
-        }
-    }
-}
-
-// Waits for `events` on the descriptor or a wake; returns what was seen on the descriptor,
-// POLLERR when the wait failed.
-//
 // The descriptor is watched edge-triggered: asking a tty whether it has input while it has none
 // makes the caller wait for the driver's pending delivery to finish, so a level-triggered wait
 // after each read would often sleep twice per arrival. Each arrival is an edge. An edge taken
 // without a read that emptied the driver may be the last that comes, so the descriptor is armed
 // again then, as when other events are asked for: arming looks at what the driver holds already.
-short CLineReader::Wait(short events)
+// With no events asked for, the wait still reports a hang-up or an error.
+bool CLineReader::Arm(int pollFd, std::uint64_t id)
 {
-    if (events != m_nArmed || m_bEdgeTaken) {
-        epoll_event line{};
-        line.events = static_cast<std::uint32_t>(events) | EPOLLET;
-        line.data.fd = m_nFd;
-        if (epoll_ctl(m_nPollFd, EPOLL_CTL_MOD, m_nFd, &line) != 0) return POLLERR;
-        m_nArmed = events;
-        m_bEdgeTaken = false;
+    bool held = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        held = IsHeld();
     }
-    epoll_event seen[2]{};
-    const int count = epoll_wait(m_nPollFd, seen, 2, -1);
-    if (count < 0) return LastSysOutcome() == ESysOutcome::kInterrupted ? 0 : POLLERR;
-    short onLine = 0;
-    for (int i = 0; i < count; ++i) {
-        if (seen[i].data.fd == m_nFd) {
-            onLine = static_cast<short>(seen[i].events);
-            m_bEdgeTaken = (onLine & POLLIN) != 0;
-        } else {
-            std::uint64_t wakes = 0;
-            [[maybe_unused]] const ssize_t got = read(m_nWakeFd, &wakes, sizeof wakes);
-        }
+    const short events = held ? 0 : POLLIN;
+    if (events == m_nArmed && !m_bEdgeTaken) return true;
+    epoll_event line{};
+    line.events = static_cast<std::uint32_t>(events) | EPOLLET;
+    line.data.u64 = id;
+    if (epoll_ctl(pollFd, EPOLL_CTL_MOD, m_nFd, &line) != 0) return false;
+    m_nArmed = events;
+    m_bEdgeTaken = false;
+    return true;
+}
+
+bool CLineReader::Serve(short seen)
+{
+    if (seen & POLLIN) {
+        m_bEdgeTaken = true;
+        ReadArrived();
+        // After the read: what woke the watcher is there for it to take.
+        if (m_pLineWake) m_pLineWake->Arrived();
     }
-    return onLine;
+    if (seen & (POLLHUP | POLLERR | POLLNVAL)) m_bHungUp = true;
+    if (!m_bHungUp) return true;
+    if (m_pLineWake) m_pLineWake->HungUp();
+    return false;
 }
 
 // Reads what the driver has and hands it on at once to the forward, outside the lock, so that

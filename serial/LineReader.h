@@ -1,6 +1,6 @@
 #pragma once
-// The line reader: a thread that waits on an open port's descriptor, reads what arrives at once
-// and stamps each read. Each read is kept once, as a chunk; the port's Read and the line log
+// The line reader: a thread (its read loop's) waits on an open port's descriptor, reads what
+// arrives at once and stamps each read. Each read is kept once, as a chunk; the port's Read and the line log
 // each take from the chunks at their own offset, and a chunk goes once both are done with it.
 //
 // The two take at their own pace. Bytes wait for Read up to kQueueBytes, as they would wait in
@@ -14,12 +14,13 @@
 // and nothing is held or dropped for Read.
 //
 // The port object uses it from one thread; the chunks, the two offsets and the hang-up flag are
-// the only state shared with the reader thread, all behind one lock.
+// the only state shared with the loop's thread, all behind one lock.
 #include "linedata/Chunk.h"
 #include "linedata/Unmark.h"
 #include "serial/LineForward.h"
 #include "serial/LineSettings.h"
 #include "serial/LineWake.h"
+#include "serial/ReadLoop.h"
 
 #include <atomic>
 #include <cstddef>
@@ -29,7 +30,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace serial {
@@ -44,16 +44,18 @@ public:
     // held for the 10 s a write may take keeps up with a line of 1-byte reads at 115200 or
     // with 3,000,000 baud in large reads.
     static constexpr std::size_t kUntakenBytes = 16 * 1024 * 1024;
-    // The thread's name, as ps, top and a debugger show it.
+    // The read loop's thread's name, as ps, top and a debugger show it.
     static constexpr const char* kThreadName = "line reader";
 
-    // Starts the thread on `fd`, which stays owned by the caller and open until this ends;
-    // none when the thread cannot be started. `wake`, when given, hears of each arrival and of
-    // the hang-up, and outlives this. `forward`, when given, gets each read's bytes from the
-    // thread as soon as they are read, and outlives this. With kLogOnly, Read gets nothing.
+    // Reads `fd`, which stays owned by the caller and open until this ends, in `loop`'s thread,
+    // or in a loop of its own when none is given; none when the thread cannot be started.
+    // `wake`, when given, hears of each arrival and of the hang-up, and outlives this.
+    // `forward`, when given, gets each read's bytes from the thread as soon as they are read,
+    // and outlives this. With kLogOnly, Read gets nothing.
     static std::unique_ptr<CLineReader> Start(int fd, const CLineConfig& line, CLineWake* wake = nullptr,
-                                              CLineForward* forward = nullptr, EReadUse use = EReadUse::kRead);
-    // Wakes the thread and waits for it to end; what is kept is lost with it.
+                                              CLineForward* forward = nullptr, EReadUse use = EReadUse::kRead,
+                                              std::shared_ptr<CReadLoop> loop = nullptr);
+    // Returns once the loop no longer reads for it; what is kept is lost with it.
     ~CLineReader();
     CLineReader(const CLineReader&) = delete;
     CLineReader& operator=(const CLineReader&) = delete;
@@ -72,7 +74,7 @@ public:
     // that the reader thread needs to keep the next read, so it must be brief.
     void TakeChunks(const std::function<void(const linedata::CChunk&)>& take);
 
-    // The thread saw a hang-up or an error on the descriptor, and has ended.
+    // The thread saw a hang-up or an error on the descriptor, and reads it no more.
     bool HasHungUp() const { return m_bHungUp; }
 
 private:
@@ -86,12 +88,14 @@ private:
     // What a chunk holds beside its bytes: its record, and its bytes' allocation.
     static constexpr std::size_t kChunkCost = sizeof(Kept) + 16;
 
+    friend class CReadLoop;
+
     CLineReader(int fd, const CLineConfig& line, CLineWake* wake, CLineForward* forward, EReadUse use);
-    bool WatchBoth();
-    void CloseFds();
-    void Run();
     bool IsHeld() const;
-    short Wait(short events);
+    // The loop's side: arms the descriptor in `pollFd` (its entry `id`) for what it waits for
+    // now, false when it cannot; serves what the wait saw on it, false once it has hung up.
+    bool Arm(int pollFd, std::uint64_t id);
+    bool Serve(short seen);
     void ReadArrived();
     std::optional<unsigned> ReadAndKeep(unsigned char* buffer, std::vector<std::uint32_t>& breaks);
     unsigned Keep(linedata::CChunk&& chunk);
@@ -103,8 +107,7 @@ private:
     CLineWake* const m_pLineWake;
     CLineForward* const m_pForward;
     const bool m_bLogOnly;
-    int m_nWakeFd = -1;
-    int m_nPollFd = -1;
+    std::shared_ptr<CReadLoop> m_loop;
     // The thread's alone: the events the descriptor is watched for (-1 before the first wait),
     // and whether an edge was taken with bytes perhaps left in the driver.
     short m_nArmed = -1;
@@ -120,9 +123,7 @@ private:
     std::size_t m_nUntaken = 0; // what the chunks from m_nLogAt on hold, kChunkCost each included
     std::uint64_t m_nDroppedForRead = 0;
     bool m_bHoldForRead = false;
-    bool m_bStop = false;
     std::atomic<bool> m_bHungUp{false};
-    std::thread m_thread;
 };
 
 }  // namespace serial

@@ -9,7 +9,10 @@ CLineTap::CLineTap(CSerialPort& a, CSerialPort& b) : m_a(a), m_b(b)
     m_a.SetForward(&m_ab);
     m_b.SetForward(&m_ba);
     // The tap reads nothing itself: its ports keep their reads for the log alone.
-    for (CSerialPort* port : {&m_a, &m_b}) port->SetLogOnly(true);
+    for (CSerialPort* port : {&m_a, &m_b}) {
+        port->SetLogOnly(true);
+        port->SetReadLoop(m_loop);
+    }
 }
 
 CLineTap::~CLineTap()
@@ -20,7 +23,10 @@ CLineTap::~CLineTap()
     m_b.Close();
     m_a.SetForward(nullptr);
     m_b.SetForward(nullptr);
-    for (CSerialPort* port : {&m_a, &m_b}) port->SetLogOnly(false);
+    for (CSerialPort* port : {&m_a, &m_b}) {
+        port->SetLogOnly(false);
+        port->SetReadLoop(nullptr);
+    }
 }
 
 bool CLineTap::IsUp(ETapSide side) const

@@ -6,10 +6,12 @@
 // Used from one thread, as the ports are.
 #include "linedata/Chunk.h"
 #include "serial/LineForward.h"
+#include "serial/ReadLoop.h"
 #include "serial/SerialPort.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace serial {
@@ -19,7 +21,7 @@ enum class ETapSide { kA, kB };
 class CLineTap {
 public:
     // The ports carry their settings; they stay the caller's, and outlive this. While the tap has
-    // them their reads go to the log alone (CSerialPort::SetLogOnly).
+    // them their reads go to the log alone (CSerialPort::SetLogOnly), and one thread reads both.
     CLineTap(CSerialPort& a, CSerialPort& b);
     ~CLineTap();
     CLineTap(const CLineTap&) = delete;
@@ -48,6 +50,7 @@ private:
     CSerialPort& m_b;
     CLineForward m_ab;
     CLineForward m_ba;
+    std::shared_ptr<CReadLoop> m_loop = CReadLoop::Start();  // none: each port has its own
 };
 
 }  // namespace serial

@@ -107,7 +107,8 @@ int CSerialPort::Open()
     m_countsAtOpen = serial::ReadLineCounts(m_nFd);
     // After the purge, so the reader's queue starts as empty as the driver's.
     m_reader = serial::CLineReader::Start(m_nFd, m_lineConfig, &m_lineWake, m_pForward,
-                                          m_bLogOnly ? serial::EReadUse::kLogOnly : serial::EReadUse::kRead);
+                                          m_bLogOnly ? serial::EReadUse::kLogOnly : serial::EReadUse::kRead,
+                                          m_readLoop);
     if (!m_reader) {
         Release();
         return 0;

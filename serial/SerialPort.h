@@ -30,6 +30,7 @@
 namespace serial {
 class CLineForward;
 class CLineReader;
+class CReadLoop;
 }
 
 class CSerialPort : public CPortSettings {
@@ -107,6 +108,9 @@ public:
     // line log alone: Read returns 0, and nothing waits for it or is dropped for it. The port's
     // mode stays as it opened until the next Open.
     void SetLogOnly(bool on) { m_bLogOnly = on; }
+    // From the next Open on, the port's reads are served by `loop`'s thread, which other ports
+    // may share (the tap's two: one wake serves both sides); null for a thread of its own.
+    void SetReadLoop(std::shared_ptr<serial::CReadLoop> loop) { m_readLoop = std::move(loop); }
 
     // The driver's counts of line faults since the port opened; none without a port or where
     // the driver keeps none.
@@ -138,6 +142,7 @@ private:
     serial::CLineForward* m_pForward = nullptr;
     bool m_bHoldForRead = false;
     bool m_bLogOnly = false;
+    std::shared_ptr<serial::CReadLoop> m_readLoop;
     std::unique_ptr<serial::CLineReader> m_reader;  // while the descriptor is open
     std::vector<linedata::CChunk> m_left;           // reads the log had not taken from an ended reader
     std::vector<linedata::CChunk> m_sent;           // writes the log has not taken
