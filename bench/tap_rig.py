@@ -7,12 +7,12 @@
    through the tap in its window (parvolin-bench-tapwnd), in three rounds of each: the counts of
    mbpoll, of the controller and of the tap's CSV or frame table, and the period achieved
    through the tap against the period without it (median of the rounds).
-2. A stream at 921600 baud each way at once through the tap, and the same stream through
-   `jpnevulator --read --pass` (output to a file) in the same run: bytes lost or altered, and the
-   CPU of each program over the stream.
+2. A stream at 921600 baud each way at once through the tap, without a window and in its
+   window, each beside the same stream through `jpnevulator --read --pass` (output to a file) in
+   the same run: bytes lost or altered, and the CPU of each program over the stream.
 
 Figures go to the results table (PARVOLIN_BENCH_RESULTS, tab-separated, see BenchResults.h) or
-to standard output. By default 4 s polls and a 5 s stream, about a minute in all; BENCH_FULL=1 polls
+to standard output. By default 4 s polls and two 5 s streams, about a minute in all; BENCH_FULL=1 polls
 for 10 s and streams for 30 s; BENCH_QUICK=1 cuts both.
 """
 import os
@@ -223,9 +223,13 @@ class Stream:
         return [end[0] for end in self.ends]
 
 
-def streaming(rig):
+def streaming(rig, window):
+    """The stream through the tap, without a window or in its window, beside jpnevulator."""
     tap_stream, jpn_stream = Stream(STREAM_SECONDS, 1), Stream(STREAM_SECONDS, 1)
-    tap = rig.tap(*tap_stream.names(), STREAM_BAUD, os.path.join(rig.work, "stream.csv"))
+    if window:
+        tap = rig.tap_window(*tap_stream.names(), STREAM_BAUD)
+    else:
+        tap = rig.tap(*tap_stream.names(), STREAM_BAUD, os.path.join(rig.work, "stream.csv"))
     a, b = jpn_stream.names()
     with open(os.path.join(rig.work, "jpnevulator.out"), "w") as out:
         jpn = subprocess.Popen(["jpnevulator", "--tty", a, "--tty", b, "--pass", "--read"],
@@ -250,11 +254,12 @@ def streaming(rig):
     stop(tap)
     tap_cpu, jpn_cpu = (100 * c / wall for c in cpu)
     lost = tap_stream.lost_or_altered()
-    report("%d s at %d each way through the tap: bytes lost or altered" % (STREAM_SECONDS, STREAM_BAUD),
+    where = "through the tap in its window" if window else "through the tap"
+    report("%d s at %d each way %s: bytes lost or altered" % (STREAM_SECONDS, STREAM_BAUD, where),
            str(lost), "0", lost == 0)
     report("jpnevulator --pass on the same stream: bytes lost or altered",
            str(jpn_stream.lost_or_altered()))
-    report("CPU of the tap / of jpnevulator --read --pass (% of a CPU)",
+    report("CPU of the tap%s / of jpnevulator --read --pass (%% of a CPU)" % (" in its window" if window else ""),
            "%.1f / %.1f" % (tap_cpu, jpn_cpu), "tap <= jpnevulator", tap_cpu <= jpn_cpu)
 
 
@@ -263,7 +268,8 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         rig = Rig(build, work)
         rig.polling()
-        streaming(rig)
+        streaming(rig, window=False)
+        streaming(rig, window=True)
 
 
 if __name__ == "__main__":
