@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 
 #include "AppFixture.h"
@@ -12,6 +14,7 @@
 #include "app/frames/FrameCells.h"
 #include "app/frames/FrameModel.h"
 #include "app/frames/FrameWnd.h"
+#include "serial/LineClock.h"
 
 namespace {
 
@@ -110,6 +113,36 @@ private slots:
         QCOMPARE(Rows(*frames.Model()), (QStringList{"1 01 02", "溢出 3 次", "2 03", "3 04", "溢出 1 次", "4 05"}));
         QVERIFY2(frames.StatusText().contains(QStringLiteral("已记录 4 帧")), qPrintable(frames.StatusText()));
         QVERIFY2(frames.CountsText().contains(QStringLiteral("溢出 %1").arg(kRed.arg(4))), qPrintable(frames.CountsText()));
+    }
+
+    // A note that comes above the frame still open, in a table longer than the window: the
+    // view goes on showing the newest row.
+    void theViewFollowsTheNewestPastANoteAboveTheOpenFrame()
+    {
+        serial_icounter_struct counts{};
+        CCountedLine line(counts);
+        CTestTerminalDlg& dlg = *line.m_pDlg;
+        CFrameWnd& frames = *dlg.m_pFrameWnd;
+        constexpr int kFrames = 300;
+        for (int i = 0; i < kFrames; ++i) {
+            const linedata::CStamp at{std::int64_t(i) * 1'000'000, 0};
+            dlg.m_frameFeed.Add({linedata::EDirection::kSent, at, at, {std::uint8_t(i)}});
+        }
+        // Stamped ahead, so that no tick finds the line silent for the gap.
+        linedata::CStamp ahead = serial::StampNow();
+        ahead.monoNs += 60'000'000'000;
+        dlg.m_frameFeed.Add({linedata::EDirection::kReceived, ahead, ahead, {0x55}});
+        QVERIFY(line.Shows(kFrames + 1));
+        QScrollBar* pBar = frames.Table()->verticalScrollBar();
+        QVERIFY(pBar->maximum() > 0);
+        QCOMPARE(pBar->value(), pBar->maximum());
+        counts.overrun = 2;
+        LineStandIn().SetCounts(counts);
+        QVERIFY(line.Shows(kFrames + 2));
+        QVERIFY(frames.Model()->NoteAt(kFrames) != nullptr);
+        QCOMPARE(pBar->value(), pBar->maximum());
+        const QTableView& table = *frames.Table();
+        QCOMPARE(table.rowAt(table.viewport()->height() - 2), kFrames + 1);
     }
 
     void aPtyNotesNoOverruns()
