@@ -74,7 +74,9 @@ private slots:
         CTestTerminalDlg& dlg = *session.m_pDlg;
         controls::SetWindowText(dlg.m_editSend, std::string("\\05\\03\\00\\00\\00\\01\\85\\8E"));
         Click(dlg, res::IDC_SEND);
-        QTest::qWait(1200);
+        // Waits for the counts rather than for a fixed time, which a loaded machine stretches.
+        QVERIFY(CAppFixture::WaitFor([&] { return session.Sum(kReplies) > 20 && session.Sum(kTimeouts) > 0; },
+                                     15000));
         // Stopped between two exchanges, so that no request is given up uncounted.
         QVERIFY(CAppFixture::WaitFor([&] { return !scan.Run().Scheduler().Waiting(); }));
         scan.StopButton()->click();
