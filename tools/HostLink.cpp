@@ -129,7 +129,9 @@ std::optional<CHostLinkRequest> ParseHostLinkRequest(std::string_view frame, int
         return std::nullopt;
     CHostLinkRequest request;
     request.m_nUnit = unit;
-    request.m_strHeader = header;
+    // Two characters by name: assigning the view trips a false maybe-uninitialized warning of
+    // GCC 12 in optimised builds.
+    request.m_strHeader = {header[0], header[1]};
     const std::size_t fcsAt = frame.size() - kTail;
     const std::string_view data = frame.substr(kDataAt, fcsAt - kDataAt);
     if (frame.substr(fcsAt, 2) != HexByte(HostLinkFcs(frame.substr(0, fcsAt))))
