@@ -74,7 +74,9 @@ CScanReply ReadHostLink(std::span<const std::uint8_t> request, std::span<const s
     if (pdu.endCode > 0) {
         return {EScanOutcome::kException, {}, Code("结束码", pdu.endCode, HostLinkEndCodeName(pdu.endCode))};
     }
-    if (!pdu.bComplete || pdu.unit != asked.unit || pdu.header != asked.header) {
+    // A read is answered with as many words as it asked for, as a MODBUS read with its byte count.
+    const bool bWordsAsAsked = asked.count < 0 || pdu.words.size() == std::size_t(asked.count);
+    if (!pdu.bComplete || pdu.unit != asked.unit || pdu.header != asked.header || !bWordsAsAsked) {
         return {EScanOutcome::kReply, {}, "应答与请求不符"};
     }
     return {EScanOutcome::kReply, pdu.words, {}};

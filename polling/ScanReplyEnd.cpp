@@ -1,5 +1,6 @@
 #include "polling/ScanReplyEnd.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace polling {
@@ -35,10 +36,58 @@ std::optional<std::size_t> HostLinkLength(std::span<const std::uint8_t> received
     return end + 2;
 }
 
+// Whether a right reply to `request` may be an exact copy of it: MODBUS 05 and 06 are answered
+// with their own bytes, and nothing is known of what answers raw text.
+bool MayAnswerWithItself(const CScanEntry& entry, std::span<const std::uint8_t> request)
+{
+    switch (entry.protocol) {
+    case EScanProtocol::kModbusRtu:
+        return request.size() >= 2 && (request[1] == 0x05 || request[1] == 0x06);
+    case EScanProtocol::kHostLink:
+        return false;
+    case EScanProtocol::kRawText:
+        break;
+    }
+    return true;
+}
+
+std::optional<CReplyFound> FoundAt(const CScanEntry& entry, const CReplyWait& wait, std::size_t start,
+                                   ELineEcho echo)
+{
+    const auto length = ReplyLength(entry, wait.received.subspan(start), wait.silence);
+    if (!length)
+        return std::nullopt;
+    // The silence that ended a raw reply is not part of it.
+    const std::int64_t endNs = entry.protocol == EScanProtocol::kRawText ? wait.silence.lastNs : wait.silence.nowNs;
+    return CReplyFound{start, *length, endNs, echo};
+}
+
+// What came starts with a whole copy of the request: the echo, or the reply itself.
+std::optional<CReplyFound> AfterCopy(const CScanEntry& entry, const CReplyWait& wait)
+{
+    const std::size_t copy = wait.request.size();
+    if (!MayAnswerWithItself(entry, wait.request))
+        return FoundAt(entry, wait, copy, ELineEcho::kEchoes);
+    switch (wait.echo) {
+    case ELineEcho::kEchoes:
+        return FoundAt(entry, wait, copy, ELineEcho::kEchoes);
+    case ELineEcho::kNone:
+        return FoundAt(entry, wait, 0, ELineEcho::kNone);
+    case ELineEcho::kUnknown:
+        break;
+    }
+    if (wait.received.size() > copy)
+        return FoundAt(entry, wait, copy, ELineEcho::kEchoes);
+    // Nothing came after the copy all the while the reply was awaited: it was the reply.
+    if (wait.bWaitOver)
+        return FoundAt(entry, wait, 0, ELineEcho::kUnknown);
+    return std::nullopt;
+}
+
 }  // namespace
 
-std::optional<std::size_t> ReplyLength(const CScanEntry& entry,
-                                       std::span<const std::uint8_t> received)
+std::optional<std::size_t> ReplyLength(const CScanEntry& entry, std::span<const std::uint8_t> received,
+                                       const CLineSilence& silence)
 {
     switch (entry.protocol) {
     case EScanProtocol::kModbusRtu:
@@ -48,9 +97,25 @@ std::optional<std::size_t> ReplyLength(const CScanEntry& entry,
     case EScanProtocol::kRawText:
         break;
     }
-    if (received.empty())
+    // Raw text has no length of its own: a reply that comes in pieces ends on a silence.
+    if (received.empty() || !silence.Over())
         return std::nullopt;
     return received.size();
+}
+
+std::optional<CReplyFound> FindReply(const CScanEntry& entry, const CReplyWait& wait)
+{
+    const std::span<const std::uint8_t> request = wait.request;
+    const std::span<const std::uint8_t> received = wait.received;
+    const std::size_t common = std::size_t(
+        std::mismatch(request.begin(), request.end(), received.begin(), received.end()).first - request.begin());
+    if (!request.empty() && common == request.size())
+        return AfterCopy(entry, wait);
+    // An echo comes whole, without a gap in it: a beginning of the request may still become one
+    // until the line falls silent.
+    if (common == received.size() && !wait.silence.Over())
+        return std::nullopt;
+    return FoundAt(entry, wait, 0, received.empty() ? wait.echo : ELineEcho::kNone);
 }
 
 }  // namespace polling

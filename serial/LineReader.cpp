@@ -149,7 +149,7 @@ unsigned CLineReader::Keep(linedata::CChunk&& chunk)
     return unsigned(size);
 }
 
-unsigned CLineReader::Read(void* buffer, unsigned count)
+unsigned CLineReader::Read(void* buffer, unsigned count, linedata::CStamp* pLast)
 {
     auto* bytes = static_cast<unsigned char*>(buffer);
     std::unique_lock lock(m_mutex);
@@ -161,6 +161,7 @@ unsigned CLineReader::Read(void* buffer, unsigned count)
         std::copy_n(kept.chunk.bytes.begin() + std::ptrdiff_t(kept.readAt), n, bytes + taken);
         kept.readAt += n;
         taken += unsigned(n);
+        if (n > 0 && pLast) *pLast = kept.chunk.last;
         if (kept.readAt < kept.readEnd) break;
     }
     m_nQueued -= taken;

@@ -61,7 +61,9 @@ public:
     CLineReader& operator=(const CLineReader&) = delete;
 
     // The port's Read: at most `count` of the bytes waiting for it, oldest first; never waits.
-    unsigned Read(void* buffer, unsigned count);
+    // `pLast`, when given, gets the stamp of the read that brought the last byte taken, and is
+    // left as it was when none is.
+    unsigned Read(void* buffer, unsigned count, linedata::CStamp* pLast = nullptr);
     // The bytes waiting for Read: those kept and those still in the driver.
     std::size_t Waiting() const;
     // Bytes that came while kQueueBytes were waiting for Read, which Read never gets.

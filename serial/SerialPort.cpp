@@ -139,9 +139,9 @@ bool CSerialPort::Configure()
     return true;
 }
 
-unsigned CSerialPort::Read(void* buffer, unsigned count)
+unsigned CSerialPort::Read(void* buffer, unsigned count, linedata::CStamp* pLast)
 {
-    return m_reader ? m_reader->Read(buffer, count) : 0;
+    return m_reader ? m_reader->Read(buffer, count, pLast) : 0;
 }
 
 int CSerialPort::Write(const void* buffer, unsigned count, std::int64_t exchangeTimeoutNs)

@@ -60,8 +60,9 @@ public:
     // on failure and without a port. From the opening on, a thread of the port takes the bytes
     // from the driver as they arrive and stamps each read (serial/LineReader.h); bytes wait for
     // Read up to the reader's bound, as they would in a driver, and those that come beyond it
-    // are dropped for Read alone.
-    unsigned Read(void* buffer, unsigned count);
+    // are dropped for Read alone. `pLast`, when given, gets the stamp of the read that brought
+    // the last byte returned (when it came), and is left as it was when none is.
+    unsigned Read(void* buffer, unsigned count, linedata::CStamp* pLast = nullptr);
 
     // 1 once the device holds all `count` bytes (and, when it took them at once, has sent
     // them); 0 on failure, without a port, or when the line did not take them within

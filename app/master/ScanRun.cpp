@@ -2,8 +2,11 @@
 
 #include <QTimer>
 
-#include "polling/ScanReplyEnd.h"
+#include "app/frames/FrameFeed.h"
+#include "linelog/FrameGap.h"
 #include "polling/ScanRequest.h"
+#include "serial/AdapterLatency.h"
+#include "serial/LineClock.h"
 #include "serial/SerialPort.h"
 
 namespace {
@@ -17,22 +20,41 @@ int BitsPerChar(const CPortSettings& settings)
     return 1 + (settings.m_nByteSize & 0xFF) + nParity + nStop;
 }
 
+// The silence that ends a frame on the port's line, as the line log takes it.
+std::int64_t FrameGapNs(const CSerialPort& port)
+{
+    const linelog::CLineFormat line = frames::LineFormatOf(port.m_nBaudRate, port.m_nByteSize & 0xFF,
+                                                           port.m_nParity & 0xFF, port.m_nStopBits & 0xFF);
+    return linelog::DefaultGap(line, serial::AdapterLatencyNs(port.DevicePath()), 0).ns;
+}
+
+std::chrono::milliseconds RoundedUpMs(std::int64_t ns)
+{
+    return std::chrono::milliseconds(std::max<std::int64_t>(0, (ns + kNsPerMs - 1) / kNsPerMs));
+}
+
 }  // namespace
 
 CScanRun::CScanRun(CSerialPort& port, QObject* pParent)
-    : QObject(pParent), m_port(port), m_pTimer(new QTimer(this)), m_pWriteTimer(new QTimer(this))
+    : QObject(pParent), m_port(port), m_pTimer(new QTimer(this)), m_pWriteTimer(new QTimer(this)),
+      m_pSilenceTimer(new QTimer(this))
 {
-    for (QTimer* pTimer : {m_pTimer, m_pWriteTimer}) {
+    for (QTimer* pTimer : {m_pTimer, m_pWriteTimer, m_pSilenceTimer}) {
         pTimer->setSingleShot(true);
         pTimer->setTimerType(Qt::PreciseTimer);
     }
     connect(m_pTimer, &QTimer::timeout, this, &CScanRun::Step);
     connect(m_pWriteTimer, &QTimer::timeout, this, [this] {
-        ReadWriteReply();
+        ReadWriteReply(true);
         if (m_write && m_write->bSent)
             EndWrite({polling::EScanOutcome::kReply, {}, "超时"});
     });
-    m_clock.start();
+    connect(m_pSilenceTimer, &QTimer::timeout, this, &CScanRun::OnWake);
+}
+
+std::int64_t CScanRun::Now() const
+{
+    return serial::StampNow().monoNs;
 }
 
 void CScanRun::SetList(const CScanList& list)
@@ -73,6 +95,9 @@ QString CScanRun::Start()
     polling::CScanTiming timing = m_scheduler.Timing();
     timing.pauseNs = polling::CharsToNs(m_pauseChars, m_port.m_nBaudRate, BitsPerChar(m_port));
     m_scheduler.SetTiming(timing);
+    m_gapNs = FrameGapNs(m_port);
+    // Another port, or another adapter, may have been opened since the last run.
+    m_lineEcho = polling::ELineEcho::kUnknown;
     m_scheduler.Start(Now());
     Step();
     return {};
@@ -130,10 +155,8 @@ void CScanRun::Step()
     if (const auto entry = m_scheduler.Due(Now()))
         Send(*entry);
     // Rounded up: a wake before the time would find nothing to do.
-    if (const auto wake = m_scheduler.NextWakeNs()) {
-        const std::int64_t waitMs = std::max<std::int64_t>(0, (*wake - Now() + kNsPerMs - 1) / kNsPerMs);
-        m_pTimer->start(std::chrono::milliseconds(waitMs));
-    }
+    if (const auto wake = m_scheduler.NextWakeNs())
+        m_pTimer->start(RoundedUpMs(*wake - Now()));
 }
 
 void CScanRun::Send(std::size_t entry)
@@ -144,13 +167,15 @@ void CScanRun::Send(std::size_t entry)
     const std::vector<std::uint8_t>& request = m_requests[entry];
     m_port.ArmWake();
     m_port.Write(request.data(), unsigned(request.size()), m_scheduler.Timing().timeoutNs);
-    m_scheduler.OnSent(entry, Now());
+    const std::int64_t sentNs = Now();
+    m_scheduler.OnSent(entry, sentNs);
+    m_waitEndsNs = sentNs + m_scheduler.Timing().timeoutNs;
 }
 
 void CScanRun::OnWake()
 {
     if (m_write && m_write->bSent) {
-        ReadWriteReply();
+        ReadWriteReply(false);
         return;
     }
     if (m_scheduler.Running() && m_scheduler.Waiting()) {
@@ -160,20 +185,37 @@ void CScanRun::OnWake()
     }
 }
 
+// Reads what came for `request` and finds its reply in it, past an echo of the request. The
+// wake is armed before the reads, so that bytes coming after the last of them wake the run.
+std::optional<polling::CReplyFound> CScanRun::TakeReply(const polling::CScanEntry& entry,
+                                                        std::span<const std::uint8_t> request, bool bWaitOver)
+{
+    m_port.ArmWake();
+    std::uint8_t chunk[256];
+    for (unsigned count; (count = m_port.Read(chunk, sizeof chunk, &m_lastArrived)) != 0;)
+        m_received.insert(m_received.end(), chunk, chunk + count);
+    const std::int64_t now = Now();
+    const polling::CLineSilence silence{m_lastArrived.monoNs, now, m_gapNs};
+    const auto found = polling::FindReply(entry, {request, m_received, silence, bWaitOver, m_lineEcho});
+    if (found) {
+        m_lineEcho = found->echo;
+        m_pSilenceTimer->stop();
+    } else if (!m_received.empty() && !silence.Over()) {
+        m_pSilenceTimer->start(RoundedUpMs(silence.lastNs + silence.gapNs - now));
+    }
+    return found;
+}
+
 void CScanRun::ReadReply()
 {
-    std::uint8_t chunk[256];
-    for (unsigned count; (count = m_port.Read(chunk, sizeof chunk)) != 0;)
-        m_received.insert(m_received.end(), chunk, chunk + count);
     const polling::CScanEntry& entry = m_entries[m_waitingEntry];
-    const auto length = polling::ReplyLength(entry, m_received);
-    if (!length) {
-        m_port.ArmWake();
+    const std::vector<std::uint8_t>& request = m_requests[m_waitingEntry];
+    const auto found = TakeReply(entry, request, Now() >= m_waitEndsNs);
+    if (!found)
         return;
-    }
-    const std::span<const std::uint8_t> reply(m_received.data(), *length);
-    polling::CScanReply read = polling::ReadScanReply(entry, m_requests[m_waitingEntry], reply);
-    m_scheduler.OnReply(Now(), read.outcome);
+    const std::span<const std::uint8_t> reply(m_received.data() + found->start, found->length);
+    polling::CScanReply read = polling::ReadScanReply(entry, request, reply);
+    m_scheduler.OnReply(found->endNs, read.outcome);
     if (!read.values.empty())
         m_updated[m_waitingEntry] = QDateTime::currentDateTime();
     m_lastReplies[m_waitingEntry] = std::move(read);
@@ -210,24 +252,20 @@ void CScanRun::SendWrite()
     m_received.clear();
     m_write->bSent = true;
     m_port.ArmWake();
-    m_pWriteTimer->start(m_write->write.timeoutMs);
     m_port.Write(m_write->bytes.data(), unsigned(m_write->bytes.size()),
                  std::int64_t(m_write->write.timeoutMs) * kNsPerMs);
+    // From the request's end, as the master's own requests wait.
+    m_pWriteTimer->start(m_write->write.timeoutMs);
 }
 
-void CScanRun::ReadWriteReply()
+void CScanRun::ReadWriteReply(bool bWaitOver)
 {
     if (!m_write || !m_write->bSent)
         return;
-    std::uint8_t chunk[256];
-    for (unsigned count; (count = m_port.Read(chunk, sizeof chunk)) != 0;)
-        m_received.insert(m_received.end(), chunk, chunk + count);
-    const auto length = polling::ReplyLength(m_write->write.entry, m_received);
-    if (!length) {
-        m_port.ArmWake();
+    const auto found = TakeReply(m_write->write.entry, m_write->bytes, bWaitOver);
+    if (!found)
         return;
-    }
-    const std::span<const std::uint8_t> reply(m_received.data(), *length);
+    const std::span<const std::uint8_t> reply(m_received.data() + found->start, found->length);
     EndWrite(polling::ReadScanReply(m_write->write.entry, m_write->bytes, reply));
 }
 

@@ -6,16 +6,18 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <QDateTime>
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
 #include "app/master/ScanListFile.h"
+#include "linedata/Chunk.h"
 #include "polling/ScanReply.h"
+#include "polling/ScanReplyEnd.h"
 #include "polling/ScanScheduler.h"
 
 class CSerialPort;
@@ -75,13 +77,16 @@ public:
     std::function<void()> m_onLineFree;       // the line is free for that send
 
 private:
-    std::int64_t Now() const { return m_clock.nsecsElapsed(); }
+    // CLOCK_MONOTONIC, as the port stamps its reads.
+    std::int64_t Now() const;
     void Step();
     void Send(std::size_t entry);
+    std::optional<polling::CReplyFound> TakeReply(const polling::CScanEntry& entry,
+                                                  std::span<const std::uint8_t> request, bool bWaitOver);
     void ReadReply();
     void Drop();
     void SendWrite();
-    void ReadWriteReply();
+    void ReadWriteReply(bool bWaitOver);
     void EndWrite(polling::CScanReply reply);
 
     CSerialPort& m_port;
@@ -98,9 +103,13 @@ private:
     std::optional<CPendingWrite> m_write;
     std::optional<CWritten> m_lastWrite;
     double m_pauseChars = 3.5;
+    std::int64_t m_gapNs = 0;  // the frame gap, which ends a reply of raw text
     std::vector<std::uint8_t> m_received;
+    linedata::CStamp m_lastArrived;  // of the last byte received
+    polling::ELineEcho m_lineEcho = polling::ELineEcho::kUnknown;
     std::size_t m_waitingEntry = 0;
+    std::int64_t m_waitEndsNs = 0;
     QTimer* m_pTimer = nullptr;
     QTimer* m_pWriteTimer = nullptr;
-    QElapsedTimer m_clock;
+    QTimer* m_pSilenceTimer = nullptr;  // the line may have fallen silent after a reply
 };

@@ -6,11 +6,23 @@
 #include "ScanEntries.h"
 #include "polling/ModbusDecode.h"
 
+#include <cstdio>
+#include <string>
+
 namespace polling {
 namespace {
 
 using logtest::Bytes;
 using scantest::Entry;
+
+// A Host Link frame of `text` with its FCS, "*" and CR.
+Bytes HostLink(const std::string& text)
+{
+    char fcs[3];
+    std::snprintf(fcs, sizeof fcs, "%02X",
+                  codec::CalcOmronFcs(reinterpret_cast<const std::uint8_t*>(text.data()), int(text.size())));
+    return logtest::Text(text + fcs + "*\r");
+}
 
 struct ReplyCase {
     const char* name;
@@ -48,6 +60,12 @@ TEST(ScanReply, TellsTheOutcomeTheValuesAndWhy)
          {0x0015, 0x0329}, ""},
         {"a Host Link end code", hostLink, hostRead, logtest::Text("@00RD1552*\r"), EScanOutcome::kException, {},
          "结束码 15"},
+        {"fewer Host Link words than asked", hostLink, hostRead, HostLink("@00RD000015"), EScanOutcome::kReply, {},
+         "应答与请求不符"},
+        {"more Host Link words than asked", hostLink, hostRead, HostLink("@00RD00001503290007"), EScanOutcome::kReply,
+         {}, "应答与请求不符"},
+        {"a Host Link write's reply", hostLink, logtest::Text("@00WD0010123456*\r"), HostLink("@00WD00"),
+         EScanOutcome::kReply, {}, ""},
         {"a wrong FCS", hostLink, hostRead, logtest::Text("@00RD00001503295B*\r"), EScanOutcome::kBadCheck, {},
          "校验错误"},
         {"raw text takes anything", Entry(EScanProtocol::kRawText), logtest::Text("?"), logtest::Text("!"),
