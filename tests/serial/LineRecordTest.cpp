@@ -178,6 +178,31 @@ TEST_F(LineRecord, WriteIsKeptBeforeTheReplyItBrought)
     EXPECT_LT(sent.last.monoNs, m_log.Frames()[1].first.monoNs);
 }
 
+// Read names the moment the last byte it hands over came: a master ends a reply on the
+// silence after it by that stamp, not by when it got round to reading.
+TEST_F(LineRecord, ReadTellsWhenItsLastByteCame)
+{
+    const auto keptByReader = [this](unsigned count) {
+        const auto deadline = Clock::now() + 2s;
+        while (!(m_port.WaitingForRead() == count && m_pty.QueuedAtDevice() == 0) && Clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        return m_port.WaitingForRead() == count && m_pty.QueuedAtDevice() == 0;
+    };
+    unsigned char buffer[8];
+    linedata::CStamp last{-1, -1};
+    EXPECT_EQ(m_port.Read(buffer, sizeof buffer, &last), 0U);
+    EXPECT_EQ(last.monoNs, -1);  // nothing taken, nothing said
+    ASSERT_EQ(write(m_pty.Master(), "A", 1), 1);
+    ASSERT_TRUE(keptByReader(1));
+    const std::int64_t between = serial::StampNow().monoNs;
+    ASSERT_EQ(write(m_pty.Master(), "B", 1), 1);
+    ASSERT_TRUE(keptByReader(2));
+    ASSERT_EQ(m_port.Read(buffer, 1, &last), 1U);
+    EXPECT_LT(last.monoNs, between);
+    ASSERT_EQ(m_port.Read(buffer, sizeof buffer, &last), 1U);
+    EXPECT_GT(last.monoNs, between);
+}
+
 // Open empties the queue for Read; the log still gets what came before, then the rest.
 TEST_F(LineRecord, OpenDiscardsWhatTheReaderQueuedForReadAlone)
 {
