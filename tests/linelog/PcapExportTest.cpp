@@ -12,11 +12,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -46,7 +48,7 @@ std::string WriteCapture(const std::string& name, const std::vector<Packet>& pac
 {
     std::string bytes = PcapHeader();
     for (const Packet& packet : packets) AppendPcapRecord(bytes, packet.frame, packet.from);
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "." + name;
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
     return path;
 }
@@ -135,6 +137,7 @@ TEST(PcapExport, ReadsBackWithTagsPortsAndWallStamps)
     }
     EXPECT_EQ(pcap_next_ex(capture, &header, &data), PCAP_ERROR_BREAK);
     pcap_close(capture);
+    std::remove(path.c_str());
 }
 
 // A poll as the window's port makes it: each request, with its echo when the line gives one
@@ -156,12 +159,13 @@ std::vector<Packet> Poll(const std::vector<std::pair<Bytes, Bytes>>& exchanges, 
 // the request's own bytes), each dated by its wall stamp.
 void ExpectTsharkReads(const std::vector<Packet>& packets, const std::vector<std::string>& options)
 {
-    // Named after the test: the tests run at once, each on a file of its own.
+    // Named after the test and the process: the tests run at once, each on a file of its own.
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(test->test_suite_name()) + "." + test->name() + ".pcap";
     std::replace(name.begin(), name.end(), '/', '-');
     const std::string path = WriteCapture(name, packets);
     const auto lines = tshark::Fields(path, options, {"frame.time_epoch", "_ws.col.Info", "modbus.request_frame"});
+    std::remove(path.c_str());
     ASSERT_TRUE(lines);
     ASSERT_EQ(lines->size(), packets.size());
     std::size_t nLastRequest = 0;

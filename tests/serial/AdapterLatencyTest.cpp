@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -15,7 +16,7 @@ class AdapterLatency : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_root = fs::path(testing::TempDir()) / "adapter-latency";
+        m_root = fs::path(testing::TempDir()) / ("adapter-latency." + std::to_string(getpid()));
         fs::remove_all(m_root);
         Write("sys/class/tty/ttyUSB3/device/latency_timer", "16\n");
         Write("sys/bus/usb-serial/devices/ttyUSB4/latency_timer", "1\n");
@@ -24,6 +25,7 @@ protected:
         fs::create_directories(m_root / "dev/serial/by-id");
         fs::create_symlink("../../ttyUSB3", m_root / "dev/serial/by-id/usb-FTDI_FT232R-if00-port0");
     }
+    void TearDown() override { fs::remove_all(m_root); }
     void Write(const fs::path& file, const char* text)
     {
         fs::create_directories((m_root / file).parent_path());

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST_F(DeviceTuner, RefusalIsReportedAndTheOpenGoesOn)
 // An adapter with a latency timer in sysfs: low latency brings it to 1 ms, the close back to 16.
 TEST_F(DeviceTuner, LowLatencySetsTheAdapterTimerAndPutsItBack)
 {
-    const fs::path root = fs::path(testing::TempDir()) / "device-tuner-sys";
+    const fs::path root = fs::path(testing::TempDir()) / ("device-tuner-sys." + std::to_string(getpid()));
     fs::remove_all(root);
     const fs::path file = root / "class/tty" / fs::path(m_pty.SlaveName()).filename() / "device/latency_timer";
     fs::create_directories(file.parent_path());
@@ -118,6 +119,7 @@ TEST_F(DeviceTuner, LowLatencySetsTheAdapterTimerAndPutsItBack)
     EXPECT_EQ(tuner.Read().m_nTimerMs, 1);
     tuner.Release(true);
     EXPECT_EQ(serial::ReadLatencyTimerMs(file.string()), 16);
+    fs::remove_all(root);
 }
 
 }  // namespace
