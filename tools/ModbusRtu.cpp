@@ -31,7 +31,6 @@ bool IsForThisSlave(std::span<const std::uint8_t> frame, std::uint8_t slave)
 std::vector<std::uint8_t> MakeExceptionReply(std::span<const std::uint8_t> request,
                                              std::uint8_t code)
 {
-    constexpr std::uint8_t kExceptionBit = 0x80;
     std::vector<std::uint8_t> reply = {request[0], std::uint8_t(request[1] | kExceptionBit), code};
     const std::uint16_t crc = Crc16(reply);
     reply.push_back(std::uint8_t(crc & 0xFF));

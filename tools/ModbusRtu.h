@@ -11,6 +11,8 @@ namespace sim {
 
 inline constexpr std::uint8_t kSlaveId = 1;
 inline constexpr std::uint8_t kBroadcastId = 0;
+// Set in the function code of an exception reply.
+inline constexpr std::uint8_t kExceptionBit = 0x80;
 
 // CRC-16/MODBUS register after `bytes` (start 0xFFFF, polynomial 0xA001, no final XOR).
 //   "123456789" --> 0x4B37        01 03 00 00 00 01 --> 0x0A84 (sent as 84 0A)

@@ -201,7 +201,12 @@ std::optional<Frame> CSimController::ModbusReply(const Frame& frame)
         return std::nullopt;
     if (modbus_reply(m_ctx, frame.data(), int(frame.size()), m_mapping.get()) <= 0)
         return std::nullopt;
-    return TakeBuilt();
+    Frame built = TakeBuilt();
+    // libmodbus answers a request it cannot carry out, such as an address beyond the tables,
+    // with an exception of its own, which a master counts as any other.
+    if (built.size() >= 2 && (built[1] & kExceptionBit) != 0)
+        ++m_counts.m_nExceptions;
+    return built;
 }
 
 Frame CSimController::TakeBuilt()

@@ -268,6 +268,15 @@ TEST_F(SimControllerRun, CarriesOutBroadcastWriteWithoutReply)
               "requests=3 replies=2 bad_checks=0 no_replies=1 exceptions=0 echoes=0 others=0");
 }
 
+TEST_F(SimControllerRun, CountsTheExceptionOfARequestItCannotCarryOut)
+{
+    // Registers 8 to 11, where the table ends at 9: illegal data address.
+    EXPECT_EQ(Transact({0x01, 0x03, 0x00, 0x08, 0x00, 0x04, 0xC5, 0xCB}, 5),
+              (Bytes{0x01, 0x83, 0x02, 0xC0, 0xF1}));
+    EXPECT_EQ(StopAndCount(),
+              "requests=1 replies=1 bad_checks=0 no_replies=0 exceptions=1 echoes=0 others=0");
+}
+
 TEST_F(SimControllerRun, EndsCleanlyOnInterrupt)
 {
     kill(m_pid, SIGINT);
