@@ -29,7 +29,8 @@ struct SimCounts {
     std::uint64_t m_nReplies = 0;     // replies sent, exceptions and wrong checks included
     std::uint64_t m_nBadChecks = 0;
     std::uint64_t m_nNoReplies = 0;   // requests left unanswered: on purpose, and broadcasts
-    std::uint64_t m_nExceptions = 0;  // MODBUS: those of --exception; Host Link: end codes not 00
+    std::uint64_t m_nExceptions = 0;  // every exception reply: MODBUS, those of --exception and
+                                      // libmodbus's own; Host Link, end codes not 00
     std::uint64_t m_nEchoes = 0;      // frames sent back, whatever they held
     std::uint64_t m_nOthers = 0;      // frames that were no request to it (another address,
                                       // a wrong check, an unknown form), left unanswered

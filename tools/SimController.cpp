@@ -49,6 +49,11 @@ std::unique_ptr<CSimController> CSimController::Create(int lineFd, const FaultPl
     }
     modbus_set_slave(controller->m_ctx, identity.m_nSlave);
     modbus_set_socket(controller->m_ctx, controller->m_builtFds[1]);
+    // Before an illegal function or data value exception libmodbus sleeps its response
+    // time-out (0.5 s), to let the rest of a garbled request pass; the controller's frame has
+    // ended already, so the sleep goes down to the least libmodbus takes, and the exception
+    // follows as soon as any reply.
+    modbus_set_response_timeout(controller->m_ctx, 0, 1);
     return controller;
 }
 

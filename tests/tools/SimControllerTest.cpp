@@ -277,6 +277,43 @@ TEST_F(SimControllerRun, CountsTheExceptionOfARequestItCannotCarryOut)
               "requests=1 replies=1 bad_checks=0 no_replies=0 exceptions=1 echoes=0 others=0");
 }
 
+Bytes WithCrc(Bytes frame)
+{
+    const std::uint16_t crc = sim::Crc16(frame);
+    frame.push_back(std::uint8_t(crc & 0xFF));  // low byte first on the line
+    frame.push_back(std::uint8_t(crc >> 8));
+    return frame;
+}
+
+// Every exception reply the controller sends is one of its exceptions, whether libmodbus made
+// it for a request it cannot carry out or the Host Link unit did, as a master counts them, and
+// none waits longer than another reply.
+TEST_F(SimControllerRun, CountsEveryExceptionItAnswers)
+{
+    struct Case {
+        const char* name;
+        Bytes request;
+        Bytes reply;
+    };
+    const Case cases[] = {
+        {"coils past the table", WithCrc({0x01, 0x01, 0x00, 0x08, 0x00, 0x04}), WithCrc({0x01, 0x81, 0x02})},
+        {"a write past the table", WithCrc({0x01, 0x06, 0x00, 0x0A, 0x00, 0x01}), WithCrc({0x01, 0x86, 0x02})},
+        {"a read of no registers", WithCrc({0x01, 0x04, 0x00, 0x00, 0x00, 0x00}), WithCrc({0x01, 0x84, 0x03})},
+        {"more registers than a read takes", WithCrc({0x01, 0x03, 0x00, 0x00, 0x00, 0x7E}),
+         WithCrc({0x01, 0x83, 0x03})},
+        {"a function it does not know", WithCrc({0x01, 0x41, 0x00, 0x00}), WithCrc({0x01, 0xC1, 0x01})},
+        {"Host Link past DM9999", Ascii("@00RD9999000254*\r"), Ascii("@00RD0452*\r")},
+    };
+    for (const Case& c : cases) {
+        Send(c.request);
+        // Within a master's short time-out, as any reply: libmodbus holds some exceptions back.
+        EXPECT_EQ(ReadFor(m_line, c.reply.size(), 300ms), c.reply) << c.name;
+        std::this_thread::sleep_for(50ms);  // a silence between frames
+    }
+    EXPECT_EQ(StopAndCount(),
+              "requests=6 replies=6 bad_checks=0 no_replies=0 exceptions=6 echoes=0 others=0");
+}
+
 TEST_F(SimControllerRun, EndsCleanlyOnInterrupt)
 {
     kill(m_pid, SIGINT);
