@@ -49,6 +49,8 @@ struct CScenario {
     sim::FaultPlan plan;
     std::vector<CEntry> entries;
     int seconds;
+    bool bTimed = true;  // the response time and period judged too, not the counts alone
+    int retries = 0;
 };
 
 // One exchange as the window's run ended it: the entry, and its response time or a time-out.
@@ -222,7 +224,7 @@ void ReportPredictedPeriods(const std::string& what, const polling::CScanSchedul
 }
 
 // The entries typed into the scan list's window, as the user does.
-void FillList(CScanWnd& scan, const std::vector<CEntry>& entries)
+void FillList(CScanWnd& scan, const std::vector<CEntry>& entries, int retries)
 {
     QTableWidget& table = *scan.Table();
     table.setRowCount(0);
@@ -235,6 +237,7 @@ void FillList(CScanWnd& scan, const std::vector<CEntry>& entries)
         table.item(row, scantable::kPeriod)->setText(QString::number(entries[i].periodMs));
     }
     scan.Timeout()->setValue(kTimeoutMs);
+    scan.Retries()->setValue(retries);
 }
 
 // Runs the scenario's list for its time, then stops between two exchanges, so that no request
@@ -247,7 +250,7 @@ bool RunScenario(bench::CBenchWindow& w, const CScenario& scenario)
         return false;
     dlg.m_btnScan->click();
     CScanWnd& scan = *dlg.m_pScanWnd;
-    FillList(scan, scenario.entries);
+    FillList(scan, scenario.entries, scenario.retries);
     CExchangeLog log(scan.Run());
     scan.StartButton()->click();
     if (!scan.IsRunning()) {
@@ -270,6 +273,8 @@ bool RunScenario(bench::CBenchWindow& w, const CScenario& scenario)
     const std::string what = scenario.name + ", " + std::to_string(scenario.seconds) + " s: ";
     const polling::CScanScheduler& scheduler = scan.Run().Scheduler();
     ReportCounts(what, Total(scheduler), controller.Counts());
+    if (!scenario.bTimed)
+        return !scan.IsRunning();
     // A read of n registers is answered by slave, function, byte count, 2n bytes and the CRC;
     // the entries read as many each.
     ReportResponse(what, scenario, log.Exchanges(), std::size_t(5 + 2 * scenario.entries[0].count));
@@ -297,6 +302,18 @@ int main(int argc, char** argv)
                              slowSeconds};
         const CScenario fast{"1 entry every 10 ms, --delay 5", {.m_delay = std::chrono::milliseconds(5)},
                              {{"03", 0, 2, 10}}, fastSeconds};
-        return RunScenario(w, slow) && RunScenario(w, fast);
+        // Exceptions and wrong checks apart, so that no reply is both: the controller counts a
+        // spoilt exception as both, the master as a wrong check alone.
+        const int faultSeconds = bench::Quick() ? 3 : bench::Full() ? 20 : 5;
+        // Each retry is a request of its own to both.
+        const CScenario exceptions{"1 entry every 20 ms, 1 retry, --delay 5 --exception 2 --exception-every 3 --no-reply 7",
+                                   {.m_delay = std::chrono::milliseconds(5), .m_nNoReplyEvery = 7,
+                                    .m_nExceptionCode = 2, .m_nExceptionEvery = 3},
+                                   {{"03", 0, 2, 20}}, faultSeconds, false, 1};
+        const CScenario badChecks{"1 entry every 20 ms, --delay 5 --bad-check 4",
+                                  {.m_delay = std::chrono::milliseconds(5), .m_nBadCheckEvery = 4},
+                                  {{"03", 0, 2, 20}}, faultSeconds, false};
+        return RunScenario(w, slow) && RunScenario(w, fast) && RunScenario(w, exceptions)
+               && RunScenario(w, badChecks);
     });
 }
