@@ -294,8 +294,9 @@ int main(int argc, char** argv)
         dlg.m_port.m_nBaudRate = kBaud;
         if (dlg.m_port.Open() != 1)
             return false;
-        const int slowSeconds = bench::Quick() ? 10 : bench::Full() ? 60 : 20;
-        const int fastSeconds = bench::Quick() ? 5 : bench::Full() ? 60 : 10;
+        // The gate's runs are as short as still give the slower entry several cycles.
+        const int slowSeconds = bench::Quick() ? 8 : bench::Full() ? 60 : 12;
+        const int fastSeconds = bench::Quick() ? 3 : bench::Full() ? 60 : 5;
         const CScenario slow{"2 entries, --delay 150 --no-reply 5",
                              {.m_delay = std::chrono::milliseconds(150), .m_nNoReplyEvery = 5},
                              {{"03", 0, 2, 100}, {"04", 3, 2, 1000}},
@@ -304,7 +305,7 @@ int main(int argc, char** argv)
                              {{"03", 0, 2, 10}}, fastSeconds};
         // Exceptions and wrong checks apart, so that no reply is both: the controller counts a
         // spoilt exception as both, the master as a wrong check alone.
-        const int faultSeconds = bench::Quick() ? 3 : bench::Full() ? 20 : 5;
+        const int faultSeconds = bench::Quick() ? 2 : bench::Full() ? 20 : 3;
         // Each retry is a request of its own to both.
         const CScenario exceptions{"1 entry every 20 ms, 1 retry, --delay 5 --exception 2 --exception-every 3 --no-reply 7",
                                    {.m_delay = std::chrono::milliseconds(5), .m_nNoReplyEvery = 7,
