@@ -61,9 +61,12 @@ fuzz: deps
 # The goals at the bench, each with its figure and verdict, printed as one table: a Release build
 # in BENCH_BUILD, then under five minutes of measuring on an idle machine; BENCH_QUICK=1 cuts the
 # counts for a try-out. bench-full prints every figure, the ratios judged over three rounds and
-# the long runs, in about 20 minutes.
+# the long runs and the stream against BENCH_BASE, in about 25 minutes.
 BENCH_BUILD ?= build-bench
 BENCH_QUICK ?=
+# bench-full measures the stream's CPU against the bench of this commit too, built once in
+# BENCH_BUILD/base: the last one whose line reader kept nothing until the frame window opened.
+BENCH_BASE ?= fe7df62
 bench-build: deps
 	@scripts/install-deps.sh mbpoll jpnevulator
 	@scripts/quiet.sh cmake -S . -B $(BENCH_BUILD) -DPARVOLIN_BENCH=ON -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
@@ -73,7 +76,7 @@ bench: bench-build
 	@BENCH_QUICK=$(BENCH_QUICK) bench/run.sh $(BENCH_BUILD)
 
 bench-full: bench-build
-	@BENCH_FULL=1 BENCH_QUICK=$(BENCH_QUICK) bench/run.sh $(BENCH_BUILD)
+	@BENCH_FULL=1 BENCH_QUICK=$(BENCH_QUICK) BENCH_BASE=$(BENCH_BASE) JOBS=$(JOBS) bench/run.sh $(BENCH_BUILD)
 
 # The Debian package, parvolin_<version>_<arch>.deb in the top folder, from a build of its own
 # in PACKAGE_BUILD that leaves the test suite out.

@@ -5,7 +5,8 @@
 #
 # By default the goals alone, each in one round of runs long enough to judge it: under five
 # minutes on an idle machine. BENCH_FULL=1 prints every figure, with the ratios judged on the
-# median of three rounds and the long runs (30 s streams, 60 s polling): about 20 minutes.
+# median of three rounds, the long runs (30 s streams, 60 s polling) and, with BENCH_BASE set,
+# the stream's CPU against the bench of that commit (bench/stream_against.sh): about 25 minutes.
 # BENCH_QUICK=1 cuts counts and durations for a try-out.
 # A benchmark that fails prints its output; the table still shows what the others measured.
 set -eu
@@ -46,6 +47,10 @@ run "mbpoll and a 921600 stream through the tap" /usr/bin/python3 "$(dirname "$0
 run "export of a full log" "$build/bench/parvolin-bench-export"
 run "redraw of the frame window's tables" "$build/bench/parvolin-bench-redraw"
 run "the finder over 247 addresses" "$build/bench/parvolin-bench-finder"
+# The stream's CPU against the bench of an earlier commit (BENCH_BASE): with every figure only.
+if [ "$full" = 1 ] && [ -n "${BENCH_BASE:-}" ]; then
+    run "sustained receive against $BENCH_BASE" "$(dirname "$0")/stream_against.sh" "$build" "$BENCH_BASE"
+fi
 
 # Without BENCH_FULL=1 the table shows the goals alone.
 awk -F '\t' -v full="$full" '
