@@ -35,11 +35,20 @@ bool EndsInLoneLeadByte(const std::string& bytes)
     return false;
 }
 
+// Opening the converter costs more than decoding a row of a receive view, which decodes a
+// cell per row: one per thread is kept, and starts each decoding afresh.
+QStringDecoder& Decoder()
+{
+    thread_local QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
+    decoder.resetState();
+    return decoder;
+}
+
 }  // namespace
 
 QString FromCodePage(const std::string& bytes)
 {
-    QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
+    QStringDecoder& decoder = Decoder();
     if (!EndsInLoneLeadByte(bytes))
         return decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     QString text = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size()) - 1));

@@ -31,6 +31,7 @@ private slots:
     void UnmappableCharactersBecomeOneQuestionMark_data();
     void UnmappableCharactersBecomeOneQuestionMark();
     void InvalidBytesShowAsReplacementAndNothingIsSwallowed();
+    void EachTextDecodesOnItsOwn();
     void EditBytes_data();
     void EditBytes();
     void FittingAndCutting();
@@ -117,6 +118,19 @@ void CTextTest::InvalidBytesShowAsReplacementAndNothingIsSwallowed()
                 QVERIFY(!FromCodePage(s).isEmpty());
                 QCOMPARE(FromCodePage(s + '\n'), FromCodePage(s) + u'\n');
             }
+        }
+    }
+}
+
+// One text's last bytes never reach into the next: "@" alone after every text that could
+// leave a converter waiting for a trail byte (after a lead byte, "@" would complete a pair).
+void CTextTest::EachTextDecodesOnItsOwn()
+{
+    const int ends[] = {0x40, 0x81, 0xA1, 0xD6, 0xFE, 0xFF, 0x80};
+    for (int a : ends) {
+        for (int b : ends) {
+            FromCodePage(Bytes({'x', a, b}));
+            QCOMPARE(FromCodePage("@"), QStringLiteral("@"));
         }
     }
 }
