@@ -1,6 +1,7 @@
 #include "codec/CheckValue.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
@@ -14,6 +15,19 @@ namespace codec {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
+
+// The CRC's eight steps for each value of its low byte, so that a byte takes one step: the line
+// log checks every frame that comes, at any rate.
+constexpr std::array<std::uint16_t, 256> kCrcSteps = [] {
+    std::array<std::uint16_t, 256> steps{};
+    for (unsigned value = 0; value < steps.size(); ++value) {
+        unsigned crc = value;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+        steps[value] = static_cast<std::uint16_t>(crc);
+    }
+    return steps;
+}();
 
 // The bytes the send text stands for; no result when it cannot be parsed.
 std::optional<Bytes> SendBytes(const std::string& sendText)
@@ -114,11 +128,8 @@ std::optional<std::string> MakeCheckText(int kind, const std::string& sendText,
 unsigned short CalcModbusCrc(const unsigned char* data, int count)
 {
     unsigned crc = 0xFFFF;
-    for (int i = 0; i < count; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
-    }
+    for (int i = 0; i < count; ++i)
+        crc = (crc >> 8) ^ kCrcSteps[(crc ^ data[i]) & 0xFF];
     return static_cast<unsigned short>(((crc & 0xFF) << 8) | (crc >> 8));
 }
 
