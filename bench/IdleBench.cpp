@@ -28,6 +28,10 @@ namespace {
 constexpr double kGoalPercent = 0.01;
 // The window's thread may wake once a second at rest.
 constexpr double kGoalWakesPerSecond = 1;
+// From 2 s after the sheet until 9 s the caret blinks: Qt's flash time on an X server without a
+// desktop's settings, a blink each half.
+constexpr double kBlinkingSeconds = 7;
+constexpr double kFlashMs = 1000;
 
 // Xvfb on a display it chooses itself; the display's name, or empty.
 QString StartXvfb(QProcess& xvfb)
@@ -96,20 +100,33 @@ std::map<long long, unsigned long long> RunNs(qint64 nPid)
     return runNs;
 }
 
-// The CPU share over the next `fSeconds`, in per cent of one core: what each thread alive at
-// the end ran meanwhile (a thread that ended in between takes its time with it).
-double CpuShare(qint64 nPid, double fSeconds)
+// What the threads alive at the end of a span ran in it, in nanoseconds (a thread that ended in
+// between takes its time with it).
+unsigned long long RanSince(qint64 nPid, const std::map<long long, unsigned long long>& before)
 {
-    const auto before = RunNs(nPid);
-    const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::duration<double>(fSeconds));
-    const double fWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     unsigned long long nRanNs = 0;
     for (const auto& [nTid, nNs] : RunNs(nPid)) {
         const auto it = before.find(nTid);
         nRanNs += nNs - (it == before.end() ? 0 : it->second);
     }
-    return 100 * double(nRanNs) / 1e9 / fWall;
+    return nRanNs;
+}
+
+struct CpuSpan {
+    double fPercent = 0;       // of one core, the program's
+    double fServerPercent = 0; // the X server's in the same span
+};
+
+// The CPU shares of the program and of the X server over the next `fSeconds`.
+CpuSpan CpuShare(qint64 nPid, qint64 nServerPid, double fSeconds)
+{
+    const auto before = RunNs(nPid);
+    const auto serverBefore = RunNs(nServerPid);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(fSeconds));
+    const double fWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto percent = [fWall](unsigned long long nNs) { return 100 * double(nNs) / 1e9 / fWall; };
+    return {percent(RanSince(nPid, before)), percent(RanSince(nServerPid, serverBefore))};
 }
 
 struct ThreadWakes {
@@ -212,7 +229,7 @@ bool PutComOneBehindALink(const CAppFixture& fixture)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toLocal8Bit()) > 0;
 }
 
-bool Measure(const QString& program, const QString& display, const CAppFixture& fixture)
+bool Measure(const QString& program, const QString& display, qint64 nServerPid, const CAppFixture& fixture)
 {
     QProcess app;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -231,16 +248,24 @@ bool Measure(const QString& program, const QString& display, const CAppFixture& 
     if (bReady) {
         // Let start-up finish before the count begins; the caret blinks until it rests.
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        const double fBlinking = CpuShare(nPid, 7);
+        const CpuSpan blinking = CpuShare(nPid, nServerPid, kBlinkingSeconds);
         std::this_thread::sleep_for(std::chrono::seconds(3));
         const double fSeconds = bench::Quick() ? 5 : bench::Full() ? 30 : 10;
         CNeighbour neighbour(fixture.ConfigDir().toStdString() + "/neighbour");
         const auto wakesBefore = Wakes(nPid);
-        const double fPercent = CpuShare(nPid, fSeconds);
+        const double fPercent = CpuShare(nPid, nServerPid, fSeconds).fPercent;
         const auto wakesAfter = Wakes(nPid);
         neighbour.Stop();
         bench::Report("idle", "parvolin under Xvfb, port open, nothing arriving, CPU from 2 to 9 s (caret blinking)",
-                      bench::Fixed(fBlinking, 3) + " % of one core");
+                      bench::Fixed(blinking.fPercent, 3) + " % of one core");
+        // Nothing else happens then: each blink's share, the caret drawn or wiped.
+        const double fBlinks = kBlinkingSeconds * 1000 / (kFlashMs / 2);
+        const auto perBlink = [fBlinks](double fPercent) {
+            return bench::Fixed(fPercent / 100 * kBlinkingSeconds * 1e6 / fBlinks, 0) + " us";
+        };
+        bench::Report("idle", "parvolin under Xvfb, one blink of the caret (of " + bench::Fixed(fBlinks, 0) +
+                              " from 2 to 9 s), the program's CPU / the X server's",
+                      perBlink(blinking.fPercent) + " / " + perBlink(blinking.fServerPercent));
         bench::Report("idle", "parvolin under Xvfb, port open through a link whose folder changes 10 times a second, "
                               "nothing arriving, CPU over " + bench::Fixed(fSeconds, 0) + " s from 12 s on (caret at rest)",
                       bench::Fixed(fPercent, 4) + " % of one core", "< 0.01 %", bench::Judge(fPercent < kGoalPercent));
@@ -279,7 +304,7 @@ int main(int argc, char** argv)
     if (display.isEmpty())
         std::fprintf(stderr, "bench: Xvfb did not start\n");
     else
-        bDone = Measure(QString::fromLocal8Bit(argv[1]), display, fixture);
+        bDone = Measure(QString::fromLocal8Bit(argv[1]), display, xvfb.processId(), fixture);
     xvfb.terminate();
     if (!xvfb.waitForFinished(5000))
         xvfb.kill();
