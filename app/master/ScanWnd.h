@@ -46,6 +46,7 @@ public:
     QTableWidget* Table() const { return m_pTable; }
     CRegisterTable* Registers() const { return m_pRegisters; }
     QSpinBox* Timeout() const { return m_pTimeout; }
+    QSpinBox* Retries() const { return m_pRetries; }
     QDoubleSpinBox* Pause() const { return m_pPause; }
     CAddressStyleBox* AddressStyle() const { return m_pAddressStyle; }
     QPushButton* AddButton() const { return m_pAdd; }
