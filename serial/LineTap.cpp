@@ -65,14 +65,14 @@ void CLineTap::Connect()
     m_ba.Attach(both ? m_a.Descriptor() : -1);
 }
 
-void CLineTap::TakeLine(const std::function<void(ETapSide from, const linedata::CChunk&)>& take)
+void CLineTap::TakeLine(const std::function<void(ETapSide from, linedata::CChunk&)>& take)
 {
     std::vector<linedata::CChunk> fromA;
     std::vector<linedata::CChunk> fromB;
     m_a.TakeLine([&fromA](const linedata::CChunk& chunk) { fromA.push_back(chunk); });
     m_b.TakeLine([&fromB](const linedata::CChunk& chunk) { fromB.push_back(chunk); });
     std::size_t b = 0;
-    for (const linedata::CChunk& chunk : fromA) {
+    for (linedata::CChunk& chunk : fromA) {
         for (; b < fromB.size() && fromB[b].first.monoNs < chunk.first.monoNs; ++b) take(ETapSide::kB, fromB[b]);
         take(ETapSide::kA, chunk);
     }

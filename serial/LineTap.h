@@ -40,8 +40,9 @@ public:
     // The direction of the bytes read on `from`.
     const CLineForward& Forward(ETapSide from) const { return from == ETapSide::kA ? m_ab : m_ba; }
 
-    // Each read on either side since the last call, oldest first by the moment it was read.
-    void TakeLine(const std::function<void(ETapSide from, const linedata::CChunk&)>& take);
+    // Each read on either side since the last call, oldest first by the moment it was read; the
+    // chunk is the caller's to change or move from.
+    void TakeLine(const std::function<void(ETapSide from, linedata::CChunk&)>& take);
 
 private:
     void Connect();

@@ -1,10 +1,12 @@
 #include "app/tap/TapFeed.h"
 
+#include <utility>
+
 namespace tap {
 
-linedata::CChunk TapChunk(const linedata::CChunk& read, serial::ETapSide from, serial::ETapSide master)
+linedata::CChunk TapChunk(linedata::CChunk&& read, serial::ETapSide from, serial::ETapSide master)
 {
-    linedata::CChunk chunk = read;
+    linedata::CChunk chunk = std::move(read);
     chunk.direction = from == master ? linedata::EDirection::kSent : linedata::EDirection::kReceived;
     chunk.path = from == serial::ETapSide::kA ? linedata::EPath::kAtoB : linedata::EPath::kBtoA;
     return chunk;
@@ -12,8 +14,8 @@ linedata::CChunk TapChunk(const linedata::CChunk& read, serial::ETapSide from, s
 
 void CTapFeed::Take(serial::CLineTap& tap)
 {
-    tap.TakeLine([this](serial::ETapSide from, const linedata::CChunk& read) {
-        m_feed.Add(TapChunk(read, from, m_master));
+    tap.TakeLine([this](serial::ETapSide from, linedata::CChunk& read) {
+        m_feed.Add(TapChunk(std::move(read), from, m_master));
     });
 }
 

@@ -25,6 +25,6 @@ private:
 };
 
 // A read on `from` as the tap's log keeps it.
-linedata::CChunk TapChunk(const linedata::CChunk& read, serial::ETapSide from, serial::ETapSide master);
+linedata::CChunk TapChunk(linedata::CChunk&& read, serial::ETapSide from, serial::ETapSide master);
 
 }  // namespace tap
