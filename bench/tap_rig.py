@@ -12,8 +12,8 @@
    the same run: bytes lost or altered, and the CPU of each program over the stream.
 
 Figures go to the results table (PARVOLIN_BENCH_RESULTS, tab-separated, see BenchResults.h) or
-to standard output. By default 4 s polls and two 5 s streams, about a minute in all; BENCH_FULL=1 polls
-for 10 s and streams for 30 s; BENCH_QUICK=1 cuts both.
+to standard output. By default 4 s polls and two 5 s streams, about a minute in all;
+BENCH_FULL=1 polls for 10 s and streams for 30 s; BENCH_QUICK=1 cuts both.
 """
 import os
 import random
