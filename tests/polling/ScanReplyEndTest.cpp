@@ -155,11 +155,12 @@ TEST(ScanReplyEnd, ABeginningOfTheRequestWaitsForTheSilence)
 TEST(ScanReplyEnd, ARawReplyEndsAtItsLastByte)
 {
     const Bytes ask = logtest::Text("?V\r");
-    const CReplyWait wait{ask, logtest::Text("V1.2\r"), SilentFor(2 * kGapNs), false, ELineEcho::kUnknown};
+    const Bytes answer = logtest::Text("V1.2\r");
+    const CReplyWait wait{ask, answer, SilentFor(2 * kGapNs), false, ELineEcho::kUnknown};
     EXPECT_EQ(FindReply(Entry(EScanProtocol::kRawText), wait)->endNs, kLastNs);
+    const Bytes read = logtest::WithCrc({0x01, 0x03, 0x00, 0x00, 0x00, 0x02});
     const Bytes registers = logtest::WithCrc({0x01, 0x03, 0x04, 0x00, 0x15, 0x03, 0x29});
-    const CReplyWait modbus{logtest::WithCrc({0x01, 0x03, 0x00, 0x00, 0x00, 0x02}), registers, SilentFor(2 * kGapNs),
-                            false, ELineEcho::kUnknown};
+    const CReplyWait modbus{read, registers, SilentFor(2 * kGapNs), false, ELineEcho::kUnknown};
     EXPECT_EQ(FindReply(Entry(EScanProtocol::kModbusRtu), modbus)->endNs, kLastNs + 2 * kGapNs);
 }
 
