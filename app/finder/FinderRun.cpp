@@ -94,16 +94,17 @@ void CFinderRun::OnWake()
         ReadAnswer();
 }
 
+// The wake is armed before the reads, so that bytes coming after the last of them wake the
+// run instead of waiting for the time-out.
 void CFinderRun::ReadAnswer()
 {
+    m_port.ArmWake();
     std::uint8_t chunk[256];
     for (unsigned count; (count = m_port.Read(chunk, sizeof chunk)) != 0;)
         m_received.insert(m_received.end(), chunk, chunk + count);
     auto answer = m_plan->AnswerIn(m_received);
-    if (!answer) {
-        m_port.ArmWake();
+    if (!answer)
         return;
-    }
     m_bAsking = false;
     m_pTimeout->stop();
     m_plan->OnAnswer(std::move(*answer));
