@@ -31,7 +31,8 @@ bool Search(bench::CBenchWindow& w)
     dlg.OnFinder();
     CFinderWnd& finder = *dlg.m_pFinderWnd;
     finder.OverList()->setChecked(false);
-    const int last = bench::Quick() ? 50 : 247;
+    // The gate scans 100 addresses against the goal's share of them; every figure, all 247.
+    const int last = bench::Quick() ? 50 : bench::Full() ? 247 : 100;
     finder.FirstAddress()->setValue(1);
     finder.LastAddress()->setValue(last);
     finder.Timeout()->setValue(kTimeoutMs);

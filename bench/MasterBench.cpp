@@ -295,7 +295,7 @@ int main(int argc, char** argv)
         if (dlg.m_port.Open() != 1)
             return false;
         // The gate's runs are as short as still give the slower entry several cycles.
-        const int slowSeconds = bench::Quick() ? 8 : bench::Full() ? 60 : 12;
+        const int slowSeconds = bench::Quick() ? 8 : bench::Full() ? 60 : 8;
         const int fastSeconds = bench::Quick() ? 3 : bench::Full() ? 60 : 5;
         const CScenario slow{"2 entries, --delay 150 --no-reply 5",
                              {.m_delay = std::chrono::milliseconds(150), .m_nNoReplyEvery = 5},

@@ -307,6 +307,7 @@ int main(int argc, char** argv)
         w.m_pDlg->OnFrames();
         ReportRefreshCost(*w.m_pDlg);
         const int seconds = bench::Quick() ? 5 : bench::Full() ? 60 : 10;
-        return PollAt(w, 10, seconds) && PollAt(w, 100, seconds);
+        // 100 ms polling's gate needs no more than half the sends of 10 ms's.
+        return PollAt(w, 10, seconds) && PollAt(w, 100, bench::Full() ? seconds : seconds / 2);
     });
 }

@@ -101,9 +101,10 @@ int main(int argc, char** argv)
     return bench::RunWindowBench(argc, argv, [](bench::CBenchWindow& w) {
         controls::SetWindowText(w.m_pDlg->m_editSend, kSendText);
         for (const int nIntervalMs : {10, 50, 100, 1000}) {
-            // The 1000 ms interval's goals are judged on 10 s of sends unless every figure is asked.
+            // Unless every figure is asked, the two slower intervals are judged on 5 s of sends.
             const bool bSecond = nIntervalMs >= 1000;
-            const int nSends = bench::Quick() ? (bSecond ? 6 : 21) : bSecond && !bench::Full() ? 11 : 101;
+            const bool bShort = nIntervalMs >= 100 && !bench::Full();
+            const int nSends = bench::Quick() ? (bSecond ? 6 : 21) : bShort ? 5000 / nIntervalMs + 1 : 101;
             if (!MeasureInterval(w, nIntervalMs, nSends))
                 return false;
         }

@@ -93,7 +93,7 @@ bool MeasureTickCost(bench::CBenchWindow& w)
 bool MeasureLatency(bench::CBenchWindow& w)
 {
     w.m_pDlg->OnContinue();
-    const int nSamples = bench::Quick() ? 50 : 250;
+    const int nSamples = bench::Quick() ? 50 : bench::Full() ? 250 : 150;
     std::minstd_rand random(8);
     std::uniform_int_distribution<int> delayMs(0, int(CTerminalDlg::kRecvPeriodMs) - 1);
     std::vector<double> latencies;

@@ -20,12 +20,15 @@ status=0
 run() {
     name=$1
     shift
-    printf 'bench: %s\n' "$name" >&2
+    printf 'bench: %s' "$name" >&2
+    started=$(date +%s)
     if ! "$@" >"$log" 2>&1; then
-        printf 'bench: %s failed:\n' "$name" >&2
+        printf '\nbench: %s failed:\n' "$name" >&2
         cat "$log" >&2
         status=1
     fi
+    # How long each row takes, so that the whole stays within its five minutes.
+    printf ' (%s s)\n' "$(($(date +%s) - started))" >&2
 }
 
 full=${BENCH_FULL:-}
@@ -46,7 +49,7 @@ run "two-port tap" "$build/bench/parvolin-bench-tap"
 run "mbpoll and a 921600 stream through the tap" /usr/bin/python3 "$(dirname "$0")/tap_rig.py" "$build"
 run "export of a full log" "$build/bench/parvolin-bench-export"
 run "redraw of the frame window's tables" "$build/bench/parvolin-bench-redraw"
-run "the finder over 247 addresses" "$build/bench/parvolin-bench-finder"
+run "the finder over its addresses" "$build/bench/parvolin-bench-finder"
 # The stream's CPU against the bench of an earlier commit (BENCH_BASE): with every figure only.
 if [ "$full" = 1 ] && [ -n "${BENCH_BASE:-}" ]; then
     run "sustained receive against $BENCH_BASE" "$(dirname "$0")/stream_against.sh" "$build" "$BENCH_BASE"

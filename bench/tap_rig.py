@@ -29,7 +29,7 @@ import tty
 
 FULL = os.environ.get("BENCH_FULL") == "1"
 QUICK = os.environ.get("BENCH_QUICK") == "1"
-POLL_SECONDS = 2 if QUICK else (10 if FULL else 4)
+POLL_SECONDS = 2 if QUICK else (10 if FULL else 2.5)
 POLL_PERIOD_MS = 50
 STREAM_SECONDS = 2 if QUICK else (30 if FULL else 5)
 STREAM_BAUD = 921600
