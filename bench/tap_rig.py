@@ -238,16 +238,23 @@ def streaming(rig, window):
         cpu = [cpu_seconds(tap.pid), cpu_seconds(jpn.pid)]
         start = time.monotonic()
         masters = tap_stream.masters() + jpn_stream.masters()
+        # Each pass serves the two streams in the other order. The tty layer's workers are
+        # shared: a stream served first finds them idle, and each of its program's writes wakes
+        # one on another CPU, while the second program's writes find them still busy and wake
+        # none. In a fixed order that alone put a third more CPU on the first program.
+        order = [tap_stream, jpn_stream]
         while not (tap_stream.done() and jpn_stream.done()):
             select.select(masters, [], [], 0.002)
             elapsed = time.monotonic() - start
-            tap_stream.step(elapsed)
-            jpn_stream.step(elapsed)
+            for stream in order:
+                stream.step(elapsed)
+            order.reverse()
         settle = time.monotonic() + 2
         while time.monotonic() < settle:
             select.select(masters, [], [], 0.05)
-            tap_stream.step(STREAM_SECONDS)
-            jpn_stream.step(STREAM_SECONDS)
+            for stream in order:
+                stream.step(STREAM_SECONDS)
+            order.reverse()
         wall = time.monotonic() - start
         cpu = [cpu_seconds(tap.pid) - cpu[0], cpu_seconds(jpn.pid) - cpu[1]]
         stop(jpn)
