@@ -15,10 +15,7 @@ CScanWnd& CTerminalDlg::ScanWindow()
     if (!m_pScanWnd) {
         m_pScanWnd = new CScanWnd(m_port, this);
         // A profile that cannot be written keeps the list it had: nothing the user must act on.
-        m_pScanWnd->m_onFileUsed = [](const QString& path) {
-            CProfile profile(ProfilePath());
-            KeepLastScanList(profile, path);
-        };
+        m_pScanWnd->m_onFileUsed = [this](const QString& path) { KeepLastScanList(m_portMap.Profile(), path); };
         // Nothing but the main window's own buttons stops its continuous send.
         m_pScanWnd->m_whyNot = [this] {
             if (IsContinuousSending())
@@ -53,7 +50,7 @@ void CTerminalDlg::OpenScanListAtStart()
         QTimer::singleShot(0, this, &CTerminalDlg::OnScan);
         return;
     }
-    if (const QString last = LastScanList(CProfile(ProfilePath())); !last.isEmpty())
+    if (const QString last = LastScanList(m_portMap.Profile()); !last.isEmpty())
         ScanWindow().OpenLast(last);
 }
 

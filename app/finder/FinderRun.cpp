@@ -82,7 +82,6 @@ void CFinderRun::Ask()
     m_received.clear();
     const std::vector<std::uint8_t> request = m_plan->Request();
     m_bAsking = true;
-    m_port.ArmWake();
     m_pTimeout->start(m_timeout);
     m_port.Write(request.data(), unsigned(request.size()));
     ReadAnswer();
